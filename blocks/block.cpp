@@ -1,0 +1,83 @@
+#include "blocks/block.h"
+
+#include <new>
+#include <stdexcept>
+
+namespace quorvane::block {
+
+check validate_block(const unsigned char* bytes, std::int64_t length) {
+    if (bytes == nullptr || length < 0) return {"no data block"};
+    if (length < header_bytes) return {"truncated data block"};
+    if (load_i32(bytes) != tag) return {"not a data block (wrong type tag)"};
+    const std::int32_t rows = load_i32(bytes + 4);
+    const std::int32_t cols = load_i32(bytes + 8);
+    if (rows < 0 || cols < 0) return {"negative row or column count in data block"};
+    if (length > INT32_MAX) return {"data block too large"};
+
+    // n < 2^62 and length < 2^31: comparing n with the room left never multiplies n.
+    const std::int64_t n = static_cast<std::int64_t>(rows) * cols;
+    if (n > (length - header_bytes) / count_bytes) return {"truncated data block"};
+
+    // The running total of doubles stays below length / 8 + 2^33, far inside int64.
+    const std::int64_t room = (length - values_offset(n)) / value_bytes;
+    std::int64_t doubles = 0;
+    for (std::int64_t k = 0; k < n; ++k) {
+        const std::int32_t np = load_i32(bytes + np_offset(k));
+        const std::int32_t nq = load_i32(bytes + nq_offset(k));
+        if (np < 0 || nq < 0) return {"negative monomial count in data block"};
+        doubles += record_doubles(np, nq);
+        if (doubles > room) return {"truncated data block"};
+    }
+    if (values_offset(n) + value_bytes * doubles != length)
+        return {"data block longer than its contents"};
+
+    const unsigned char* v = bytes + values_offset(n);
+    for (std::int64_t i = 0; i < doubles; ++i) {
+        const double x = load_f64(v + value_bytes * i);
+        if (x != x) return {"NaN in data block"};
+        if (!exponent_in_range(x)) return {"exponent outside the 32-bit range in data block"};
+    }
+    return {};
+}
+
+std::optional<view> view::open(const unsigned char* bytes, std::int64_t length, check* why) {
+    const check c = validate_block(bytes, length);
+    if (why) *why = c;
+    if (!c) return std::nullopt;
+    return view(bytes, static_cast<std::int32_t>(length));
+}
+
+owned allocate(std::int32_t size) {
+    if (size < 0) throw std::length_error("negative block size");
+    // malloc(0) may return null; one byte keeps null meaning failure only.
+    auto* p = static_cast<unsigned char*>(std::malloc(size > 0 ? static_cast<std::size_t>(size) : 1));
+    if (!p) throw std::bad_alloc();
+    return {std::unique_ptr<unsigned char, free_deleter>(p), size};
+}
+
+writer::writer(unsigned char* out, std::int64_t length, std::int32_t rows, std::int32_t cols)
+    : out_(out), length_(length), n_(static_cast<std::int64_t>(rows) * cols) {
+    if (rows < 0 || cols < 0 || length < header_bytes ||
+        n_ > (length - header_bytes) / count_bytes)
+        throw std::length_error("data block buffer smaller than its count table");
+    store_i32(out_, tag);
+    store_i32(out_ + 4, rows);
+    store_i32(out_ + 8, cols);
+    pos_ = values_offset(n_);
+}
+
+void writer::element(std::int32_t np, std::int32_t nq) {
+    if (k_ >= n_) throw std::length_error("more elements than the data block holds");
+    if (np < 0 || nq < 0) throw std::length_error("negative monomial count");
+    store_i32(out_ + np_offset(k_), np);
+    store_i32(out_ + nq_offset(k_), nq);
+    ++k_;
+}
+
+void writer::value(double v) {
+    if (pos_ > length_ - value_bytes) throw std::length_error("data block buffer overrun");
+    store_f64(out_ + pos_, v);
+    pos_ += value_bytes;
+}
+
+}  // namespace quorvane::block

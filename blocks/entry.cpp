@@ -1,0 +1,92 @@
+#include "blocks/entry.h"
+
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "engine/errors.h"
+#include "gateway/host.h"
+
+namespace quorvane::entry {
+
+namespace {
+
+void raise_999() {
+    const std::int32_t n = 999;
+    error_(&n);
+}
+
+void report(const char* label, const char* what) noexcept {
+    // The host's own print or error path must not throw either.
+    try {
+        sciprint("%s : %s", label, what);
+        raise_999();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+int fail(const char* msg) {
+    sciprint("%s", msg);
+    raise_999();
+    return 0;
+}
+
+bool check_rhs(const char* fname, std::int32_t min, std::int32_t max) {
+    return checkrhs_(fname, &min, &max, std::strlen(fname)) != 0;
+}
+
+bool check_lhs(const char* fname, std::int32_t min, std::int32_t max) {
+    return checklhs_(fname, &min, &max, std::strlen(fname)) != 0;
+}
+
+std::optional<matrix_arg> matrix_at(std::int32_t pos, const char* type) {
+    matrix_arg a{0, 0, 0};
+    if (!getrhsvar_(&pos, type, &a.rows, &a.cols, &a.index, 1)) return std::nullopt;
+    return a;
+}
+
+std::optional<block::view> block_arg(std::int32_t pos, block::check* why) {
+    const auto* bytes = static_cast<const unsigned char*>(GetData(pos));
+    return block::view::open(bytes, bytes ? GetDataSize(pos) : -1, why);
+}
+
+void set_result(std::int32_t pos) { intersci_.lhsvar[0] = pos; }
+
+unsigned char* create_data(std::int32_t pos, std::int32_t size) {
+    if (!createdata_(&pos, &size)) return nullptr;
+    return static_cast<unsigned char*>(GetData(pos));
+}
+
+int put_result(std::int32_t pos, block::owned block) {
+    unsigned char* out = create_data(pos, block.size);
+    if (!out) return 0;
+    std::memcpy(out, block.bytes.get(), static_cast<std::size_t>(block.size));
+    set_result(pos);
+    return 0;  // block is freed here
+}
+
+std::optional<std::int32_t> create_bool(std::int32_t pos, std::int32_t rows, std::int32_t cols) {
+    std::int32_t index = 0;
+    if (!createvar_(&pos, "b", &rows, &cols, &index, 1)) return std::nullopt;
+    return index;
+}
+
+void report_current_exception(const char* label) noexcept {
+    try {
+        throw;
+    } catch (const taille_incorrecte& e) {
+        report(label, e.what());
+    } catch (const mem_limite& e) {
+        report(label, e.what());
+    } catch (const std::bad_alloc&) {
+        report(label, "not enough memory");
+    } catch (const std::exception& e) {
+        report(label, e.what());
+    } catch (...) {
+        report(label, "unexpected error");
+    }
+}
+
+}  // namespace quorvane::entry

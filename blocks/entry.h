@@ -1,0 +1,75 @@
+// What every entry function shares: argument access, failure, the result block, and the
+// guard that keeps every exception inside the entry.
+//
+// The shape of an entry:
+//
+//   extern "C" int intfoo(const char* fname) {
+//       return entry::guard("foo", [&] {
+//           if (!entry::check_rhs(fname, 2, 2)) return 0;
+//           auto a = entry::block_arg(1);
+//           if (!a) return entry::fail("foo : bad type");
+//           ...
+//           return entry::put_result(3, std::move(block));
+//       });
+//   }
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "blocks/block.h"
+
+namespace quorvane::entry {
+
+// Prints msg as is (no newline is added), raises host error 999, and returns 0 so that an
+// entry can end with `return fail(...)`.
+int fail(const char* msg);
+
+// The host's own argument-count checks; false when the host has reported a bad count.
+bool check_rhs(const char* fname, std::int32_t min, std::int32_t max);
+bool check_lhs(const char* fname, std::int32_t min, std::int32_t max);
+
+// A numeric argument as getrhsvar_ gives it: rows x cols values, column-major, from the
+// 1-based slot index of the value area.
+struct matrix_arg {
+    std::int32_t rows, cols, index;
+    std::int64_t count() const { return static_cast<std::int64_t>(rows) * cols; }
+};
+// type "i" (int32 slots) or "d" (double slots). Empty when the host refused (reported).
+std::optional<matrix_arg> matrix_at(std::int32_t pos, const char* type);
+
+// The data block at a position, validated against the host's byte length for it. Empty
+// when the position holds no well-formed block; the entry prints its own message then.
+// why, when given, receives the validator's reason.
+std::optional<block::view> block_arg(std::int32_t pos, block::check* why = nullptr);
+
+// Names pos as the call's result: LhsVar(1) = pos.
+void set_result(std::int32_t pos);
+
+// createdata_ of size bytes at pos and the address to fill; null when the host refused.
+unsigned char* create_data(std::int32_t pos, std::int32_t size);
+
+// Copies block into a new raw variable at pos, names it the result and frees the block.
+// Returns 0; when the host refuses the variable nothing is named (the host reported it).
+int put_result(std::int32_t pos, block::owned block);
+
+// createvar_ "b" rows x cols at pos; the first int32 slot, or empty when refused.
+std::optional<std::int32_t> create_bool(std::int32_t pos, std::int32_t rows, std::int32_t cols);
+
+// Reports the exception being handled as "<label> : <what>" and raises error 999. Only
+// valid inside a catch block.
+void report_current_exception(const char* label) noexcept;
+
+// Runs body (returning int) and turns any exception into a reported error 999, so that no
+// exception ever reaches the host. Returns 0 when body threw, else what body returned.
+template <class Body>
+int guard(const char* label, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        report_current_exception(label);
+        return 0;
+    }
+}
+
+}  // namespace quorvane::entry

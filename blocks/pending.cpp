@@ -1,0 +1,46 @@
+// Entries not written yet: each prints "<name> : not yet available" and raises error 999.
+// One line per entry; an entry's own file replaces its line here.
+#include "blocks/entries.h"
+#include "gateway/host.h"
+
+namespace {
+[[maybe_unused]] int pending(const char* fname) {
+    sciprint("%s : not yet available", fname ? fname : "?");
+    const std::int32_t n = 999;
+    error_(&n);
+    return 0;
+}
+}  // namespace
+
+#define QUORVANE_PENDING(f) \
+    extern "C" int f(const char* fname) { return pending(fname); }
+
+QUORVANE_PENDING(intinf)
+
+QUORVANE_PENDING(intseries)
+
+QUORVANE_PENDING(intadd)
+
+QUORVANE_PENDING(intconcac)
+
+QUORVANE_PENDING(intconcal)
+
+QUORVANE_PENDING(intmul)
+
+QUORVANE_PENDING(intrfrac)
+
+QUORVANE_PENDING(intlfrac)
+
+QUORVANE_PENDING(intstargd)
+
+QUORVANE_PENDING(intext)
+
+QUORVANE_PENDING(inttransp)
+
+QUORVANE_PENDING(intinsgdi)
+
+QUORVANE_PENDING(intinsgdgd)
+
+QUORVANE_PENDING(intprcaus)
+
+QUORVANE_PENDING(intcomp)

@@ -1,0 +1,122 @@
+// The data block: size formula, exponent conversions, the validator and the writer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "blocks/block.h"
+#include "support/testhost.h"
+
+using namespace quorvane;
+using test::bytes;
+
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+block::check validate(const std::vector<unsigned char>& b) {
+    return block::validate_block(b.data(), static_cast<std::int64_t>(b.size()));
+}
+
+// 1 x 1 with np = 2 and nq = 1: p = g^0d^1 + g^2d^3, q = g^4d^5, period g^1d^1.
+std::vector<unsigned char> two_one() {
+    return bytes().i32(258).i32(1).i32(1).i32(2).i32(1).f64s({0, 2, 1, 3, 4, 5, 1, 1});
+}
+
+}  // namespace
+
+TEST(BlockSize, FormulaAndLimits) {
+    EXPECT_EQ(block::block_size(6, 12), 348);           // 2 x 3 default matrix
+    EXPECT_EQ(block::block_size(1, 3), 84);             // np = 2, nq = 1
+    EXPECT_EQ(block::block_size(0, 0), 12);
+    EXPECT_FALSE(block::block_size(-1, 0));
+    EXPECT_FALSE(block::block_size(0, -1));
+    // 56 n + 12 <= INT32_MAX exactly up to n = 38347922.
+    EXPECT_EQ(block::block_size(38347922, 2 * 38347922), 56 * 38347922 + 12);
+    EXPECT_FALSE(block::block_size(38347923, 2 * 38347923));
+    EXPECT_FALSE(block::block_size(INT64_C(1) << 40, 0));
+}
+
+TEST(BlockExponent, Conversions) {
+    struct { double in; std::int32_t out; } reads[] = {
+        {inf, 2147483647}, {-inf, -2147483647}, {2.7, 2}, {-2.7, -2}, {0, 0},
+        {2147483647.0, 2147483647}, {-2147483647.0, -2147483647}, {-2147483648.0, INT32_MIN},
+    };
+    for (auto c : reads) EXPECT_EQ(block::exponent_from_double(c.in), c.out) << c.in;
+    // Not exact inverses: a finite 2147483647.0 comes back as +infinity, and
+    // -2147483648 is written as a finite double.
+    EXPECT_EQ(block::exponent_to_double(block::exponent_from_double(2147483647.0)), inf);
+    EXPECT_EQ(block::exponent_to_double(2147483647), inf);
+    EXPECT_EQ(block::exponent_to_double(-2147483647), -inf);
+    EXPECT_EQ(block::exponent_to_double(INT32_MIN), -2147483648.0);
+    EXPECT_EQ(block::exponent_to_double(-5), -5.0);
+}
+
+TEST(BlockValidate, AcceptsWellFormedAndReadsRecordsInOrder) {
+    const auto b = two_one();
+    ASSERT_EQ(b.size(), 84u);
+    ASSERT_TRUE(validate(b));
+    auto v = block::view::open(b.data(), 84);
+    ASSERT_TRUE(v);
+    const block::record r = *v->records().begin();
+    EXPECT_EQ(r.np(), 2);
+    EXPECT_EQ(r.nq(), 1);
+    EXPECT_EQ(r.p_g(1), 2);
+    EXPECT_EQ(r.p_d(0), 1);
+    EXPECT_EQ(r.q_g(0), 4);
+    EXPECT_EQ(r.q_d(0), 5);
+    EXPECT_EQ(r.nu(), 1);
+    EXPECT_EQ(r.tau(), 1);
+    // A 0 x 0 block is only a header.
+    EXPECT_TRUE(validate(bytes().i32(258).i32(0).i32(0)));
+}
+
+TEST(BlockValidate, RejectsMalformed) {
+    const auto good = two_one();
+    auto with_double = [&](std::size_t at, double x) {
+        auto b = good;
+        std::memcpy(b.data() + 20 + 8 * at, &x, 8);
+        return b;
+    };
+    auto with_int = [&](std::size_t at, std::int32_t x) {
+        auto b = good;
+        std::memcpy(b.data() + at, &x, 4);
+        return b;
+    };
+    const std::vector<unsigned char> longer = [&] {
+        auto b = good;
+        b.push_back(0);
+        return b;
+    }();
+    const std::vector<std::vector<unsigned char>> bad = {
+        {},                                              // empty
+        {good.begin(), good.begin() + 11},               // header cut
+        {good.begin(), good.end() - 1},                  // last double cut
+        longer,                                          // trailing byte
+        with_int(0, 259),                                // tag
+        with_int(4, -1),                                 // rows
+        with_int(8, -1),                                 // cols
+        with_int(12, -1),                                // np
+        with_int(16, 1 << 30),                           // nq far past the end
+        with_int(4, 1 << 30),                            // count table past the end
+        with_double(3, std::nan("")),                    // NaN
+        with_double(6, 3e9),                             // outside int32
+        with_double(7, -2147483649.5),
+    };
+    for (std::size_t i = 0; i < bad.size(); ++i) EXPECT_FALSE(validate(bad[i])) << "case " << i;
+    EXPECT_FALSE(block::validate_block(nullptr, 12));
+}
+
+TEST(BlockWriter, RefusesToOverrun) {
+    std::vector<unsigned char> buf(84);
+    block::writer w(buf.data(), 84, 1, 1);
+    w.element(2, 1);
+    for (double x : {0.0, 2.0, 1.0, 3.0, 4.0, 5.0, 1.0, 1.0}) w.value(x);
+    EXPECT_TRUE(w.complete());
+    EXPECT_EQ(buf, two_one());
+    EXPECT_THROW(w.value(0), std::length_error);
+    EXPECT_THROW(w.element(1, 1), std::length_error);
+    EXPECT_THROW(block::writer(buf.data(), 12, 1, 1), std::length_error);
+}

@@ -1,0 +1,66 @@
+// gd: the monomial γ^g δ^d, two 32-bit exponents with two infinite sentinels, and its
+// algebra. Every infinity rule of the engine lives here; nothing elsewhere tests an
+// exponent against anything but the two sentinels themselves.
+#pragma once
+
+#include <cstdint>
+
+namespace quorvane {
+
+// The sentinels. −∞ is −2^31 + 1, not INT32_MIN, so that both are negations of each
+// other; INT32_MIN is an ordinary (finite) value that no result of the engine produces.
+inline constexpr std::int32_t plus_inf = 2147483647;
+inline constexpr std::int32_t minus_inf = -2147483647;
+
+constexpr bool is_finite(std::int32_t x) noexcept { return x != plus_inf && x != minus_inf; }
+
+// A plain pair; any two integers are a valid value and the sentinels compare as the
+// largest and the smallest integers in every relation.
+struct gd {
+    std::int32_t g = plus_inf;   // exponent of γ (event number)
+    std::int32_t d = minus_inf;  // exponent of δ (date)
+
+    constexpr gd() noexcept = default;  // ε
+    constexpr gd(std::int32_t g_, std::int32_t d_) noexcept : g(g_), d(d_) {}
+
+    static constexpr gd epsilon() noexcept { return gd(plus_inf, minus_inf); }  // zero
+    static constexpr gd unit() noexcept { return gd(0, 0); }                    // e
+    static constexpr gd top() noexcept { return gd(minus_inf, plus_inf); }      // ⊤
+
+    constexpr bool operator==(const gd& o) const noexcept { return g == o.g && d == o.d; }
+    constexpr bool operator!=(const gd& o) const noexcept { return g != o.g || d != o.d; }
+    // Dioid order: a >= b means a ⊕ b = a (fewer events needed, later date allowed).
+    constexpr bool operator>=(const gd& o) const noexcept { return g <= o.g && d >= o.d; }
+    constexpr bool operator<=(const gd& o) const noexcept { return g >= o.g && d <= o.d; }
+    // Sorting order, not the dioid order: ascending g, then descending d. Strict and
+    // total on distinct pairs, so every sort by it gives the same array.
+    constexpr bool operator<(const gd& o) const noexcept {
+        return g < o.g || (g == o.g && d > o.d);
+    }
+};
+
+// (max(a.g, b.g), min(a.d, b.d)) on the stored integers, no special case.
+gd inf(const gd& a, const gd& b) noexcept;
+// a ⊗ b. γ side: +∞ wins over −∞; δ side: −∞ wins over +∞. So ε absorbs everything.
+// Throws taille_incorrecte code 2 when a sum of two finite exponents reaches or passes
+// a sentinel.
+gd otimes(const gd& a, const gd& b);
+// a ◦/ b, the greatest x with x ⊗ b ≼ a. Throws taille_incorrecte code 2 when a
+// difference of two finite exponents reaches or passes a sentinel.
+gd frac(const gd& a, const gd& b);
+
+// Euclid's remainder loop while b > 0; b <= 0 on entry returns a unchanged.
+std::int32_t gcd(std::int32_t a, std::int32_t b) noexcept;
+// a·b / gcd(a, b), exact. Throws taille_incorrecte code 2 when gcd(a, b) is 0 (both
+// zero, or a = 0 with b <= 0) or when the result does not lie strictly between the
+// sentinels.
+std::int32_t lcm(std::int32_t a, std::int32_t b);
+
+// Finite exponent arithmetic for the rest of the engine: the exact result, or
+// taille_incorrecte code 2 when it would reach or pass a sentinel. The arguments are
+// taken as plain integers; callers decide the infinite cases before calling.
+std::int32_t checked_add(std::int32_t a, std::int32_t b);
+std::int32_t checked_sub(std::int32_t a, std::int32_t b);
+std::int32_t checked_mul(std::int32_t a, std::int32_t b);
+
+}  // namespace quorvane

@@ -1,0 +1,139 @@
+// poly: a finite ⊕-sum of monomials in block-grown storage, with a flag caching how far
+// the array is from canonical form, and the polynomial algebra.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/errors.h"
+#include "engine/gd.h"
+
+namespace quorvane {
+
+class poly {
+public:
+    static constexpr std::uint32_t block_size = 64;
+    static constexpr std::uint32_t max_blocks = 10000;  // so at most 639999 monomials
+
+    // Values of simplified().
+    static constexpr std::int32_t raw = 0;         // any order, maybe dominated monomials
+    static constexpr std::int32_t canonical = 1;   // canonical form
+    static constexpr std::int32_t sorted = 2;      // in sorting order, not reduced
+
+    // {ε}, flagged canonical. mem_limite 2 when storage cannot be had.
+    poly();
+    // {m} with m stored unchanged, flagged canonical. mem_limite 3.
+    explicit poly(const gd& m);
+    // Deep copy, flag included. mem_limite 1.
+    poly(const poly& other);
+    // Takes the storage; the source is left empty (read as ε, see below).
+    poly(poly&& other) noexcept;
+    ~poly() = default;
+
+    // Deep copy; self-assignment does nothing. mem_limite 0 or 1.
+    poly& operator=(const poly& other);
+    poly& operator=(poly&& other) noexcept;
+    // {m}, flagged raw (so a later simplify folds m = (+∞, 5) into ε).
+    poly& operator=(const gd& m);
+    void set(std::int32_t g, std::int32_t d) { *this = gd(g, d); }
+
+    // Same monomials in the same order; the flag is not compared. An empty polynomial
+    // compares as {ε}.
+    bool operator==(const poly& other) const noexcept;
+    bool operator!=(const poly& other) const noexcept { return !(*this == other); }
+
+    // ---- Storage and state.
+    // Copies n monomials from source and sets the flag. Storage grows to ⌊n/64⌋ + 1
+    // blocks when needed (mem_limite 0 beyond 10000 blocks, 1 when not obtained) and
+    // is never shrunk. Safe when source points into this polynomial's own storage.
+    // n = 0 leaves the polynomial empty: no monomials, no storage, flag unchanged.
+    void assign(std::uint32_t n, const gd* source, std::int32_t flag);
+    // Drops the last monomial; a polynomial of at most one monomial becomes {ε}.
+    void remove_last() noexcept;
+    // Drops monomial i keeping the others' order; i >= size() changes nothing, and
+    // removing the only monomial leaves {ε}.
+    void remove(std::uint32_t i) noexcept;
+    // assign(n, source, mode), then mode 0: simplify(); mode 2: reduce() (source must
+    // be in sorting order); mode 1: nothing (source must be canonical). n = 0 writes
+    // " probleme poly.init" to standard output and leaves the polynomial empty.
+    void init(std::uint32_t n, const gd* source, std::int32_t mode);
+    // Canonical form: sort unless already strictly in order, then reduce(). Nothing
+    // when flagged canonical.
+    void simplify();
+    // Canonical form of an array already in sorting order.
+    void reduce();
+    // Appends m (overwrites a lone ε); flag raw. Grows by exactly one block when full
+    // (mem_limite 0 beyond the limit, 5 when not obtained). m may be one of this
+    // polynomial's own monomials.
+    void add(const gd& m);
+    // add(gd(g, d)), then simplify().
+    poly& add(std::int32_t g, std::int32_t d);
+
+    // ---- Read access.
+    std::uint32_t size() const noexcept { return count_; }
+    // Only after init with zero monomials or a move: no monomials and no storage.
+    // Every operation reads an empty polynomial as {ε}.
+    bool empty() const noexcept { return count_ == 0; }
+    std::uint32_t blocks() const noexcept { return blocks_; }
+    std::int32_t simplified() const noexcept { return simplified_; }
+    // Precondition: i < size().
+    const gd& operator[](std::uint32_t i) const noexcept { return monomials_[i]; }
+    // First and last monomial; ε when empty.
+    gd first() const noexcept { return count_ ? monomials_[0] : gd(); }
+    gd last() const noexcept { return count_ ? monomials_[count_ - 1] : gd(); }
+    const gd* begin() const noexcept { return monomials_.get(); }
+    const gd* end() const noexcept { return monomials_.get() + count_; }
+
+private:
+    // Sorts by < unless every neighbour pair is already strictly in order.
+    void sort_if_needed();
+
+    // Invariant: monomials_ holds blocks_ × 64 slots (null iff blocks_ = 0); the first
+    // count_ are in use, count_ = 0 only when blocks_ = 0; blocks_ <= max_blocks.
+    // simplified_ = 1: strictly increasing g and d, no g = ±∞ and no d = −∞ (the last
+    // d may be +∞) — or exactly one monomial that is finite in g with d ≠ −∞, or ε,
+    // or ⊤. simplified_ = 2: in sorting order.
+    std::unique_ptr<gd[]> monomials_;
+    std::uint32_t count_ = 0;
+    std::uint32_t blocks_ = 0;
+    std::int32_t simplified_ = canonical;
+};
+
+// ---- Algebra. Operands are never modified; results are new polynomials, canonical
+// except frac(P, m) (flagged 2) and frac(P, Q) with a one-monomial Q. An operand that
+// is empty is read as {ε}. On a failed storage request an operation writes its label
+// and a line end to standard output and throws mem_limite (5 add, 6 oplus of two,
+// 7 oplus of three or four, 9 otimes, inf and frac by a monomial); every result obeys
+// the 639999-monomial limit (mem_limite 0).
+
+// Sums by merging sorted runs. An operand flagged raw is read through a simplified
+// copy; the others are merged as they stand.
+poly oplus(const poly& a, const poly& b);
+poly oplus(const poly& a, const poly& b, const poly& c);
+poly oplus(const poly& a, const poly& b, const poly& c, const poly& d);
+poly oplus(const poly& p, const gd& m);
+poly oplus(const gd& m, const poly& p);
+
+// Product: one sorted row per monomial of the smaller operand, rows merged pairwise.
+// An operand not flagged canonical is read through a simplified copy.
+poly otimes(const poly& a, const poly& b);
+// P ⊗ m, with m simplified first (m = (+∞, 5) acts as ε).
+poly otimes(const poly& p, const gd& m);
+poly otimes(const gd& m, const poly& p);
+
+// Greatest lower bound, same frame as the product with a row builder that stops as
+// soon as the rest of a row would be dominated. An operand not flagged canonical is
+// read through a simplified copy (the builder needs a reduced column operand).
+poly inf(const poly& a, const poly& b);
+
+// P ◦/ m monomial by monomial, flagged 2 (in sorting order, not reduced). P flagged
+// raw is rejected: label "poly::frac(const poly &,const gd &)" and mem_limite 9.
+poly frac(const poly& p, const gd& m);
+// P ◦/ Q = ∧_i P ◦/ Q[i]. Flagged 2 when Q has one monomial, canonical otherwise.
+poly frac(const poly& p, const poly& q);
+
+// Causal projection: drops monomials with d < 0 and moves at most one monomial with
+// g < 0 to g = 0. A P not flagged canonical is read through a simplified copy.
+poly prcaus(const poly& p);
+
+}  // namespace quorvane

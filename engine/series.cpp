@@ -1,0 +1,453 @@
+#include "engine/series.h"
+
+#include <algorithm>
+#include <cassert>
+#include <new>
+#include <vector>
+
+namespace quorvane {
+
+namespace {
+
+constexpr gd epsilon = gd::epsilon();
+constexpr gd top_monomial = gd::top();
+constexpr gd unit_period{0, 0};
+constexpr gd saturated_period{0, plus_inf};
+
+// A finite exponent computed in 64 bits, or taille_incorrecte code 2 when it reaches or
+// passes a sentinel.
+std::int32_t exponent(std::int64_t v) {
+    if (v >= plus_inf || v <= minus_inf)
+        throw taille_incorrecte(2, "exponent overflow: a period shift leaves the exponent range");
+    return static_cast<std::int32_t>(v);
+}
+
+// m ⊗ r^k for finite m and a true period r, exact, or taille_incorrecte code 2.
+// k < 2^33 and ν, τ < 2^31 keep k·ν and k·τ inside 64 bits.
+gd shift(const gd& m, const gd& r, std::int64_t k) {
+    return gd(exponent(m.g + k * r.g), exponent(m.d + k * r.d));
+}
+
+// Smallest k ≥ 0 with a + k·step ≥ b, for step ≥ 1.
+std::int64_t first_reaching(std::int64_t a, std::int64_t b, std::int64_t step) {
+    if (a >= b) return 0;
+    return (b - a + step - 1) / step;
+}
+
+// Builds a canonical polynomial from many candidate monomials without holding them all
+// at once: they are buffered and folded into the result every `chunk` monomials, so the
+// storage follows the size of the result, not the number of candidates. A buffer that
+// cannot be had is mem_limite `code`.
+class collector {
+public:
+    explicit collector(std::int32_t code) : code_(code) {}
+
+    void push(const gd& m) {
+        try {
+            buffer_.push_back(m);
+        } catch (const std::bad_alloc&) {
+            throw mem_limite(code_);
+        }
+        if (buffer_.size() >= chunk) flush();
+    }
+
+    // The ⊕ of every monomial pushed, in canonical form.
+    poly finish() {
+        flush();
+        return std::move(result_);
+    }
+
+private:
+    static constexpr std::size_t chunk = 1 << 16;
+
+    void flush() {
+        if (buffer_.empty()) return;
+        poly part;
+        part.init(static_cast<std::uint32_t>(buffer_.size()), buffer_.data(), poly::raw);
+        result_ = oplus(result_, part);
+        buffer_.clear();
+    }
+
+    std::int32_t code_;
+    std::vector<gd> buffer_;
+    poly result_;
+};
+
+// Pushes to out the monomials m ⊗ r^k for k0 ≤ k < k1 whose γ exponent is below
+// g_limit, except those dominated by a monomial of dom (canonical, may be {ε}). Here
+// m is finite and r a true period (1 ≤ ν, τ < +∞), or k1 ≤ k0 + 1 and r unused.
+//
+// Runs of dominated powers are skipped in one step, so the cost is the number of
+// monomials pushed plus the size of dom, however many powers lie in between: while the
+// power's γ exponent stays below that of dom[a + 1], the only candidate dominator is
+// dom[a] (the latest with γ exponent at most the power's, which has the largest δ
+// exponent of those), and it dominates exactly the powers with m.d + k·τ ≤ dom[a].d.
+void unroll(const gd& m, const gd& r, std::int64_t k0, std::int64_t k1, std::int64_t g_limit,
+            const poly& dom, collector& out) {
+    if (k1 > k0 + 1) k1 = std::min(k1, first_reaching(m.g, g_limit, r.g));
+    else if (m.g >= g_limit) return;
+    const std::int64_t n = dom.first() == epsilon ? 0 : dom.size();
+    std::int64_t a = -1;  // last index of dom with γ exponent at most the power's
+    for (std::int64_t k = k0; k < k1;) {
+        const std::int64_t g = m.g + k * std::int64_t{r.g};
+        const std::int64_t d = m.d + k * std::int64_t{r.d};
+        while (a + 1 < n && dom[static_cast<std::uint32_t>(a + 1)].g <= g) ++a;
+        if (a >= 0 && dom[static_cast<std::uint32_t>(a)].d >= d) {
+            const gd& x = dom[static_cast<std::uint32_t>(a)];
+            std::int64_t next = k1;
+            if (a + 1 < n)
+                next = std::min(next, first_reaching(m.g, dom[static_cast<std::uint32_t>(a + 1)].g, r.g));
+            if (x.d != plus_inf) next = std::min(next, (std::int64_t{x.d} - m.d) / r.d + 1);
+            k = std::max(k + 1, next);
+            continue;
+        }
+        out.push(gd(exponent(g), exponent(d)));
+        ++k;
+    }
+}
+
+// A polynomial of at least one monomial, {ε} when empty.
+void normalise_empty(poly& x) {
+    if (x.empty()) x = poly();
+}
+
+bool before_both(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; }
+
+}  // namespace
+
+series::series() = default;
+
+series::series(const gd& m) { init(m); }
+
+series::series(const poly& P) { init(P); }
+
+series::series(const poly& P, const poly& Q, const gd& R) { init(P, Q, R); }
+
+series series::zero() { return from_fields(poly(), poly(), unit_period, 1); }
+
+series series::top() { return from_fields(poly(), poly(top_monomial), unit_period, 1); }
+
+series series::unit() { return from_fields(poly(), poly(gd::unit()), unit_period, 1); }
+
+series series::from_fields(const poly& p, const poly& q, const gd& r, std::int32_t canonical) {
+    series s;
+    s.p_ = p;
+    s.q_ = q;
+    s.r_ = r;
+    s.canonical_ = canonical;
+    return s;
+}
+
+void series::init(const poly& P) {
+    p_ = P;
+    normalise_empty(p_);
+    p_.simplify();
+    q_ = poly(p_.last());
+    p_.remove_last();
+    r_ = q_.first().d == plus_inf ? saturated_period : unit_period;
+    canonical_ = 1;
+}
+
+// Through the polynomial form, so that a monomial that is not canonical on its own
+// (δ exponent +∞, or an infinite γ exponent) still gives a canonical shape; the value
+// is that of ({ε}; {m}; e) in every case, and ε gives the zero series.
+void series::init(const gd& m) {
+    poly P;
+    P = m;
+    init(P);
+}
+
+void series::init(const poly& P, const poly& Q, const gd& R) {
+    if (R.g < 0 || R.d < 0) throw taille_incorrecte(0);
+    p_ = P;
+    q_ = Q;
+    r_ = R;
+    canonical_ = 0;
+    canonize();
+}
+
+void series::init(const gd& a, const gd& b, const gd& R) {
+    if (R.g < 0 || R.d < 0) throw taille_incorrecte(0);
+    poly P;
+    P = a;
+    poly Q;
+    Q = b;
+    init(P, Q, R);
+}
+
+bool series::operator==(const series& other) const {
+    return p_ == other.p_ && q_ == other.q_ && r_ == other.r_;
+}
+
+void series::canonize() const {
+    if (canonical_ == 1) return;
+    canonize_fields();
+    canonical_ = 1;
+    assert(has_canonical_shape());
+}
+
+// Value: p ⊕ q ⊗ r*, with ν, τ ≥ 0. The cases, by what the value is:
+//   ⊤ anywhere                          → top;
+//   q = ε                               → the polynomial p;
+//   the value reaches +∞ at some event  → saturated;
+//   no repetition (ν = +∞ or τ = 0)     → the polynomial p ⊕ q;
+//   otherwise a true period, rewritten by the passes below.
+void series::canonize_fields() const {
+    normalise_empty(p_);
+    normalise_empty(q_);
+    p_.simplify();
+    q_.simplify();
+    const std::int32_t nu = r_.g;
+    const std::int32_t tau = r_.d;
+
+    if (p_.first() == top_monomial || q_.first() == top_monomial) {
+        p_ = poly();
+        q_ = poly(top_monomial);
+        r_ = unit_period;
+        return;
+    }
+
+    if (q_.first() == epsilon) {
+        q_ = poly(p_.last());
+        p_.remove_last();
+        r_ = q_.first().d == plus_inf ? saturated_period : unit_period;
+        return;
+    }
+
+    // G, the first event at which the value is +∞: a monomial with δ exponent +∞ (in a
+    // canonical polynomial only the last can have one); q[0] ⊗ r when τ = +∞ (every
+    // later power of every pattern monomial lies at or after it); q[0] itself when
+    // ν = 0 < τ (the powers of q[0] stay at event q[0].g while their date grows for
+    // ever). Below G every monomial is finite, so the transient part is every monomial
+    // of p ⊕ q ⊗ r* with γ exponent below G, and γ^G δ^+∞ dominates all the rest.
+    const gd q0 = q_.first();
+    std::int64_t G = plus_inf;
+    if (p_.last().d == plus_inf) G = std::min<std::int64_t>(G, p_.last().g);
+    if (q_.last().d == plus_inf) G = std::min<std::int64_t>(G, q_.last().g);
+    if (tau == plus_inf && nu != plus_inf) G = std::min<std::int64_t>(G, otimes(q0, r_).g);
+    if (nu == 0 && tau > 0) G = std::min<std::int64_t>(G, q0.g);
+
+    const bool true_period = nu >= 1 && nu != plus_inf && tau >= 1 && tau != plus_inf;
+
+    if (G != plus_inf) {
+        // Powers beyond r^0 matter only under a true period: with τ = +∞ they lie at
+        // or after G, with τ = 0 they are dominated by the pattern itself, with ν = 0
+        // they lie at or after G = q[0].g, and with ν = +∞ they are ε.
+        collector below(12);
+        for (const gd& x : p_)
+            if (x.g < G) below.push(x);
+        for (const gd& x : q_) unroll(x, r_, 0, true_period ? plus_inf : 1, G, p_, below);
+        p_ = below.finish();
+        q_ = poly(gd(static_cast<std::int32_t>(G), plus_inf));
+        r_ = saturated_period;
+        return;
+    }
+
+    if (!true_period) {
+        p_ = oplus(p_, q_);
+        q_ = poly(p_.last());
+        p_.remove_last();
+        r_ = unit_period;
+        return;
+    }
+
+    reduce_pattern();
+    unfold_pattern();
+    factor_period();
+    absorb_tail();
+    align_pattern();
+    rotate();
+}
+
+// 8a. A pattern monomial dominated by an earlier one times a power of the period adds
+// nothing: q[i] ⊗ r^m with m = ⌊(q[k].g − q[i].g)/ν⌋ ≥ 1 lies at or before q[k] in γ,
+// and if its date is at least q[k]'s, every q[k] ⊗ r^j is dominated by q[i] ⊗ r^(m+j).
+// Comparisons are exact in 64 bits (m < 2^32, τ < 2^31).
+void series::reduce_pattern() const {
+    const std::int64_t nu = r_.g, tau = r_.d;
+    std::vector<gd> kept;
+    kept.reserve(q_.size());
+    for (std::uint32_t k = 0; k < q_.size(); ++k) {
+        const gd& x = q_[k];
+        bool dominated = false;
+        for (std::uint32_t i = 0; i < k && !dominated; ++i) {
+            const std::int64_t m = (std::int64_t{x.g} - q_[i].g) / nu;
+            dominated = m >= 1 && q_[i].d + m * tau >= x.d;
+        }
+        if (!dominated) kept.push_back(x);
+    }
+    if (kept.size() != q_.size())
+        q_.init(static_cast<std::uint32_t>(kept.size()), kept.data(), poly::canonical);
+}
+
+// 8b. A pattern that spans a period or more is restarted at its last monomial q[L]:
+// each earlier q[i] contributes its powers below G = q[L].g to the transient part and
+// its first power at or after G to the new pattern. That power has γ exponent in
+// [G, G + ν) and, after 8a, a date below q[L].d + τ, so the new pattern spans less than
+// one period in both exponents.
+void series::unfold_pattern() const {
+    const std::uint32_t n = q_.size();
+    const gd first = q_.first(), last = q_.last();
+    if (std::int64_t{last.g} - first.g < r_.g && std::int64_t{last.d} - first.d < r_.d) return;
+    std::vector<gd> A;
+    try {
+        A.reserve(n);
+    } catch (const std::bad_alloc&) {
+        throw mem_limite(11);
+    }
+    A.push_back(last);
+    collector B(12);
+    const std::int64_t G = last.g;
+    for (std::uint32_t i = 0; i + 1 < n; ++i) {
+        const gd& x = q_[i];
+        const std::int64_t c = (G - x.g - 1) / r_.g;  // powers 0 .. c lie below G
+        unroll(x, r_, 0, c + 1, G, p_, B);
+        const std::int64_t g = x.g + (c + 1) * std::int64_t{r_.g};
+        const std::int64_t d = x.d + (c + 1) * std::int64_t{r_.d};
+        if (d > last.d) A.push_back(gd(exponent(g), exponent(d)));  // else q[L] dominates it
+    }
+    p_ = oplus(p_, B.finish());
+    q_.init(static_cast<std::uint32_t>(A.size()), A.data(), poly::raw);
+}
+
+// 8c. The least period: for s ≥ 2 dividing ν and τ, the pattern may be s copies of its
+// first block C under r' = γ^(ν/s) δ^(τ/s); then C ⊗ r'* = q ⊗ r*. The copies of a block
+// that spans less than r' neither overlap nor dominate each other, so they can only
+// make up q when s divides the number n of pattern monomials: s > n never works, which
+// bounds the search by n. Every period of the pattern is a multiple of the least one,
+// so trying s downwards and restarting from each new period ends at the least period.
+void series::factor_period() const {
+    // At most 639999 pattern monomials, so the count fits the exponent type.
+    std::int32_t s = std::min({r_.g, r_.d, static_cast<std::int32_t>(q_.size())});
+    while (s >= 2) {
+        const std::uint32_t n = q_.size();
+        if (n <= 1) return;
+        const std::uint32_t us = static_cast<std::uint32_t>(s);
+        if (r_.g % s != 0 || r_.d % s != 0 || n % us != 0) {
+            --s;
+            continue;
+        }
+        const gd rs(r_.g / s, r_.d / s);
+        const gd q0 = q_.first();
+        // The candidate block C: q[0] and the following monomials within one r' of it,
+        // never the last monomial.
+        std::uint32_t c = 1;
+        while (c + 1 < n && std::int64_t{q_[c].g} - q0.g < rs.g && std::int64_t{q_[c].d} - q0.d < rs.d)
+            ++c;
+        bool copies = c * us == n;
+        for (std::uint32_t i = c; copies && i < n; ++i) {
+            const gd& x = q_[i - c];
+            copies = std::int64_t{x.g} + rs.g == q_[i].g && std::int64_t{x.d} + rs.d == q_[i].d;
+        }
+        if (!copies) {
+            --s;
+            continue;
+        }
+        poly C;
+        C.init(c, q_.begin(), poly::canonical);
+        q_ = C;
+        r_ = rs;
+        s = std::min({rs.g, rs.d, static_cast<std::int32_t>(c)});
+    }
+}
+
+// 8d. A last transient monomial dominated by a pattern monomial adds nothing.
+void series::absorb_tail() const {
+    for (;;) {
+        const gd z = p_.last();
+        if (z == epsilon) return;
+        if (std::none_of(q_.begin(), q_.end(), [&](const gd& x) { return z <= x; })) return;
+        p_.remove_last();
+    }
+}
+
+// 8e. The pattern moves on by j periods, the fewest that put q[0] strictly after the
+// last transient monomial z in both exponents; the j periods it leaves behind join the
+// transient part. Of those, the powers that a transient monomial dominates are skipped
+// (see unroll), so a large j costs only the monomials that survive.
+void series::align_pattern() const {
+    const gd z = p_.last();
+    if (z == epsilon) return;
+    const gd q0 = q_.first();
+    auto periods_past = [](std::int64_t from, std::int64_t to, std::int64_t step) {
+        return from > to ? std::int64_t{0} : (to - from) / step + 1;
+    };
+    const std::int64_t j = std::max(periods_past(q0.g, z.g, r_.g), periods_past(q0.d, z.d, r_.d));
+    if (j == 0) return;
+    collector M(12);
+    for (const gd& x : q_) unroll(x, r_, 0, j, plus_inf, p_, M);
+    std::vector<gd> moved;
+    moved.reserve(q_.size());
+    for (const gd& x : q_) moved.push_back(shift(x, r_, j));
+    q_.init(static_cast<std::uint32_t>(moved.size()), moved.data(), poly::canonical);
+    p_ = oplus(M.finish(), p_);
+}
+
+// 8f. While the last transient monomial times r is the last pattern monomial, the
+// pattern can start one monomial earlier. It stays canonical: the transient monomial
+// lies strictly before q[0] (8e), and dropping the last monomial keeps the span below
+// one period.
+void series::rotate() const {
+    for (;;) {
+        const gd z = p_.last();
+        if (z == epsilon) return;
+        const gd l = q_.last();
+        if (std::int64_t{z.g} + r_.g != l.g || std::int64_t{z.d} + r_.d != l.d) return;
+        std::vector<gd> rotated;
+        rotated.reserve(q_.size());
+        rotated.push_back(z);
+        rotated.insert(rotated.end(), q_.begin(), q_.end() - 1);
+        q_.init(static_cast<std::uint32_t>(rotated.size()), rotated.data(), poly::canonical);
+        p_.remove_last();
+    }
+}
+
+bool series::has_canonical_shape() const {
+    if (p_.empty() || q_.empty()) return false;
+    auto canonical_poly = [](const poly& x) {
+        for (std::uint32_t i = 0; i < x.size(); ++i) {
+            const gd& m = x[i];
+            if (x.size() == 1 && (m == epsilon || m == top_monomial)) return true;
+            if (!is_finite(m.g) || m.d == minus_inf) return false;
+            if (m.d == plus_inf && i + 1 != x.size()) return false;
+            if (i > 0 && !before_both(x[i - 1], m)) return false;
+        }
+        return true;
+    };
+    if (!canonical_poly(p_) || !canonical_poly(q_)) return false;
+    const gd q0 = q_.first(), ql = q_.last(), pl = p_.last();
+    const bool p_empty = pl == epsilon;
+
+    if (q0 == epsilon || q0 == top_monomial)  // zero or top
+        return q_.size() == 1 && p_empty && r_ == unit_period;
+
+    if (r_ == unit_period || r_ == saturated_period) {
+        // polynomial or saturated: p ⊕ q is one canonical polynomial split at its end
+        if (q_.size() != 1) return false;
+        if ((r_ == saturated_period) != (q0.d == plus_inf)) return false;
+        return p_empty || (pl.d != plus_inf && before_both(pl, q0));
+    }
+
+    const std::int32_t nu = r_.g, tau = r_.d;
+    if (nu < 1 || tau < 1 || !is_finite(nu) || !is_finite(tau)) return false;
+    for (const poly* x : {&p_, &q_})
+        for (const gd& m : *x)
+            if (!(m == epsilon && x == &p_) && (!is_finite(m.g) || !is_finite(m.d))) return false;
+    if (std::int64_t{ql.g} - q0.g >= nu || std::int64_t{ql.d} - q0.d >= tau) return false;
+    if (!p_empty && !before_both(pl, q0)) return false;
+    if (!p_empty && std::int64_t{pl.g} + nu == ql.g && std::int64_t{pl.d} + tau == ql.d) return false;
+    const std::uint32_t n = q_.size();
+    for (std::uint32_t s = 2; s <= n; ++s) {
+        if (n % s != 0 || nu % static_cast<std::int32_t>(s) != 0 || tau % static_cast<std::int32_t>(s) != 0)
+            continue;
+        const std::uint32_t c = n / s;
+        const std::int64_t sg = nu / static_cast<std::int32_t>(s), sd = tau / static_cast<std::int32_t>(s);
+        bool copies = true;
+        for (std::uint32_t i = c; copies && i < n; ++i)
+            copies = q_[i - c].g + sg == q_[i].g && q_[i - c].d + sd == q_[i].d;
+        if (copies) return false;
+    }
+    return true;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,165 @@
+// series: an ultimately periodic element p ⊕ q ⊗ r* of the dioid of γ-δ series, with r*
+// the Kleene star of one monomial r = γ^ν δ^τ, and every series operation of the engine.
+//
+// The class (constructors, resetting, canonical form, equality, read access) is built in
+// engine/series.cpp. The algebra is spread over one source file per operator:
+// series_sum.cpp (oplus), series_product.cpp (otimes), series_star.cpp (star),
+// series_inf.cpp (inf), series_frac.cpp (frac), series_prcaus.cpp (prcaus). The mixed
+// forms whose only job is to swap their operands are the inline wrappers at the end of
+// this header; each reduces to one implementation.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/errors.h"
+#include "engine/gd.h"
+#include "engine/poly.h"
+
+namespace quorvane {
+
+class series {
+public:
+    // ({ε}; {ε}; e), value ε, not flagged canonical: the first operation that needs the
+    // canonical form turns it into the zero shape.
+    series();
+    // The same as a default series followed by the init of the same arguments.
+    explicit series(const gd& m);
+    explicit series(const poly& P);
+    series(const poly& P, const poly& Q, const gd& R);
+
+    // Copies take the four fields, the flag included.
+    series(const series&) = default;
+    series& operator=(const series&) = default;
+    series(series&&) = default;
+    series& operator=(series&&) = default;
+    ~series() = default;
+
+    // Named canonical values: zero ({ε}; {ε}; e), top ({ε}; {⊤}; e), unit ({ε}; {e}; e).
+    static series zero();
+    static series top();
+    static series unit();
+
+    // The four fields exactly as given, with no check and no canonical form. A caller that
+    // passes canonical = 1 vouches that the fields already have a canonical shape.
+    static series from_fields(const poly& p, const poly& q, const gd& r,
+                              std::int32_t canonical);
+
+    // ---- Resetting: each replaces all four fields.
+
+    // p ← P in canonical form; its last monomial moves to q; r = γ^0δ^+∞ when that
+    // monomial has δ exponent +∞, else e. Flagged canonical.
+    void init(const poly& P);
+    // ({ε}; {m}; e) flagged canonical; m is used unchanged (callers pass ε).
+    void init(const gd& m);
+    // p ← P, q ← Q, r ← R, then canonize. An R with a negative exponent throws
+    // taille_incorrecte code 0 before any field changes; +∞ is accepted in either
+    // exponent, and P, Q may be in any order. R = e gives P ⊕ Q (no repetition).
+    void init(const poly& P, const poly& Q, const gd& R);
+    void init(const gd& a, const gd& b, const gd& R);
+
+    // Brings the representation to one of the five canonical shapes and sets the flag;
+    // the value never changes. Returns at once when the flag is already 1. It is const
+    // because operations canonize operands that they receive by const reference.
+    void canonize() const;
+
+    // Compares the representations (p, q, r); the flag is not compared and nothing is
+    // canonized first, so only canonical series should be compared.
+    bool operator==(const series& other) const;
+    bool operator!=(const series& other) const { return !(*this == other); }
+
+    // Read access to the fields as they stand: canonize first to read the canonical form.
+    const poly& p() const noexcept { return p_; }
+    const poly& q() const noexcept { return q_; }
+    const gd& r() const noexcept { return r_; }
+    std::int32_t canonical() const noexcept { return canonical_; }
+
+    // True when the fields have one of the five canonical shapes with every property
+    // listed beside the fields below (the flag is not looked at). Checked after every
+    // canonize in debug builds.
+    bool has_canonical_shape() const;
+
+private:
+    // The fields are mutable so that canonize() can rewrite the representation of a
+    // series that an operation holds by const reference: the value is unchanged, only
+    // the representation (and the flag) moves towards the canonical form.
+    //
+    // When canonical_ = 1 the fields have exactly one of these shapes:
+    //   zero       p = {ε}, q = {ε}, r = e.
+    //   top        p = {ε}, q = {⊤}, r = e.
+    //   polynomial p = canonical polynomial or {ε}, q = {m} with m finite in both exponents
+    //              and every monomial of p strictly before m in both; r = e.
+    //   saturated  p as above, q = {γ^G δ^+∞} with G finite and every monomial of p with
+    //              γ exponent below G and a finite δ exponent; r = γ^0 δ^+∞.
+    //   periodic   1 ≤ ν, τ < +∞, all exponents of p and q finite, and
+    //              1. p and q canonical polynomials (both exponents strictly increasing);
+    //              2. the pattern spans less than one period:
+    //                 last(q).g − q[0].g < ν and last(q).d − q[0].d < τ;
+    //              3. p is {ε} or last(p) is strictly before q[0] in both exponents;
+    //              4. last(p) ⊗ r ≠ last(q) (the transient cannot be shortened);
+    //              5. no s ≥ 2 dividing ν and τ makes q s shifted copies of a shorter
+    //                 pattern under γ^(ν/s) δ^(τ/s) (the period is the least one).
+    //   So the canonical form of a value is unique, and == on canonical series is
+    //   equality of values.
+    mutable poly p_;                    // transient part
+    mutable poly q_;                    // pattern, repeated every period
+    mutable gd r_{0, 0};                // period γ^ν δ^τ, ν = r_.g, τ = r_.d
+    mutable std::int32_t canonical_ = 0;
+
+    // The body of canonize() on a series whose flag is 0, and the passes it runs under a
+    // true period (1 ≤ ν, τ < +∞, every exponent finite), in this order.
+    void canonize_fields() const;
+    void reduce_pattern() const;  // drop pattern monomials dominated through the period
+    void unfold_pattern() const;  // restart a pattern spanning a period at its last monomial
+    void factor_period() const;   // divide the period while the pattern repeats
+    void absorb_tail() const;     // drop transient monomials dominated by the pattern
+    void align_pattern() const;   // move the pattern past the transient part
+    void rotate() const;          // start the pattern as early as possible
+};
+
+// ---- Series algebra. Operands are taken by const reference; an operand whose flag is
+// 0 is canonized in place first (its value does not change). Every result is canonical.
+
+// Sum a ⊕ b.
+series oplus(const series& a, const series& b);
+// P ⊕ s: P, already a canonical polynomial, becomes the series T with p = P without its
+// last monomial, q = {last monomial of P}, r = e, flagged canonical, and T ⊕ s is formed
+// with T as first operand.
+series oplus(const poly& P, const series& s);
+// m ⊕ s with T = ({ε}; {m}; e) as first operand.
+series oplus(const gd& m, const series& s);
+
+// Product a ⊗ b.
+series otimes(const series& a, const series& b);
+// P ⊗ s with T formed from P as for oplus(P, s); T is the first operand.
+series otimes(const poly& P, const series& s);
+// m ⊗ s with T = ({ε}; {m}; e) as first operand.
+series otimes(const gd& m, const series& s);
+
+// Kleene star P* of a polynomial, an ultimately periodic series; works on its own copy.
+series star(poly P);
+// Kleene star s* = e ⊕ s ⊕ s² ⊕ ...
+series star(const series& s);
+
+// Greatest lower bound a ∧ b.
+series inf(const series& a, const series& b);
+// S ∧ P of a series and a polynomial (P in any state: the operation works on a canonical
+// copy when P is not canonical).
+series inf(const series& S, const poly& P);
+
+// Residuation s ◦/ m by one monomial, monomial by monomial over s as stored: s is not
+// canonized, the period is kept, and the result is flagged 0.
+series frac(const series& s, const gd& m);
+// Residuation a ◦/ b: the greatest x with x ⊗ b ≼ a. The dividend comes first.
+series frac(const series& a, const series& b);
+
+// Causal projection: the greatest series ≼ s whose monomials have γ and δ exponents ≥ 0.
+series prcaus(const series& s);
+
+// ---- Mixed forms in the other operand order (both operations are commutative).
+inline series oplus(const series& s, const poly& P) { return oplus(P, s); }
+inline series oplus(const series& s, const gd& m) { return oplus(m, s); }
+inline series otimes(const series& s, const poly& P) { return otimes(P, s); }
+inline series otimes(const series& s, const gd& m) { return otimes(m, s); }
+inline series inf(const poly& P, const series& S) { return inf(S, P); }
+
+}  // namespace quorvane

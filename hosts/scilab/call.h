@@ -1,0 +1,54 @@
+// State of the one library call that Scilab is running, shared by the host operations
+// (host_ops.cpp) and the Scilab gateway that sets it up and turns it into results
+// (module.cpp). Scilab runs one gateway call at a time, so one current call suffices.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Scilab's error call, declared here because Scierror.h also declares Scilab's own
+// error_, whose signature clashes with the library's host operation of that name.
+extern "C" int Scierror(int iv, const char* fmt, ...);
+
+namespace quorvane::scilab {
+
+// A variable that the library created during the call. Scilab only sees it once the
+// entry has returned without error and named it with LhsVar(1).
+struct created {
+    enum kind { raw, booleans } what = raw;
+    std::int32_t pos = 0;
+    std::vector<double> storage;  // raw: the bytes, 8-byte aligned
+    std::int64_t bytes = 0;       // raw: length
+    std::int32_t rows = 0, cols = 0;
+    std::int64_t offset = 0;      // booleans: byte offset of the first slot in the value area
+};
+
+struct call {
+    void* ctx = nullptr;            // Scilab's pvApiCtx
+    const char* fname = nullptr;    // the name Scilab called
+    std::int32_t rhs = 0;
+    std::int32_t lhs = 1;
+    std::string printed;            // sciprint text, raw library bytes
+    bool raised = false;            // the library called error_
+    bool reported = false;          // a Scilab error is already pending (Scierror)
+    std::vector<double> values;     // backs stack_; grows, so stack_ may move
+    std::int64_t values_used = 0;   // bytes
+    std::vector<created> outputs;
+};
+
+// The call being run, null between calls.
+extern call* current;
+
+// Raises the Scilab error n with a message built like printf; marks the call reported.
+void report(int n, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+// The library's text in Scilab's console encoding: its bytes are Latin-1 (0xB0 is the
+// degree sign), the console is UTF-8 with LF line ends.
+std::string console_text(const std::string& latin1);
+
+// Bytes of the qvne value at input position pos, read in place; false when that input
+// is not an mlist of type qvne whose second field is a uint8 matrix.
+bool input_block(std::int32_t pos, const unsigned char** bytes, std::int64_t* length);
+
+}  // namespace quorvane::scilab

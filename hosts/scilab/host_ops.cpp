@@ -1,0 +1,274 @@
+// The operations of gateway/host.h on Scilab 6.1's stack API.
+//
+// Numeric arguments are copied into the value area (stack_) as the library expects them;
+// qvne inputs are read in place; created variables live here until the call ends, when
+// module.cpp hands the one named by LhsVar(1) to Scilab. None of these functions throws.
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <new>
+
+#include "gateway/host.h"
+#include "hosts/scilab/call.h"
+
+extern "C" {
+#include "api_scilab.h"
+}
+
+unsigned char* stack_ = nullptr;
+quorvane_intersci intersci_ = {};
+quorvane_com com_ = {};
+
+namespace {
+
+using quorvane::scilab::call;
+using quorvane::scilab::created;
+using quorvane::scilab::current;
+using quorvane::scilab::report;
+
+std::string name_of(const char* fname, unsigned long len) {
+    if (!fname) return current && current->fname ? current->fname : "?";
+    return std::string(fname, strnlen(fname, len));
+}
+
+void count_error(const char* what, const std::string& name, std::int32_t min, std::int32_t max,
+                 int code) {
+    if (min == max)
+        report(code, "%s: Wrong number of %s argument(s): %d expected.", name.c_str(), what, min);
+    else
+        report(code, "%s: Wrong number of %s argument(s): %d to %d expected.", name.c_str(),
+               what, min, max);
+}
+
+// Reserves bytes at the top of the value area, 8-byte aligned; returns the byte offset or
+// -1 (reported) when the area cannot grow or its slots would leave int32.
+std::int64_t reserve(call& c, std::int64_t bytes) {
+    const std::int64_t at = c.values_used;
+    const std::int64_t doubles = (at + bytes + 7) / 8;
+    // int32 slot numbers of 4-byte slots must stay below 2^31.
+    if (bytes < 0 || at + bytes > (std::int64_t{INT32_MAX} - 1) * 4) {
+        report(999, "%s: arguments too large", c.fname);
+        return -1;
+    }
+    try {
+        if (static_cast<std::size_t>(doubles) > c.values.size()) c.values.resize(doubles);
+    } catch (const std::bad_alloc&) {
+        report(999, "%s: out of memory", c.fname);
+        return -1;
+    }
+    c.values_used = doubles * 8;
+    stack_ = reinterpret_cast<unsigned char*>(c.values.data());
+    return at;
+}
+
+created* find_output(std::int32_t pos) {
+    if (!current) return nullptr;
+    for (created& o : current->outputs)
+        if (o.pos == pos) return &o;
+    return nullptr;
+}
+
+// Makes room for a new variable at pos, replacing one made there before.
+created* new_output(std::int32_t pos) {
+    try {
+        if (created* o = find_output(pos)) {
+            *o = created{};
+            o->pos = pos;
+            return o;
+        }
+        current->outputs.push_back(created{});
+        current->outputs.back().pos = pos;
+        return &current->outputs.back();
+    } catch (const std::bad_alloc&) {
+        report(999, "%s: out of memory", current->fname);
+        return nullptr;
+    }
+}
+
+// Why a Scilab argument cannot be read as numbers, in the user's terms.
+const char* not_real_reason(int type) {
+    switch (type) {
+        case sci_implicit_poly: return "':' is not accepted here, a real number or matrix is expected";
+        case sci_poly: return "'$' and polynomials are not accepted here, a real number or matrix is expected";
+        default: return "a real number or matrix is expected";
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+int checkrhs_(const char* fname, const std::int32_t* min, const std::int32_t* max,
+              unsigned long fname_len) {
+    if (!current) return 0;
+    if (current->rhs >= *min && current->rhs <= *max) return 1;
+    count_error("input", name_of(fname, fname_len), *min, *max, 77);
+    return 0;
+}
+
+// A statement call f(x); has Lhs 0 in Scilab and still yields one value (ans).
+int checklhs_(const char* fname, const std::int32_t* min, const std::int32_t* max,
+              unsigned long fname_len) {
+    if (!current) return 0;
+    if (current->lhs >= *min && current->lhs <= *max) return 1;
+    count_error("output", name_of(fname, fname_len), *min, *max, 78);
+    return 0;
+}
+
+int getrhsvar_(const std::int32_t* pos, const char* type, std::int32_t* rows, std::int32_t* cols,
+               std::int32_t* index, unsigned long type_len) {
+    if (!current) return 0;
+    call& c = *current;
+    const char t = type_len > 0 && type ? type[0] : '\0';
+    if (t != 'i' && t != 'd') {
+        report(999, "%s: argument #%d: unsupported kind '%c'", c.fname, *pos, t);
+        return 0;
+    }
+    if (*pos < 1 || *pos > c.rhs) {
+        report(999, "%s: input argument #%d is missing.", c.fname, *pos);
+        return 0;
+    }
+    int* addr = nullptr;
+    int vtype = 0;
+    SciErr err = getVarAddressFromPosition(c.ctx, *pos, &addr);
+    if (!err.iErr) err = getVarType(c.ctx, addr, &vtype);
+    if (err.iErr) {
+        report(999, "%s: input argument #%d cannot be read.", c.fname, *pos);
+        return 0;
+    }
+    if (vtype != sci_matrix || isVarComplex(c.ctx, addr)) {
+        report(999, "%s: Wrong type for input argument #%d: %s.", c.fname, *pos,
+               not_real_reason(vtype));
+        return 0;
+    }
+    int m = 0, n = 0;
+    double* v = nullptr;
+    err = getMatrixOfDouble(c.ctx, addr, &m, &n, &v);
+    if (err.iErr) {
+        report(999, "%s: Wrong type for input argument #%d: %s.", c.fname, *pos,
+               not_real_reason(vtype));
+        return 0;
+    }
+    const std::int64_t count = static_cast<std::int64_t>(m) * n;
+    const std::int64_t width = t == 'i' ? 4 : 8;
+    const std::int64_t at = reserve(c, width * count);
+    if (at < 0) return 0;
+    for (std::int64_t k = 0; k < count; ++k) {
+        if (t == 'd') {
+            std::memcpy(stack_ + at + 8 * k, &v[k], 8);
+            continue;
+        }
+        // Truncation toward zero, as Scilab itself turns doubles into sizes and indices;
+        // a value with no int32 truncation is refused rather than wrapped.
+        const double x = std::trunc(v[k]);
+        if (!(x >= -2147483648.0 && x <= 2147483647.0)) {
+            report(999, "%s: Wrong value for input argument #%d: an integer within the 32-bit range is expected.",
+                   c.fname, *pos);
+            return 0;
+        }
+        const std::int32_t i = static_cast<std::int32_t>(x);
+        std::memcpy(stack_ + at + 4 * k, &i, 4);
+    }
+    *rows = m;
+    *cols = n;
+    *index = static_cast<std::int32_t>(at / width + 1);
+    return 1;
+}
+
+int createvar_(const std::int32_t* pos, const char* type, const std::int32_t* rows,
+               const std::int32_t* cols, std::int32_t* index, unsigned long type_len) {
+    if (!current) return 0;
+    call& c = *current;
+    if (type_len < 1 || !type || type[0] != 'b') {
+        report(999, "%s: cannot create a variable of kind '%c'", c.fname,
+               type_len > 0 && type ? type[0] : '?');
+        return 0;
+    }
+    if (*rows < 0 || *cols < 0) {
+        report(999, "%s: cannot create a %d x %d matrix", c.fname, *rows, *cols);
+        return 0;
+    }
+    const std::int64_t at = reserve(c, 4 * static_cast<std::int64_t>(*rows) * *cols);
+    if (at < 0) return 0;
+    std::memset(stack_ + at, 0, 4 * static_cast<std::size_t>(*rows) * *cols);
+    created* o = new_output(*pos);
+    if (!o) return 0;
+    o->what = created::booleans;
+    o->rows = *rows;
+    o->cols = *cols;
+    o->offset = at;
+    *index = static_cast<std::int32_t>(at / 4 + 1);
+    return 1;
+}
+
+int createdata_(const std::int32_t* pos, const std::int32_t* size) {
+    if (!current) return 0;
+    if (*size < 0) {
+        report(999, "%s: cannot create a variable of %d bytes", current->fname, *size);
+        return 0;
+    }
+    created* o = new_output(*pos);
+    if (!o) return 0;
+    try {
+        o->storage.assign((static_cast<std::size_t>(*size) + 7) / 8, 0.0);
+    } catch (const std::bad_alloc&) {
+        report(999, "%s: out of memory", current->fname);
+        return 0;
+    }
+    o->what = created::raw;
+    o->bytes = *size;
+    return 1;
+}
+
+void* GetData(std::int32_t pos) {
+    if (!current) return nullptr;
+    if (created* o = find_output(pos)) return o->what == created::raw ? o->storage.data() : nullptr;
+    const unsigned char* bytes = nullptr;
+    std::int64_t length = 0;
+    if (!quorvane::scilab::input_block(pos, &bytes, &length)) return nullptr;
+    // The library only reads inputs (gateway/host.h); the cast drops const for its C type.
+    return const_cast<unsigned char*>(bytes);
+}
+
+std::int64_t GetDataSize(std::int32_t pos) {
+    if (!current) return -1;
+    if (created* o = find_output(pos)) return o->what == created::raw ? o->bytes : -1;
+    const unsigned char* bytes = nullptr;
+    std::int64_t length = 0;
+    if (!quorvane::scilab::input_block(pos, &bytes, &length)) return -1;
+    return length;
+}
+
+// The text is kept: on success module.cpp shows it on the console, on error_ it becomes
+// the Scilab error's message, so it is shown once either way.
+void sciprint(const char* fmt, ...) {
+    if (!current) return;
+    va_list ap, again;
+    va_start(ap, fmt);
+    va_copy(again, ap);
+    char small[256];
+    const int n = std::vsnprintf(small, sizeof small, fmt, ap);
+    va_end(ap);
+    try {
+        if (n >= 0 && static_cast<std::size_t>(n) < sizeof small) {
+            current->printed.append(small, n);
+        } else if (n > 0) {
+            std::string big(static_cast<std::size_t>(n) + 1, '\0');
+            std::vsnprintf(big.data(), big.size(), fmt, again);
+            big.resize(n);
+            current->printed += big;
+        }
+    } catch (const std::bad_alloc&) {
+        // Losing console text is better than losing the session.
+    }
+    va_end(again);
+}
+
+int error_(const std::int32_t* /*n*/) {
+    if (current) current->raised = true;
+    return 0;
+}
+
+int sci_gateway(const char* fname, quorvane_entry entry) { return entry(fname); }
+
+}  // extern "C"

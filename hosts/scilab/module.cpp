@@ -1,0 +1,312 @@
+// The Scilab 6.1 module: the entry point that addinter calls, the gateway that runs the
+// library's dispatcher for each of its names, and the size overload.
+//
+// Only the entry point is exported (exports.map). Scilab's own libraries export error_,
+// sci_gateway and sciprint too; with the module's definitions local, the library's calls
+// bind to the adapter's versions and not to Scilab's, whatever the load order.
+#include <cstdarg>
+#include <cstdio>
+#include <cwchar>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "blocks/block.h"
+#include "gateway/gateway.h"
+#include "gateway/host.h"
+#include "hosts/scilab/call.h"
+
+extern "C" {
+#include "api_scilab.h"
+#include "sciprint.h"
+#include "c_gateway_prototype.h"
+#include "addfunction.h"
+}
+
+namespace quorvane::scilab {
+
+call* current = nullptr;
+
+void report(int n, const char* fmt, ...) {
+    char msg[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(msg, sizeof msg, fmt, ap);
+    va_end(ap);
+    Scierror(n, "%s\n", msg);
+    if (current) current->reported = true;
+}
+
+std::string console_text(const std::string& latin1) {
+    std::string out;
+    out.reserve(latin1.size() + 8);
+    for (std::size_t i = 0; i < latin1.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(latin1[i]);
+        if (b == '\r' && i + 1 < latin1.size() && latin1[i + 1] == '\n') continue;
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+        } else {
+            out += static_cast<char>(0xC0 | (b >> 6));
+            out += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool input_block(std::int32_t pos, const unsigned char** bytes, std::int64_t* length) {
+    if (!current || pos < 1 || pos > current->rhs) return false;
+    void* ctx = current->ctx;
+    int* addr = nullptr;
+    int type = 0, items = 0;
+    if (getVarAddressFromPosition(ctx, pos, &addr).iErr) return false;
+    if (getVarType(ctx, addr, &type).iErr || type != sci_mlist) return false;
+    if (getListItemNumber(ctx, addr, &items).iErr || items < 2) return false;
+
+    int* names = nullptr;
+    if (getListItemAddress(ctx, addr, 1, &names).iErr || !isStringType(ctx, names)) return false;
+    int r = 0, c = 0;
+    char** strs = nullptr;
+    if (getAllocatedMatrixOfString(ctx, names, &r, &c, &strs) != 0) return false;
+    const bool ours = r * c >= 1 && std::strcmp(strs[0], "qvne") == 0;
+    freeAllocatedMatrixOfString(r, c, strs);
+    if (!ours) return false;
+
+    int* field = nullptr;
+    int precision = 0;
+    if (getListItemAddress(ctx, addr, 2, &field).iErr) return false;
+    if (getVarType(ctx, field, &type).iErr || type != sci_ints) return false;
+    if (getMatrixOfIntegerPrecision(ctx, field, &precision).iErr || precision != SCI_UINT8)
+        return false;
+    unsigned char* data = nullptr;
+    if (getMatrixOfUnsignedInteger8(ctx, field, &r, &c, &data).iErr) return false;
+    static const unsigned char nothing[1] = {0};
+    *length = static_cast<std::int64_t>(r) * c;
+    *bytes = *length > 0 && data ? data : nothing;
+    return true;
+}
+
+}  // namespace quorvane::scilab
+
+namespace {
+
+using namespace quorvane;
+using scilab::call;
+using scilab::created;
+using scilab::report;
+
+constexpr const char* size_name = "quorvane_size";
+
+// Scilab's printing with a va_list; its sciprint is shadowed by the library's.
+void console_write(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    scivprint(fmt, ap);
+    va_end(ap);
+}
+
+void show(const std::string& latin1) {
+    if (latin1.empty()) return;
+    const std::string text = scilab::console_text(latin1);
+    std::size_t from = 0;
+    while (from < text.size()) {  // line by line: no console buffer limit to worry about
+        std::size_t to = text.find('\n', from);
+        to = to == std::string::npos ? text.size() : to + 1;
+        console_write("%.*s", static_cast<int>(to - from), text.data() + from);
+        from = to;
+    }
+}
+
+std::int32_t row_of(const char* fname) {
+    for (std::int32_t r = 0; r < gateway::table_rows; ++r)
+        if (std::strcmp(gateway::table[r].name, fname) == 0) return r + 1;
+    return 0;
+}
+
+void set_no_result(void* ctx) { AssignOutputVariable(ctx, 1) = 0; }
+
+// Hands the variable named by LhsVar(1) to Scilab as the call's value.
+void give_result(call& c) {
+    void* ctx = c.ctx;
+    const std::int32_t pos = intersci_.lhsvar[0];
+    if (pos == 0) return set_no_result(ctx);
+    const created* o = nullptr;
+    for (const created& x : c.outputs)
+        if (x.pos == pos) o = &x;
+    if (!o) {
+        if (pos >= 1 && pos <= c.rhs) {
+            AssignOutputVariable(ctx, 1) = pos;
+            return;
+        }
+        report(999, "%s: the library named no variable at position %d as its result", c.fname,
+               pos);
+        return;
+    }
+    const int at = c.rhs + 1;
+    if (o->what == created::booleans) {
+        int* dst = nullptr;
+        if (allocMatrixOfBoolean(ctx, at, o->rows, o->cols, &dst).iErr) {
+            report(999, "%s: Scilab could not create the result", c.fname);
+            return;
+        }
+        const std::int64_t n = static_cast<std::int64_t>(o->rows) * o->cols;
+        const unsigned char* src = reinterpret_cast<const unsigned char*>(c.values.data()) + o->offset;
+        for (std::int64_t k = 0; k < n; ++k) {
+            std::int32_t v;
+            std::memcpy(&v, src + 4 * k, 4);
+            dst[k] = v != 0;
+        }
+    } else {
+        int* list = nullptr;
+        unsigned char* dst = nullptr;
+        static const char* const fields[] = {"qvne", "data"};
+        if (createMList(ctx, at, 2, &list).iErr ||
+            createMatrixOfStringInList(ctx, at, list, 1, 1, 2, fields).iErr ||
+            allocMatrixOfUnsignedInteger8InList(ctx, at, list, 2, static_cast<int>(o->bytes), 1,
+                                                &dst)
+                .iErr) {
+            report(999, "%s: Scilab could not create the result", c.fname);
+            return;
+        }
+        if (o->bytes > 0) std::memcpy(dst, o->storage.data(), static_cast<std::size_t>(o->bytes));
+    }
+    AssignOutputVariable(ctx, 1) = at;
+}
+
+// Resets the host state around one run of the dispatcher.
+struct current_call {
+    explicit current_call(call& c) {
+        scilab::current = &c;
+        stack_ = nullptr;
+        intersci_ = {};
+    }
+    ~current_call() {
+        scilab::current = nullptr;
+        stack_ = nullptr;
+    }
+};
+
+void run_library(char* fname, void* ctx, std::int32_t fin) {
+    call c;
+    c.ctx = ctx;
+    c.fname = fname;
+    c.rhs = nbInputArgument(ctx);
+    c.lhs = nbOutputArgument(ctx) < 1 ? 1 : nbOutputArgument(ctx);
+    {
+        current_call guard(c);
+        com_.rhs = c.rhs;
+        com_.fin = fin;
+        com_.lhs = c.lhs;
+        libquorvane_();
+        if (c.reported) {  // the host already raised the error; nothing is returned
+            show(c.printed);
+            return set_no_result(ctx);
+        }
+        if (c.raised) {
+            std::string msg = scilab::console_text(c.printed);
+            while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r')) msg.pop_back();
+            if (msg.empty()) msg = std::string(fname) + ": failed";
+            Scierror(999, "%s\n", msg.c_str());
+            return set_no_result(ctx);
+        }
+        show(c.printed);
+        give_result(c);
+    }
+}
+
+// size(a), size(a, 1 | 2 | "r" | "c" | "*"), [r, c] = size(a).
+void run_size(char* fname, void* ctx) {
+    call c;
+    c.ctx = ctx;
+    c.fname = "size";
+    c.rhs = nbInputArgument(ctx);
+    current_call guard(c);
+    const int lhs = nbOutputArgument(ctx) < 1 ? 1 : nbOutputArgument(ctx);
+    if (c.rhs < 1 || c.rhs > 2) return report(77, "size: Wrong number of input argument(s): 1 to 2 expected.");
+    const unsigned char* bytes = nullptr;
+    std::int64_t length = 0;
+    block::check why;
+    if (!scilab::input_block(1, &bytes, &length))
+        return report(999, "size: Wrong type for input argument #1: a qvne value is expected.");
+    const auto v = block::view::open(bytes, length, &why);
+    if (!v) return report(999, "size: invalid qvne value: %s.", why.reason);
+    const double rows = v->rows(), cols = v->cols();
+
+    char what = 'a';  // all: [rows cols]
+    if (c.rhs == 2) {
+        int* addr = nullptr;
+        getVarAddressFromPosition(ctx, 2, &addr);
+        double d = 0;
+        char* s = nullptr;
+        if (isStringType(ctx, addr) && getAllocatedSingleString(ctx, addr, &s) == 0) {
+            const std::string opt = s;
+            freeAllocatedSingleString(s);
+            what = opt == "r" ? 'r' : opt == "c" ? 'c' : opt == "*" ? '*' : '?';
+        } else if (getScalarDouble(ctx, addr, &d) == 0) {
+            what = d == 1 ? 'r' : d == 2 ? 'c' : '?';
+        } else {
+            what = '?';
+        }
+        if (what == '?')
+            return report(999, "size: Wrong value for input argument #2: 1, 2, \"r\", \"c\" or \"*\" expected.");
+    }
+    if (what == 'a' && lhs == 2) {
+        if (createScalarDouble(ctx, c.rhs + 1, rows) || createScalarDouble(ctx, c.rhs + 2, cols))
+            return report(999, "size: Scilab could not create the result");
+        AssignOutputVariable(ctx, 1) = c.rhs + 1;
+        AssignOutputVariable(ctx, 2) = c.rhs + 2;
+        return;
+    }
+    if (lhs > 1) return report(78, "%s: Wrong number of output argument(s): 1 expected.", fname);
+    const double both[2] = {rows, cols};
+    const double one = what == 'r' ? rows : what == 'c' ? cols : rows * cols;
+    const SciErr err = what == 'a' ? createMatrixOfDouble(ctx, c.rhs + 1, 1, 2, both)
+                                   : createMatrixOfDouble(ctx, c.rhs + 1, 1, 1, &one);
+    if (err.iErr) return report(999, "size: Scilab could not create the result");
+    AssignOutputVariable(ctx, 1) = c.rhs + 1;
+}
+
+// No exception may reach Scilab: it would end the user's session.
+int run_call(char* fname, void* ctx) {
+    try {
+        if (std::strcmp(fname, size_name) == 0) {
+            run_size(fname, ctx);
+            return 0;
+        }
+        const std::int32_t fin = row_of(fname);
+        if (fin == 0) {
+            Scierror(999, "%s: not a function of this library\n", fname);
+            return 0;
+        }
+        run_library(fname, ctx, fin);
+    } catch (const std::bad_alloc&) {
+        Scierror(999, "%s: out of memory\n", fname);
+    } catch (const std::exception& e) {
+        Scierror(999, "%s: internal error: %s\n", fname, e.what());
+    } catch (...) {
+        Scierror(999, "%s: internal error\n", fname);
+    }
+    return 0;
+}
+
+bool registers(const wchar_t* name, const char* ours) {
+    std::size_t i = 0;
+    for (; ours[i] != '\0'; ++i)
+        if (name[i] != static_cast<unsigned char>(ours[i])) return false;
+    return name[i] == L'\0';
+}
+
+}  // namespace
+
+// Called by addinter once per name of its list; registers the names this module serves.
+extern "C" __attribute__((visibility("default"))) int quorvane_scilab(wchar_t* name) {
+    try {
+        if (!name) return 1;
+        bool ours = registers(name, size_name);
+        for (std::int32_t r = 0; r < gateway::table_rows && !ours; ++r)
+            ours = registers(name, gateway::table[r].name);
+        if (ours) addCStackFunction(name, &run_call, L"quorvane");
+    } catch (...) {
+        // addinter reports nothing here; the name simply stays undefined.
+    }
+    return 1;
+}

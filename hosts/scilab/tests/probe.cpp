@@ -1,0 +1,132 @@
+// A stand-in for the library's dispatcher and table, linked with the adapter into a probe
+// module: each row's entry uses one host operation the way an entry of the library would
+// and reports what it saw, so probe.sce can check the adapter in a real Scilab.
+#include <stdexcept>
+
+#include "gateway/gateway.h"
+#include "gateway/host.h"
+
+namespace {
+
+const std::int32_t e999 = 999;
+
+int fail(const char* msg) {
+    sciprint("%s", msg);
+    error_(&e999);
+    return 0;
+}
+
+// series(x): prints the doubles of x as getrhsvar_ "d" gives them.
+int doubles(const char* fname) {
+    const std::int32_t one = 1, pos = 1;
+    if (!checkrhs_(fname, &one, &one, std::strlen(fname))) return 0;
+    std::int32_t m, n, l;
+    if (!getrhsvar_(&pos, "d", &m, &n, &l, 1)) return 0;
+    sciprint("%dx%d:", m, n);
+    for (std::int32_t k = 0; k < m * n; ++k) sciprint(" %g", quorvane::host::stack_double(l + k));
+    sciprint("\r\n");
+    return 0;
+}
+
+// smatrix(x, y): prints the int32 of both arguments as getrhsvar_ "i" gives them.
+int ints(const char* fname) {
+    const std::int32_t two = 2;
+    if (!checkrhs_(fname, &two, &two, std::strlen(fname))) return 0;
+    for (std::int32_t pos = 1; pos <= 2; ++pos) {
+        std::int32_t m, n, l;
+        if (!getrhsvar_(&pos, "i", &m, &n, &l, 1)) return 0;
+        sciprint("%dx%d:", m, n);
+        for (std::int32_t k = 0; k < m * n; ++k) sciprint(" %d", quorvane::host::stack_int(l + k));
+        sciprint("\r\n");
+    }
+    return 0;
+}
+
+// a == b: a 2 x 3 boolean matrix, true where (i + j) is even.
+int booleans(const char*) {
+    const std::int32_t pos = 3, m = 2, n = 3;
+    std::int32_t l;
+    if (!createvar_(&pos, "b", &m, &n, &l, 1)) return 0;
+    for (std::int32_t j = 0; j < n; ++j)
+        for (std::int32_t i = 0; i < m; ++i) quorvane::host::set_stack_int(l + i + m * j, (i + j) % 2 == 0);
+    intersci_.lhsvar[0] = pos;
+    return 0;
+}
+
+// a * b: the bytes of a followed by the bytes of b, as a new value.
+int concat_bytes(const char*) {
+    const std::int64_t na = GetDataSize(1), nb = GetDataSize(2);
+    if (na < 0 || nb < 0) return fail("probe : no raw data");
+    const std::int32_t pos = 3, size = static_cast<std::int32_t>(na + nb);
+    const void* a = GetData(1);
+    const void* b = GetData(2);
+    if (!createdata_(&pos, &size)) return 0;
+    auto* out = static_cast<unsigned char*>(GetData(pos));
+    std::memcpy(out, a, na);
+    std::memcpy(out + na, b, nb);
+    intersci_.lhsvar[0] = pos;
+    return 0;
+}
+
+// a + b: prints a part of its message in two pieces, then fails.
+int two_piece_error(const char*) {
+    sciprint("probe : first piece, ");
+    return fail("second piece");
+}
+
+// prcaus(): the display formats' degree bytes.
+int degrees(const char*) {
+    sciprint("g^+\xB0\xB0" "d^%1.f\r\n", 3.0);
+    return 0;
+}
+
+// stargd(): an exception that nothing in the library catches.
+int throws(const char*) { throw std::runtime_error("probe exception"); }
+
+// [a, b]: a foreign exception type.
+int throws_int(const char*) { throw 42; }
+
+// %qvne_t: returns its input unchanged, named by its own position.
+int same(const char*) {
+    intersci_.lhsvar[0] = 1;
+    return 0;
+}
+
+int unused(const char* fname) {
+    sciprint("%s : not in the probe", fname);
+    error_(&e999);
+    return 0;
+}
+
+}  // namespace
+
+namespace quorvane::gateway {
+
+const row table[table_rows] = {
+    {sci_gateway, unused, "%qvne_p_qvne"},
+    {sci_gateway, doubles, "series"},
+    {sci_gateway, unused, "%qvne_p"},
+    {sci_gateway, two_piece_error, "%qvne_a_qvne"},
+    {sci_gateway, ints, "smatrix"},
+    {sci_gateway, throws_int, "%qvne_c_qvne"},
+    {sci_gateway, unused, "%qvne_f_qvne"},
+    {sci_gateway, concat_bytes, "%qvne_m_qvne"},
+    {sci_gateway, unused, "%qvne_r_qvne"},
+    {sci_gateway, unused, "%qvne_l_qvne"},
+    {sci_gateway, throws, "stargd"},
+    {sci_gateway, unused, "%qvne_e"},
+    {sci_gateway, same, "%qvne_t"},
+    {sci_gateway, unused, "%qvne_i_s"},
+    {sci_gateway, unused, "%qvne_i_qvne"},
+    {sci_gateway, degrees, "prcaus"},
+    {sci_gateway, booleans, "%qvne_o_qvne"},
+    {sci_gateway, unused, "%c_%qvne_p"},
+};
+
+}  // namespace quorvane::gateway
+
+// No net here, unlike the library's dispatcher: the adapter must hold on its own.
+extern "C" int libquorvane_() {
+    const auto& r = quorvane::gateway::table[com_.fin - 1];
+    return r.routine(r.name, r.entry);
+}

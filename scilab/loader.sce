@@ -1,0 +1,21 @@
+// Loads the quorvane toolbox: the qvne value type, smatrix, series, stargd, prcaus and the
+// operators on qvne values.  Usage: exec("path/to/loader.sce", -1);
+// Loading again in the same session is harmless.
+quorvane_root_ = get_absolute_file_path("loader.sce");
+quorvane_lib_ = quorvane_root_ + "lib" + filesep() + "quorvane_scilab" + getdynlibext();
+if ~isfile(quorvane_lib_) then
+    error(msprintf("quorvane: %s not found; build the toolbox first", quorvane_lib_));
+end
+quorvane_verbose_ = ilib_verbose();
+ilib_verbose(0);
+addinter(quorvane_lib_, "quorvane_scilab", ..
+         ["%qvne_p_qvne"; "series"; "%qvne_p"; "%qvne_a_qvne"; "smatrix";
+          "%qvne_c_qvne"; "%qvne_f_qvne"; "%qvne_m_qvne"; "%qvne_r_qvne";
+          "%qvne_l_qvne"; "stargd"; "%qvne_e"; "%qvne_t"; "%qvne_i_s";
+          "%qvne_i_qvne"; "prcaus"; "%qvne_o_qvne"; "%c_%qvne_p"; "quorvane_size"]);
+ilib_verbose(quorvane_verbose_);
+quorvane_protection_ = funcprot();
+funcprot(0);
+getd(quorvane_root_ + "macros");
+funcprot(quorvane_protection_);
+clear quorvane_root_ quorvane_lib_ quorvane_verbose_ quorvane_protection_;

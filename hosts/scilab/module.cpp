@@ -96,6 +96,19 @@ using scilab::report;
 
 constexpr const char* size_name = "quorvane_size";
 
+// Other names for table rows. Scilab replaces the message of an error raised by a
+// compiled insertion overload with "Error in overload function: ..."; the toolbox's
+// %qvne_i_s and %qvne_i_qvne are macros that call these names, so the entry's own
+// message reaches the user.
+struct alias {
+    const char* name;
+    const char* row;
+};
+constexpr alias aliases[] = {
+    {"quorvane_i_s", "%qvne_i_s"},
+    {"quorvane_i_qvne", "%qvne_i_qvne"},
+};
+
 // Scilab's printing with a va_list; its sciprint is shadowed by the library's.
 void console_write(const char* fmt, ...) {
     va_list ap;
@@ -117,6 +130,8 @@ void show(const std::string& latin1) {
 }
 
 std::int32_t row_of(const char* fname) {
+    for (const alias& a : aliases)
+        if (std::strcmp(a.name, fname) == 0) fname = a.row;
     for (std::int32_t r = 0; r < gateway::table_rows; ++r)
         if (std::strcmp(gateway::table[r].name, fname) == 0) return r + 1;
     return 0;
@@ -302,6 +317,7 @@ extern "C" __attribute__((visibility("default"))) int quorvane_scilab(wchar_t* n
     try {
         if (!name) return 1;
         bool ours = registers(name, size_name);
+        for (const alias& a : aliases) ours = ours || registers(name, a.name);
         for (std::int32_t r = 0; r < gateway::table_rows && !ours; ++r)
             ours = registers(name, gateway::table[r].name);
         if (ours) addCStackFunction(name, &run_call, L"quorvane");

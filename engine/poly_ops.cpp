@@ -1,0 +1,287 @@
+// Polynomial algebra. Sums, products and lower bounds all produce their candidate
+// monomials as runs already in sorting order and merge them; nothing is sorted from
+// scratch.
+//
+// Every merge also drops dominated monomials on the fly (the sweep of reduce()). That
+// never changes the result: in sorting order a monomial survives the final sweep iff
+// its δ exponent beats every earlier one's, and dropping a monomial that some earlier
+// one already beats leaves that maximum unchanged for everything after it. It keeps
+// the working arrays, and the array handed to init, no longer than needed.
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <new>
+#include <optional>
+
+#include "engine/poly.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr gd lone_epsilon{};
+
+// A read-only array of monomials; an empty polynomial reads as {ε}.
+struct run {
+    const gd* m;
+    std::size_t n;
+};
+
+run view(const poly& p) noexcept {
+    if (p.empty()) return {&lone_epsilon, 1};
+    return {p.begin(), p.size()};
+}
+
+[[noreturn]] void fail(const char* label, std::int32_t code) {
+    if (label) {
+        std::fputs(label, stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    throw mem_limite(code);
+}
+
+template <class T>
+std::unique_ptr<T[]> obtain(std::size_t n, const char* label, std::int32_t code) {
+    std::unique_ptr<T[]> p(new (std::nothrow) T[n == 0 ? 1 : n]);
+    if (!p) fail(label, code);
+    return p;
+}
+
+// p itself when canonical (or, if accept_sorted, flagged 2), else a simplified copy
+// made in scratch. Only such operands are ever copied.
+using scratch = std::optional<poly>;
+
+const poly& operand(const poly& p, scratch& copy, bool accept_sorted) {
+    const std::int32_t f = p.simplified();
+    if (f == poly::canonical || (accept_sorted && f == poly::sorted)) return p;
+    copy.emplace(p);
+    copy->simplify();
+    return *copy;
+}
+
+// Merges two runs in sorting order (the first run first on equal monomials) into out,
+// keeping only monomials whose δ exponent beats the last one kept; returns the count.
+std::size_t merge_sweep(run a, run b, gd* out) noexcept {
+    std::size_t i = 0, j = 0, k = 0;
+    auto put = [&](const gd& x) {
+        if (k == 0 || x.d > out[k - 1].d) out[k++] = x;
+    };
+    while (i < a.n && j < b.n) {
+        if (b.m[j] < a.m[i]) put(b.m[j++]);
+        else put(a.m[i++]);
+    }
+    while (i < a.n) put(a.m[i++]);
+    while (j < b.n) put(b.m[j++]);
+    return k;
+}
+
+poly from_sorted(run r) {
+    poly result;
+    result.init(static_cast<std::uint32_t>(r.n), r.m, poly::sorted);
+    return result;
+}
+
+// ---- The row-merge frame of otimes and inf.
+//
+// One row per monomial of the row operand S (the one with fewer monomials; the second
+// on a tie), built by `build` from the column operand L, each in sorting order. Rows
+// are merged pairwise as they come, like a binary counter: a run of level k is the
+// merge of 2^k rows, and two runs of the same level merge at once. The merge tree is
+// the balanced one, ⌈log2 |S|⌉ levels deep, but at most one run per level is alive,
+// so the working storage stays near |L|·log2 |S| + the result instead of |S|·|L|.
+
+struct frame_labels {
+    const char* run_table;
+    const char* level_table;
+    const char* length_table;
+    const char* row;
+    const char* first_merge;
+    const char* later_merge;
+};
+
+template <class Builder>
+poly row_merge(const poly& a0, const poly& b0, Builder build, const frame_labels& labels) {
+    scratch sa, sb;
+    const run a = view(operand(a0, sa, false));
+    const run b = view(operand(b0, sb, false));
+    const run s = a.n < b.n ? a : b;
+    const run l = a.n < b.n ? b : a;
+
+    const std::size_t depth = std::bit_width(s.n) + 1;
+    auto runs = obtain<std::unique_ptr<gd[]>>(depth, labels.run_table, 9);
+    auto levels = obtain<std::size_t>(depth, labels.level_table, 9);
+    auto lengths = obtain<std::size_t>(depth, labels.length_table, 9);
+    std::size_t top = 0;  // runs alive
+
+    auto merge_top = [&]() {
+        const bool rows = levels[top - 1] == 0 && levels[top - 2] == 0;
+        const char* label = rows ? labels.first_merge : labels.later_merge;
+        const run x{runs[top - 2].get(), lengths[top - 2]};
+        const run y{runs[top - 1].get(), lengths[top - 1]};
+        auto target = obtain<gd>(x.n + y.n, label, 9);
+        const std::size_t n = merge_sweep(x, y, target.get());
+        runs[top - 1].reset();
+        runs[top - 2] = std::move(target);
+        lengths[top - 2] = n;
+        levels[top - 2] += 1;
+        --top;
+    };
+
+    for (std::size_t i = 0; i < s.n; ++i) {
+        auto row = obtain<gd>(l.n, labels.row, 9);
+        lengths[top] = build(s.m[i], l, row.get());
+        runs[top] = std::move(row);
+        levels[top] = 0;
+        ++top;
+        while (top >= 2 && levels[top - 1] == levels[top - 2]) merge_top();
+    }
+    while (top >= 2) merge_top();
+    return from_sorted({runs[0].get(), lengths[0]});
+}
+
+// Row of s ⊗ L: in sorting order because the γ exponents of a canonical L increase
+// strictly and a canonical s keeps them increasing (or makes them all equal when s is
+// ε or ⊤, where the whole row is one repeated monomial).
+std::size_t product_row(const gd& s, run l, gd* row) {
+    std::size_t k = 0;
+    for (std::size_t j = 0; j < l.n; ++j) {
+        const gd x = otimes(s, l.m[j]);
+        if (k == 0 || x.d > row[k - 1].d) row[k++] = x;
+    }
+    return k;
+}
+
+// Row of s ∧ L, compacted. For a canonical L the γ exponents of s ∧ L[k] stay at s.g
+// while L's are below it (each such monomial dominates the one before), and the δ
+// exponents stop growing once they reach s.d (everything after is dominated), so the
+// row comes out strictly increasing in both exponents.
+std::size_t lower_row(const gd& s, run l, gd* row) {
+    row[0] = inf(s, l.m[0]);
+    std::size_t j = 1;
+    for (std::size_t k = 1; k < l.n; ++k) {
+        const gd x = inf(s, l.m[k]);
+        if (x.d == row[j - 1].d) break;
+        if (x.g == row[j - 1].g) row[j - 1] = x;
+        else row[j++] = x;
+    }
+    return j;
+}
+
+constexpr frame_labels otimes_labels{
+    "poly::otimes(const poly &,const poly &) - 2", "poly::otimes(const poly &,const poly &) - 3",
+    "poly::otimes(const poly &,const poly &) - 4", "poly::otimes(const poly &,const poly &) - 5",
+    "poly::otimes(const poly &,const poly &) - 6", "poly::otimes(const poly &,const poly &) - 7"};
+
+constexpr const char* inf_label = "poly::inf(const poly &,const poly &)";
+constexpr frame_labels inf_labels{inf_label, inf_label, inf_label, inf_label, inf_label, inf_label};
+
+}  // namespace
+
+poly oplus(const poly& a0, const poly& b0) {
+    scratch sa, sb;
+    const run a = view(operand(a0, sa, true));
+    const run b = view(operand(b0, sb, true));
+    auto buffer = obtain<gd>(a.n + b.n, "poly::oplus(const poly &, poly &)", 6);
+    return from_sorted({buffer.get(), merge_sweep(a, b, buffer.get())});
+}
+
+poly oplus(const poly& a0, const poly& b0, const poly& c0) {
+    scratch sa, sb, sc;
+    const run a = view(operand(a0, sa, true));
+    const run b = view(operand(b0, sb, true));
+    const run c = view(operand(c0, sc, true));
+    auto ab = obtain<gd>(a.n + b.n, "poly::oplus(const poly &,const poly &,const poly &)", 7);
+    const run r1{ab.get(), merge_sweep(a, b, ab.get())};
+    auto abc = obtain<gd>(r1.n + c.n, nullptr, 7);
+    return from_sorted({abc.get(), merge_sweep(r1, c, abc.get())});
+}
+
+poly oplus(const poly& a0, const poly& b0, const poly& c0, const poly& d0) {
+    constexpr const char* label =
+        "poly::oplus(const poly &,const poly &,const poly &,const poly &)";
+    scratch sa, sb, sc, sd;
+    const run a = view(operand(a0, sa, true));
+    const run b = view(operand(b0, sb, true));
+    const run c = view(operand(c0, sc, true));
+    const run d = view(operand(d0, sd, true));
+    auto ab = obtain<gd>(a.n + b.n, label, 7);
+    auto cd = obtain<gd>(c.n + d.n, label, 7);
+    const run r1{ab.get(), merge_sweep(a, b, ab.get())};
+    const run r2{cd.get(), merge_sweep(c, d, cd.get())};
+    auto all = obtain<gd>(r1.n + r2.n, label, 7);
+    return from_sorted({all.get(), merge_sweep(r1, r2, all.get())});
+}
+
+poly oplus(const poly& p, const gd& m) { return oplus(poly(m), p); }
+poly oplus(const gd& m, const poly& p) { return oplus(poly(m), p); }
+
+poly otimes(const poly& a, const poly& b) { return row_merge(a, b, product_row, otimes_labels); }
+
+poly otimes(const poly& p, const gd& m) {
+    poly t;
+    t = m;
+    t.simplify();
+    return otimes(p, t);
+}
+
+poly otimes(const gd& m, const poly& p) { return otimes(p, m); }
+
+poly inf(const poly& a, const poly& b) { return row_merge(a, b, lower_row, inf_labels); }
+
+poly frac(const poly& p, const gd& m) {
+    constexpr const char* label = "poly::frac(const poly &,const gd &)";
+    if (p.simplified() == poly::raw) fail(label, 9);
+    const run r = view(p);
+    auto buffer = obtain<gd>(r.n, label, 9);
+    gd* out = buffer.get();
+    bool in_order = true;
+    for (std::size_t i = 0; i < r.n; ++i) {
+        out[i] = frac(r.m[i], m);
+        if (i > 0 && out[i] < out[i - 1]) in_order = false;
+    }
+    // A finite m keeps P's order; an infinite exponent in m can flatten the γ
+    // exponents to one sentinel with δ exponents still rising, which is out of
+    // sorting order, and the flag 2 promises sorting order to every later merge.
+    if (!in_order) std::sort(out, out + r.n);
+    poly result;
+    result.assign(static_cast<std::uint32_t>(r.n), out, poly::sorted);
+    return result;
+}
+
+poly frac(const poly& p, const poly& q) {
+    const run d = view(q);
+    poly result = frac(p, d.m[0]);
+    if (d.n == 1) return result;
+    result.simplify();
+    for (std::size_t i = 1; i < d.n; ++i) {
+        // Each residual is sorted but not reduced, and the lower bound's row builder
+        // needs a reduced column operand: reduce it here, in place.
+        poly partial = frac(p, d.m[i]);
+        partial.simplify();
+        result = inf(result, partial);
+    }
+    return result;
+}
+
+poly prcaus(const poly& p0) {
+    scratch sp;
+    const run r = view(operand(p0, sp, false));
+    // Keep the tail of monomials with g >= 0 and d >= 0 (a canonical P has rising d,
+    // so the first one with d < 0 ends everything before it too).
+    std::size_t i = r.n;
+    while (i > 0 && r.m[i - 1].d >= 0 && r.m[i - 1].g >= 0) --i;
+    const bool moved = i > 0 && r.m[i - 1].d >= 0;
+    const std::size_t n = (r.n - i) + (moved ? 1 : 0);
+    poly result;
+    if (n == 0) return result;
+    // Built by adding the kept monomials, so a failure reports as add's.
+    auto buffer = obtain<gd>(n, "poly::add(const gd &)", 5);
+    gd* out = buffer.get();
+    if (moved) *out++ = gd(0, r.m[i - 1].d);
+    std::copy(r.m + i, r.m + r.n, out);
+    result.init(static_cast<std::uint32_t>(n), buffer.get(), poly::raw);
+    return result;
+}
+
+}  // namespace quorvane

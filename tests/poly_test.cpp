@@ -1,0 +1,478 @@
+// Polynomials: storage, canonical form and the algebra, against hand cases, against a
+// set-of-monomials / dater-function model, and under failing storage requests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/poly.h"
+
+// ---- Failure injection. Every global allocation goes through malloc so that sanitizers
+// see one consistent allocator; the engine obtains all of its storage through the
+// nothrow array form, and the chosen one of those requests fails.
+namespace {
+long nothrow_countdown = -1;  // -1: never fail; k: the k-th request from now fails
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return ::operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    if (nothrow_countdown >= 0 && nothrow_countdown-- == 0) return nullptr;
+    return std::malloc(n ? n : 1);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+using namespace quorvane;
+
+namespace quorvane {
+void PrintTo(const gd& m, std::ostream* os) { *os << "(" << m.g << ", " << m.d << ")"; }
+}  // namespace quorvane
+
+namespace {
+
+constexpr std::int32_t P = plus_inf;
+constexpr std::int32_t M = minus_inf;
+const gd eps = gd::epsilon();
+const gd top = gd::top();
+
+using mono = std::vector<gd>;
+
+mono items(const poly& p) { return mono(p.begin(), p.end()); }
+
+poly make(const mono& m, std::int32_t mode = poly::raw) {
+    poly p;
+    p.init(static_cast<std::uint32_t>(m.size()), m.data(), mode);
+    return p;
+}
+
+// The canonical shape, checked from its definition.
+::testing::AssertionResult canonical(const poly& p) {
+    if (p.simplified() != poly::canonical) return ::testing::AssertionFailure() << "flag " << p.simplified();
+    const mono m = items(p);
+    if (m.size() == 1) {
+        const gd x = m[0];
+        if (x == eps || x == top || (is_finite(x.g) && x.d != M)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "lone " << ::testing::PrintToString(x);
+    }
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        if (!is_finite(m[i].g) || m[i].d == M || (m[i].d == P && i + 1 != m.size()))
+            return ::testing::AssertionFailure() << "monomial " << ::testing::PrintToString(m[i]);
+        if (i > 0 && !(m[i - 1].g < m[i].g && m[i - 1].d < m[i].d))
+            return ::testing::AssertionFailure() << "order at " << i;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- storage
+
+TEST(PolyStorage, DefaultAndMonomialConstruction) {
+    poly p;
+    EXPECT_EQ(items(p), mono{eps});
+    EXPECT_EQ(p.simplified(), poly::canonical);
+    EXPECT_EQ(p.blocks(), 1u);
+    p.remove_last();
+    EXPECT_EQ(items(p), mono{eps});
+
+    const poly odd(gd(P, 5));  // stored unchanged, flagged canonical
+    EXPECT_EQ(items(odd), mono{gd(P, 5)});
+    EXPECT_EQ(odd.simplified(), poly::canonical);
+
+    poly q;
+    q = gd(P, 5);
+    EXPECT_EQ(q.simplified(), poly::raw);
+    q.simplify();
+    EXPECT_EQ(items(q), mono{eps});
+    q.set(3, 4);
+    EXPECT_EQ(items(q), mono{gd(3, 4)});
+}
+
+TEST(PolyStorage, CanonicalForm) {
+    struct Case {
+        mono in, want;
+    };
+    const Case cases[] = {
+        {{{3, 5}, {1, 2}, {1, 4}, {2, 3}}, {{1, 4}, {3, 5}}},
+        {{{2, 3}, {2, 3}}, {{2, 3}}},
+        {{{M, 4}, {1, 7}}, {top}},
+        {{{M, M}, {1, 7}}, {{1, 7}}},
+        {{{M, M}}, {eps}},
+        {{{3, M}, {5, 2}}, {{5, 2}}},
+        {{{3, 4}, {P, 9}}, {{3, 4}}},
+        {{{P, 9}}, {eps}},
+        {{{1, 2}, {4, P}}, {{1, 2}, {4, P}}},
+        {{{4, P}, {1, 2}, {6, P}}, {{1, 2}, {4, P}}},
+        {{eps, {2, 2}, eps}, {{2, 2}}},
+        {{{5, 1}, {3, M}, {P, P}, {2, 1}}, {{2, 1}}},
+        {{top, {1, 1}}, {top}},
+        {{{1, M}, {2, M}}, {eps}},
+        {{eps}, {eps}},
+        {{top}, {top}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.in));
+        const poly p = make(c.in);
+        EXPECT_EQ(items(p), c.want);
+        EXPECT_TRUE(canonical(p));
+        // Mode 2 on the same monomials put in sorting order gives the same.
+        mono sorted = c.in;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(items(make(sorted, poly::sorted)), c.want);
+    }
+}
+
+TEST(PolyStorage, InitModes) {
+    const mono sorted_input{{1, 4}, {1, 2}, {3, 5}};
+    poly p = make(sorted_input, poly::sorted);
+    EXPECT_EQ(items(p), (mono{{1, 4}, {3, 5}}));
+    poly q = make(sorted_input, poly::canonical);  // trusted as it stands
+    EXPECT_EQ(items(q), sorted_input);
+    EXPECT_EQ(q.simplified(), poly::canonical);
+    // Two equal values with different flags compare equal.
+    poly r = make({{1, 4}, {3, 5}}, poly::sorted);
+    poly s = make({{1, 4}, {3, 5}}, poly::canonical);
+    s.assign(2, mono{{1, 4}, {3, 5}}.data(), poly::raw);
+    EXPECT_EQ(r, s);
+    EXPECT_NE(r.simplified(), s.simplified());
+}
+
+TEST(PolyStorage, BlocksAndLimit) {
+    std::vector<gd> many(640000, gd(1, 1));
+    for (std::int32_t i = 0; i < 640000; ++i) many[i] = gd(i, i);
+    struct Case {
+        std::uint32_t n, blocks;
+    };
+    for (const Case c : {Case{1, 1}, Case{63, 1}, Case{64, 2}, Case{127, 2}, Case{128, 3}, Case{639999, 10000}}) {
+        poly p;
+        p.assign(c.n, many.data(), poly::raw);
+        EXPECT_EQ(p.size(), c.n);
+        EXPECT_EQ(p.blocks(), c.blocks) << c.n;
+    }
+    // Storage never shrinks.
+    poly p;
+    p.assign(300, many.data(), poly::raw);
+    p.assign(2, many.data(), poly::raw);
+    EXPECT_EQ(p.blocks(), 5u);
+
+    poly q;
+    try {
+        q.assign(640000, many.data(), poly::raw);
+        FAIL() << "no error";
+    } catch (const mem_limite& err) {
+        EXPECT_EQ(err.code, 0);
+    }
+    EXPECT_EQ(items(q), mono{eps});  // nothing changed
+    EXPECT_THROW(q.assign(4000000000u, many.data(), poly::raw), mem_limite);
+
+    // add stops at the same size, so every polynomial can be copied.
+    poly full;
+    full.assign(639998, many.data(), poly::raw);
+    full.add(gd(700000, 700000));
+    EXPECT_EQ(full.size(), 639999u);
+    try {
+        full.add(gd(700001, 700001));
+        FAIL() << "no error";
+    } catch (const mem_limite& err) {
+        EXPECT_EQ(err.code, 0);
+    }
+    const poly copy = full;
+    EXPECT_EQ(copy, full);
+}
+
+TEST(PolyStorage, RemoveAndAdd) {
+    poly p = make({{1, 1}, {2, 2}, {3, 3}});
+    p.remove(1);
+    EXPECT_EQ(items(p), (mono{{1, 1}, {3, 3}}));
+    p.remove(7);
+    p.remove(4000000000u);
+    EXPECT_EQ(items(p), (mono{{1, 1}, {3, 3}}));
+    p.remove(0);
+    p.remove(0);
+    EXPECT_EQ(items(p), mono{eps});
+
+    poly a;
+    a.add(gd(2, 3));  // overwrites the lone ε
+    EXPECT_EQ(items(a), mono{gd(2, 3)});
+    EXPECT_EQ(a.simplified(), poly::raw);
+    a.add(gd(1, 1));
+    EXPECT_EQ(items(a), (mono{{2, 3}, {1, 1}}));
+    a.add(0, 5);  // and simplify
+    EXPECT_EQ(items(a), (mono{{0, 5}}));
+    EXPECT_TRUE(canonical(a));
+
+    // Full storage grows by exactly one block.
+    poly f;
+    for (std::int32_t i = 0; i < 64; ++i) f.add(gd(i, i));
+    EXPECT_EQ(f.size(), 64u);
+    EXPECT_EQ(f.blocks(), 1u);
+    f.add(gd(64, 64));
+    EXPECT_EQ(f.blocks(), 2u);
+    EXPECT_EQ(f[64], gd(64, 64));
+}
+
+TEST(PolyStorage, AliasingSources) {
+    // add of one of its own monomials while the storage moves.
+    poly f;
+    for (std::int32_t i = 0; i < 64; ++i) f.add(gd(i, i));
+    f.add(f[3]);
+    EXPECT_EQ(f.size(), 65u);
+    EXPECT_EQ(f[64], gd(3, 3));
+
+    // assign from inside its own storage: shifted down, and grown.
+    poly p = make({{1, 1}, {2, 2}, {3, 3}, {4, 4}});
+    p.assign(2, p.begin() + 1, poly::raw);
+    EXPECT_EQ(items(p), (mono{{2, 2}, {3, 3}}));
+    mono big;
+    for (std::int32_t i = 0; i < 100; ++i) big.emplace_back(i, i);
+    poly q;
+    q.assign(60, big.data(), poly::raw);
+    q.assign(60, q.begin(), poly::sorted);  // itself: nothing happens
+    EXPECT_EQ(q.simplified(), poly::raw);
+    for (std::int32_t i = 0; i < 40; ++i) q.add(gd(100 + i, 100 + i));
+    q.assign(100, q.begin(), poly::raw);
+    EXPECT_EQ(q[99], gd(139, 139));
+    q = gd(1, 1);
+    q = q[0];
+    EXPECT_EQ(items(q), mono{gd(1, 1)});
+
+    // Self-assignment and copies are deep.
+    poly r = make({{1, 2}, {3, 4}});
+    const poly& alias = r;
+    r = alias;
+    EXPECT_EQ(items(r), (mono{{1, 2}, {3, 4}}));
+    poly c = r;
+    c.add(gd(9, 9));
+    EXPECT_EQ(items(r), (mono{{1, 2}, {3, 4}}));
+    poly moved = std::move(c);
+    EXPECT_EQ(moved.size(), 3u);
+}
+
+// ---------------------------------------------------------------- operations
+
+TEST(PolyOps, HandCases) {
+    const poly e = make({{0, 0}});
+    const poly p = make({{1, 2}, {3, 5}});
+    EXPECT_EQ(items(oplus(make({{1, 4}, {3, 5}}), make({{2, 6}}))), (mono{{1, 4}, {2, 6}}));
+    EXPECT_EQ(oplus(poly(), p), p);
+    EXPECT_EQ(items(oplus(poly(), poly())), mono{eps});
+    EXPECT_EQ(items(oplus(p, make({{0, 1}}), make({{2, 7}}))), (mono{{0, 1}, {1, 2}, {2, 7}}));
+    EXPECT_EQ(items(oplus(p, make({{0, 1}}), make({{2, 7}}), make({{9, P}}))),
+              (mono{{0, 1}, {1, 2}, {2, 7}, {9, P}}));
+    EXPECT_EQ(items(oplus(p, gd(2, 9))), (mono{{1, 2}, {2, 9}}));
+    EXPECT_EQ(items(oplus(gd(2, 9), p)), (mono{{1, 2}, {2, 9}}));
+    EXPECT_EQ(items(oplus(p, gd(P, 50))), items(p));
+
+    EXPECT_EQ(items(otimes(p, make({{0, 1}, {2, 2}}))), (mono{{1, 3}, {3, 6}, {5, 7}}));
+    EXPECT_EQ(items(otimes(p, poly())), mono{eps});
+    EXPECT_EQ(otimes(p, e), p);
+    EXPECT_EQ(items(otimes(p, gd(1, 1))), (mono{{2, 3}, {4, 6}}));
+    EXPECT_EQ(items(otimes(p, gd(P, 5))), mono{eps});
+    EXPECT_EQ(items(otimes(gd(0, P), p)), (mono{{1, P}}));
+    EXPECT_EQ(items(otimes(make({top}), p)), mono{top});
+
+    EXPECT_EQ(items(inf(make({{1, 4}, {3, 8}}), make({{2, 6}}))), (mono{{2, 4}, {3, 6}}));
+    EXPECT_EQ(items(inf(make({{5, 3}}), make({{1, 1}, {2, 4}, {6, 9}}))), (mono{{5, 3}}));
+    EXPECT_EQ(inf(p, make({top})), p);
+    EXPECT_EQ(items(inf(p, poly())), mono{eps});
+
+    const poly r = frac(make({{3, 7}, {5, 9}}), gd(1, 2));
+    EXPECT_EQ(items(r), (mono{{2, 5}, {4, 7}}));
+    EXPECT_EQ(r.simplified(), poly::sorted);
+    EXPECT_EQ(items(frac(p, make({{1, 2}}))), (mono{{0, 0}, {2, 3}}));
+    poly by_eps = frac(p, poly());  // one monomial in Q: flagged 2, left unreduced
+    EXPECT_EQ(items(by_eps), (mono{top, top}));
+    by_eps.simplify();
+    EXPECT_EQ(items(by_eps), mono{top});
+
+    EXPECT_EQ(items(prcaus(make({{-3, -1}, {-1, 2}, {2, 5}}))), (mono{{0, 2}, {2, 5}}));
+    EXPECT_EQ(items(prcaus(make({{1, -2}}))), mono{eps});
+    EXPECT_EQ(items(prcaus(make({top}))), (mono{{0, P}}));
+    EXPECT_EQ(items(prcaus(e)), (mono{{0, 0}}));
+    EXPECT_EQ(items(prcaus(make({{-2, 1}, {0, 3}}))), (mono{{0, 3}}));
+
+    for (const poly& x : {oplus(p, e), otimes(p, e), inf(p, e), frac(p, make({{1, 1}, {0, 0}})), prcaus(p)})
+        EXPECT_TRUE(canonical(x));
+}
+
+TEST(PolyOps, FracRejectsRawDividend) {
+    poly raw_p;
+    raw_p = gd(1, 1);
+    ::testing::internal::CaptureStdout();
+    try {
+        frac(raw_p, gd(0, 0));
+        ADD_FAILURE() << "no error";
+    } catch (const mem_limite& err) {
+        EXPECT_EQ(err.code, 9);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "poly::frac(const poly &,const gd &)\n");
+}
+
+// Each partial residual P ◦/ Q[i] is sorted but not reduced; one that starts with several
+// monomials of δ exponent −∞ must still reach the lower bound whole.
+TEST(PolyOps, FracByPolynomialReducesEachResidual) {
+    const poly p = make({{0, 0}, {1, 1}, {2, 2}, {4, P}});
+    const poly q = make({{0, 0}, {2, 2}, {3, P}});
+    const poly r = frac(p, q);
+    EXPECT_EQ(items(r), (mono{{1, 0}, {2, 2}, {4, P}}));
+    EXPECT_TRUE(canonical(r));
+    // The residual by (3, +∞) alone, flagged 2: the raw shape the lower bound receives.
+    EXPECT_EQ(items(frac(p, gd(3, P))), (mono{{-3, M}, {-2, M}, {-1, M}, {1, P}}));
+}
+
+// Residuation by a monomial with an infinite γ exponent flattens γ to one sentinel; the
+// result, flagged 2, must still be in sorting order for the merges that take it as is,
+// and products and lower bounds must reduce it before using it.
+TEST(PolyOps, ResidualsWithInfiniteExponentsStayUsable) {
+    const poly flat = frac(make({{1, 1}, {2, 5}}), gd(M, 0));
+    EXPECT_EQ(items(flat), (mono{{P, 5}, {P, 1}}));
+    EXPECT_EQ(items(oplus(make({{0, 0}}), flat)), mono{gd(0, 0)});
+    const poly lone = frac(make({{1, 1}}), gd(M, 0));
+    EXPECT_EQ(items(otimes(lone, make({{1, 2}, {3, 4}}))), mono{eps});
+    EXPECT_EQ(items(inf(lone, make({{1, 2}, {3, 4}}))), mono{eps});
+}
+
+TEST(PolyOps, EmptyPolynomialReadsAsEpsilon) {
+    poly empty;
+    ::testing::internal::CaptureStdout();
+    empty.init(0, nullptr, poly::raw);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), " probleme poly.init");
+    EXPECT_TRUE(empty.empty());
+    EXPECT_EQ(empty.size(), 0u);
+    EXPECT_EQ(empty.blocks(), 0u);
+    EXPECT_EQ(empty.first(), eps);
+    EXPECT_EQ(empty.last(), eps);
+    EXPECT_EQ(empty, poly());
+
+    const poly p = make({{1, 2}, {3, 5}});
+    EXPECT_EQ(oplus(empty, p), p);
+    EXPECT_EQ(oplus(p, empty, empty), p);
+    EXPECT_EQ(oplus(empty, empty, p, empty), p);
+    EXPECT_EQ(items(oplus(empty, gd(1, 1))), mono{gd(1, 1)});
+    EXPECT_EQ(items(otimes(empty, p)), mono{eps});
+    EXPECT_EQ(items(otimes(empty, gd(1, 1))), mono{eps});
+    EXPECT_EQ(items(inf(p, empty)), mono{eps});
+    EXPECT_EQ(items(frac(empty, gd(1, 1))), mono{eps});
+    EXPECT_EQ(items(frac(p, empty)), (mono{top, top}));
+    EXPECT_EQ(items(prcaus(empty)), mono{eps});
+
+    poly copy = empty;
+    EXPECT_TRUE(copy.empty());
+    copy.simplify();
+    copy.reduce();
+    copy.remove(0);
+    copy.remove_last();
+    EXPECT_TRUE(copy.empty());
+    copy.add(gd(4, 4));
+    EXPECT_EQ(items(copy), mono{gd(4, 4)});
+    poly moved_from = make({{1, 1}});
+    poly taker = std::move(moved_from);
+    EXPECT_EQ(items(oplus(moved_from, taker)), mono{gd(1, 1)});  // NOLINT: moved-from is ε
+}
+
+TEST(PolyOps, ExponentOverflowIsAnError) {
+    const poly big = make({{0, 2147483000}});
+    try {
+        otimes(big, make({{0, 1000}}));
+        FAIL() << "no error";
+    } catch (const taille_incorrecte& err) {
+        EXPECT_EQ(err.code, 2);
+    }
+    EXPECT_THROW(otimes(big, gd(0, 647)), taille_incorrecte);
+    EXPECT_THROW(frac(make({{-2147483000, 0}}), gd(1000, 0)), taille_incorrecte);
+    EXPECT_THROW(frac(make({{-5, 0}}), make({{0, 0}, {2147483646, 1}})), taille_incorrecte);
+}
+
+// ---------------------------------------------------------------- failing storage
+
+namespace {
+
+struct Expect {
+    std::string label;  // printed before the throw ("" for none)
+    std::int32_t code;
+};
+
+// Fails the k-th storage request of op for k = 0, 1, ... in turn; each must end in the
+// listed label and code, and the request after the list must succeed.
+void walk_requests(const std::function<void()>& op, const std::vector<Expect>& want) {
+    for (std::size_t k = 0;; ++k) {
+        SCOPED_TRACE("request " + std::to_string(k));
+        nothrow_countdown = static_cast<long>(k);
+        ::testing::internal::CaptureStdout();
+        bool failed = false;
+        std::int32_t code = -1;
+        try {
+            op();
+        } catch (const mem_limite& err) {
+            failed = true;
+            code = err.code;
+        }
+        nothrow_countdown = -1;
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        if (!failed) {
+            EXPECT_EQ(k, want.size());
+            return;
+        }
+        ASSERT_LT(k, want.size()) << "unexpected failure, code " << code;
+        EXPECT_EQ(code, want[k].code);
+        EXPECT_EQ(out, want[k].label.empty() ? "" : want[k].label + "\n");
+    }
+}
+
+}  // namespace
+
+TEST(PolyStorageFailure, EveryRequestReportsItsCode) {
+    const poly a = make({{1, 1}, {2, 4}, {3, 6}});
+    const poly b = make({{0, 2}, {2, 3}, {5, 8}});
+    const poly c = make({{4, 9}});
+    const std::string o2 = "poly::oplus(const poly &, poly &)";
+    const std::string o3 = "poly::oplus(const poly &,const poly &,const poly &)";
+    const std::string o4 = "poly::oplus(const poly &,const poly &,const poly &,const poly &)";
+    const std::string t = "poly::otimes(const poly &,const poly &) - ";
+    const std::string i = "poly::inf(const poly &,const poly &)";
+    const std::string f = "poly::frac(const poly &,const gd &)";
+
+    walk_requests([] { poly p; }, {{"", 2}});
+    walk_requests([] { poly p(gd(1, 1)); }, {{"", 3}});
+    walk_requests([&] { poly p(a); }, {{"", 1}});
+    walk_requests([&] { (void)oplus(a, b); }, {{o2, 6}, {"", 2}});
+    walk_requests([&] { (void)oplus(a, b, c); }, {{o3, 7}, {"", 7}, {"", 2}});
+    walk_requests([&] { (void)oplus(a, b, c, a); }, {{o4, 7}, {o4, 7}, {o4, 7}, {"", 2}});
+    // Three rows: tables, row 0, row 1, their merge, row 2, the last merge, result.
+    walk_requests([&] { (void)otimes(a, b); },
+                  {{t + "2", 9}, {t + "3", 9}, {t + "4", 9}, {t + "5", 9}, {t + "5", 9},
+                   {t + "6", 9}, {t + "5", 9}, {t + "7", 9}, {"", 2}});
+    walk_requests([&] { (void)inf(a, b); },
+                  {{i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {"", 2}});
+    walk_requests([&] { (void)frac(a, gd(1, 1)); }, {{f, 9}, {"", 2}});
+    walk_requests([&] { (void)prcaus(a); }, {{"", 2}, {"poly::add(const gd &)", 5}});
+
+    walk_requests(
+        [] {
+            poly x;
+            for (std::int32_t k = 0; k <= 64; ++k) x.add(gd(k, k));  // the last one grows it
+        },
+        {{"", 2}, {"poly::add(const gd &)", 5}});
+    // The operands are untouched by every failure.
+    EXPECT_EQ(items(a), (mono{{1, 1}, {2, 4}, {3, 6}}));
+    EXPECT_EQ(items(b), (mono{{0, 2}, {2, 3}, {5, 8}}));
+}

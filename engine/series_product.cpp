@@ -1,0 +1,156 @@
+// Product of two series. By distributivity
+//   a ⊗ b = a.p⊗b.p ⊕ a.p⊗b.q⊗b.r* ⊕ b.p⊗a.q⊗a.r* ⊕ (a.q⊗b.q) ⊗ (a.r* ⊗ b.r*),
+// and the last term needs the product of the two period stars, formed here in closed form.
+//
+// As in the sum, the exponents of the closed forms are formed in 128-bit integers and
+// narrowed with a range check (taille_incorrecte 2), and monomial counts are known before
+// storage is asked for (mem_limite 0 beyond the polynomial limit).
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/series.h"
+
+namespace quorvane {
+namespace {
+
+__extension__ typedef __int128 wide;
+
+constexpr wide max_monomials = static_cast<wide>(poly::block_size) * poly::max_blocks - 1;
+// Candidate monomials allowed in one polynomial product; larger products are formed slice
+// by slice so that working storage follows the reduced size.
+constexpr wide slice_monomials = wide(1) << 20;
+// Powers examined for the different-rates star before giving up.
+constexpr wide max_steps = wide(1) << 28;
+
+std::int32_t narrow(wide v) {
+    if (v <= minus_inf || v >= plus_inf)
+        throw taille_incorrecte(2, "series product: an exponent of the result leaves the 32-bit range");
+    return static_cast<std::int32_t>(v);
+}
+
+[[noreturn]] void too_many() {
+    throw mem_limite(0, "series product: the result needs more than 639999 monomials");
+}
+
+wide ceil_div(wide a, wide b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+
+bool is_zero(const series& s) { return s.q().first().g == plus_inf; }
+bool is_top(const series& s) { return s.q().first().g == minus_inf; }
+bool is_polynomial(const series& s) { return s.r().d == 0; }
+bool is_saturated(const series& s) { return s.r().g == 0 && s.r().d == plus_inf; }
+
+// P ⊗ Q for the canonical monomials of P (in canonical order) and a canonical Q. Beyond
+// slice_monomials candidates, P is cut into slices whose products are reduced one at a
+// time and merged, so a product whose candidates are mostly dominated never holds them all.
+poly product(const std::vector<gd>& P, const poly& Q) {
+    const wide per = std::max<wide>(1, slice_monomials / std::max<std::uint32_t>(Q.size(), 1));
+    poly acc;
+    for (std::size_t at = 0; at < P.size();) {
+        const std::size_t n = static_cast<std::size_t>(std::min<wide>(per, wide(P.size() - at)));
+        poly slice;
+        slice.init(static_cast<std::uint32_t>(n), P.data() + at, poly::canonical);
+        acc = at == 0 ? otimes(slice, Q) : oplus(acc, otimes(slice, Q));
+        at += n;
+    }
+    return acc;
+}
+
+// Equal rates, a.r = (g, t)^α and b.r = (g, t)^β with g = gcd(νa, νb), t = gcd(τa, τb) and
+// α = νa/g = τa/t, β = νb/g = τb/t coprime. a.r* ⊗ b.r* is the star of (g, t) restricted
+// to the numerical semigroup of α and β, which holds every integer from its conductor
+// c = (α − 1)(β − 1) on: so it is R ⊕ (g, t)^c ⊗ (g, t)*, R holding the powers below c
+// that the semigroup reaches. Those are exactly half of 0 … c − 1 (the semigroup is
+// symmetric), and each has a single pair i, j with i·α + j·β below α·β, so enumerating
+// the pairs lists R without repetition. Ng = g·c and Nt = t·c.
+series equal_rate_stars(const series& a, const series& b, const poly& Q) {
+    const std::int32_t g = gcd(a.r().g, b.r().g), t = gcd(a.r().d, b.r().d);
+    const wide alpha = a.r().g / g, beta = b.r().g / g;
+    const wide c = (alpha - 1) * (beta - 1);
+    if (std::max<wide>(1, c / 2) > max_monomials) too_many();
+    const wide Nt = narrow(t * c);
+    const gd corner(narrow(g * c), static_cast<std::int32_t>(Nt));
+    std::vector<gd> R;
+    R.reserve(static_cast<std::size_t>(std::max<wide>(1, c / 2)));
+    for (wide i = 0; i * a.r().d < Nt || i == 0; ++i)
+        for (wide j = 0; i * a.r().d + j * b.r().d < Nt || (i == 0 && j == 0); ++j)
+            R.emplace_back(static_cast<std::int32_t>(i * a.r().g + j * b.r().g),
+                           static_cast<std::int32_t>(i * a.r().d + j * b.r().d));
+    std::sort(R.begin(), R.end());
+    return series(product(R, Q), otimes(Q, corner), gd(g, t));
+}
+
+// Different rates: v has the smaller rate, so v.r gains more time per event and high
+// powers of u.r are dominated by powers of v.r.
+//
+// Bound: u.r^k with k·νu = m·νv + ρ (0 ≤ ρ < νv) is dominated by v.r^m exactly when
+// k·τu ≤ m·τv, that is ρ·τv ≤ k·Y with Y = νu·τv − τu·νv > 0. As ρ ≤ νv − 1, every k with
+// k·Y ≥ (νv − 1)·τv passes, so only the powers below ⌈(νv − 1)·τv / Y⌉ can survive; this
+// is below the bound ⌈νv·τv / Y⌉ from which the decreasing search for the highest
+// undominated power starts, and gives the same star. The dominated powers below it are
+// left out of U as well: each is a term of v.r*, so U ⊗ v.r* keeps its value.
+series different_rate_stars(const series& v, const series& u, const poly& Q) {
+    const wide nu_v = v.r().g, tau_v = v.r().d, nu_u = u.r().g, tau_u = u.r().d;
+    const wide Y = nu_u * tau_v - tau_u * nu_v;
+    const wide top = ceil_div((nu_v - 1) * tau_v, Y);
+    std::vector<gd> U{gd::unit()};
+    for (wide k = 1; k < top; ++k) {
+        if (k > max_steps)
+            throw mem_limite(0, "series product: the star of the two periods is too long to compute");
+        const wide m = k * nu_u / nu_v;
+        if (k * tau_u <= m * tau_v) continue;
+        if (static_cast<wide>(U.size()) >= max_monomials) too_many();
+        U.emplace_back(narrow(k * nu_u), narrow(k * tau_u));
+    }
+    return series(poly(), product(U, Q), v.r());
+}
+
+// The series T of a polynomial factor, as init(P) makes it: with a last monomial of date
+// +∞ it has the saturated shape, so that the shape tests below read it as it is.
+series of_poly(const poly& P) { return series(P); }
+
+}  // namespace
+
+series otimes(const series& a, const series& b) {
+    a.canonize();
+    b.canonize();
+    if (is_zero(a) || is_zero(b)) return series::zero();
+    if (is_top(a) || is_top(b)) return series::top();
+
+    // The partial products with one star.
+    const series s1(otimes(a.p(), b.p()), otimes(a.p(), b.q()), b.r());
+    const series s2(poly(), otimes(b.p(), a.q()), a.r());
+    const series s = oplus(s1, s2);
+
+    // The product of the patterns under the product of the stars.
+    const poly Q = otimes(a.q(), b.q());
+    series s3;
+    if (is_polynomial(a) && is_polynomial(b))
+        s3 = series(poly(), Q, gd::unit());
+    else if (is_saturated(a) || is_saturated(b))
+        s3 = series(poly(), Q, gd(0, plus_inf));
+    else if (is_polynomial(a) || is_polynomial(b))
+        s3 = series(poly(), Q, is_polynomial(a) ? b.r() : a.r());
+    else {
+        const std::int64_t x = std::int64_t(a.r().g) * b.r().d;
+        const std::int64_t y = std::int64_t(b.r().g) * a.r().d;
+        if (x == y)
+            s3 = equal_rate_stars(a, b, Q);
+        else if (y < x)  // ρb < ρa
+            s3 = different_rate_stars(b, a, Q);
+        else
+            s3 = different_rate_stars(a, b, Q);
+    }
+    return oplus(s, s3);
+}
+
+series otimes(const poly& P, const series& s) { return otimes(of_poly(P), s); }
+
+series otimes(const gd& m, const series& s) {
+    poly P;
+    P = m;
+    P.simplify();
+    return otimes(of_poly(P), s);
+}
+
+}  // namespace quorvane

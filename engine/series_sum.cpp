@@ -1,0 +1,256 @@
+// Sum of two series: the monomial-wise union, in which every dominated monomial vanishes.
+//
+// Exponents that the sum computes (shifted monomials, the bounds, the common period) are
+// formed in 128-bit integers and narrowed with a range check, so no finite exponent ever
+// wraps: one that would reach a sentinel is taille_incorrecte 2. Every monomial count is
+// known, or capped, before the storage it needs is asked for, so a result beyond the
+// polynomial limit is mem_limite 0 at once, not after a long unrolling.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/series.h"
+
+namespace quorvane {
+namespace {
+
+__extension__ typedef __int128 wide;
+
+constexpr wide max_monomials = static_cast<wide>(poly::block_size) * poly::max_blocks - 1;
+// Scan steps allowed to one unrolling; each step is a monomial kept or a jump over a run
+// of dominated ones, so only a pathological pair of operands comes near it.
+constexpr wide max_steps = wide(1) << 28;
+// A period count or event number beyond every exponent.
+constexpr wide unbounded = wide(1) << 64;
+// Stands for "no monomial at or before this event" in dater values.
+constexpr wide no_date = -(wide(1) << 100);
+
+std::int32_t narrow(wide v) {
+    if (v <= minus_inf || v >= plus_inf)
+        throw taille_incorrecte(2, "series sum: an exponent of the result leaves the 32-bit range");
+    return static_cast<std::int32_t>(v);
+}
+
+[[noreturn]] void too_many() {
+    throw mem_limite(0, "series sum: the result needs more than 639999 monomials");
+}
+
+// ⌈a / b⌉ for b > 0.
+wide ceil_div(wide a, wide b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+
+enum class shape { zero, top, polynomial, saturated, periodic };
+
+// The shape of a canonical series, read from its fields.
+shape shape_of(const series& s) {
+    const gd q0 = s.q().first();
+    if (q0.g == plus_inf) return shape::zero;
+    if (q0.g == minus_inf) return shape::top;
+    if (s.r().d == 0) return shape::polynomial;
+    if (s.r().g == 0) return shape::saturated;
+    return shape::periodic;
+}
+
+// Sign of ρa − ρb for periodic a and b, ρ = ν/τ, by exact cross products (each below 2^62).
+int compare_rates(const series& a, const series& b) {
+    const std::int64_t x = std::int64_t(a.r().g) * b.r().d;
+    const std::int64_t y = std::int64_t(b.r().g) * a.r().d;
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+poly from_monomials(const std::vector<gd>& m) {
+    poly P;
+    if (!m.empty()) P.init(static_cast<std::uint32_t>(m.size()), m.data(), poly::raw);
+    return P;
+}
+
+// Dater of a canonical polynomial: the latest date among its monomials of event number at
+// most g, or no_date.
+wide dater(const poly& P, wide g) {
+    if (P.empty() || P.first().g == plus_inf) return no_date;
+    const gd* it = std::upper_bound(P.begin(), P.end(), g,
+                                    [](wide x, const gd& m) { return x < m.g; });
+    return it == P.begin() ? no_date : wide((it - 1)->d);
+}
+
+// Dater of a canonical periodic series. From q[0] on only the periodic part counts (the
+// transient part ends strictly before q[0]), and the pattern spans less than a period, so
+// at event g the latest date is that of the last pattern monomial at or before g shifted
+// back by whole periods, plus as many periods.
+wide dater(const series& v, wide g) {
+    const gd q0 = v.q().first();
+    if (g < q0.g) return dater(v.p(), g);
+    const wide k = (g - q0.g) / v.r().g;
+    const wide h = g - k * v.r().g;
+    const gd* it = std::upper_bound(v.q().begin(), v.q().end(), h,
+                                    [](wide x, const gd& m) { return x < m.g; });
+    return wide((it - 1)->d) + k * v.r().d;
+}
+
+// Appends to out the monomials y ⊗ r^i (y in the pattern, 0 ≤ i < periods, event number
+// below g_end) whose date the cover does not reach at their event number; the others are
+// dominated by the cover and would vanish from any sum with it. r has ν, τ ≥ 1.
+//
+// Jumps: the cover is non-decreasing, so when y ⊗ r^i is dominated with a margin H − d,
+// y ⊗ r^(i+s) stays dominated while s·τ ≤ H − d, and the scan moves on by ⌊(H − d)/τ⌋ + 1.
+// settled(g, margin) may end the scan of y early: it says that every later y ⊗ r^i is
+// dominated too.
+template <class Cover, class Settled>
+void unroll_uncovered(const poly& pattern, const gd& r, wide periods, wide g_end,
+                      const Cover& cover, const Settled& settled, std::vector<gd>& out) {
+    const wide nu = r.g, tau = r.d;
+    wide steps = 0;
+    for (const gd& y : pattern) {
+        for (wide i = 0; i < periods;) {
+            if (++steps > max_steps)
+                throw mem_limite(0, "series sum: the transient part is too long to compute");
+            const wide g = y.g + i * nu;
+            if (g >= g_end) break;
+            const wide d = y.d + i * tau;
+            const wide h = cover(g);
+            if (h >= d) {
+                if (settled(g, h - d)) break;
+                i += (h - d) / tau + 1;
+                continue;
+            }
+            if (static_cast<wide>(out.size()) >= max_monomials) too_many();
+            out.emplace_back(narrow(g), narrow(d));
+            ++i;
+        }
+    }
+}
+
+auto never = [](wide, wide) { return false; };
+
+// X ⊕ v for a canonical polynomial X with finite dates and a periodic canonical v.
+//
+// v's pattern is moved on by the K periods it needs to start strictly after z, the last
+// monomial of X, in both exponents; of the K periods moved over, only the monomials that X
+// does not dominate go into the transient part. Nothing else is lost: v's own monomials
+// never dominate one another, v's transient part cannot dominate its periodic part, and a
+// monomial of X dominated by one of v's lies before z, so in the periods moved over, where
+// the merge removes it. The series handed to canonize then has its transient part strictly
+// before its pattern already, so canonize has no period to unroll.
+series attach(const poly& X, const series& v) {
+    if (X.first().g == plus_inf) return v;
+    const gd z = X.last();
+    const gd q0 = v.q().first();
+    const wide nu = v.r().g, tau = v.r().d;
+    wide K = 0;
+    if (z.g >= q0.g) K = (wide(z.g) - q0.g) / nu + 1;
+    if (z.d >= q0.d) K = std::max(K, (wide(z.d) - q0.d) / tau + 1);
+    std::vector<gd> kept;
+    unroll_uncovered(v.q(), v.r(), K, unbounded,
+                     [&](wide g) { return dater(X, g); }, never, kept);
+    std::vector<gd> shifted;
+    shifted.reserve(v.q().size());
+    for (const gd& y : v.q()) shifted.emplace_back(narrow(y.g + K * nu), narrow(y.d + K * tau));
+    return series(oplus(X, v.p(), from_monomials(kept)), from_monomials(shifted), v.r());
+}
+
+// Periodic a, saturated b: b's monomial γ^G δ^+∞ dominates every monomial from event G
+// on, so a's periodic part counts only below G.
+series periodic_plus_saturated(const series& a, const series& b) {
+    const wide G = b.q().first().g;
+    std::vector<gd> kept;
+    unroll_uncovered(a.q(), a.r(), unbounded, G, [&](wide g) { return dater(b.p(), g); }, never,
+                     kept);
+    poly T = oplus(b.p(), a.p(), from_monomials(kept));
+    return series(oplus(T, gd(b.q().first().g, plus_inf)));
+}
+
+// Equal rates: the common period γ^N δ^M with N = lcm(νa, νb), M = lcm(τa, τb) lies on the
+// shared ray (N/νa = M/τa), so both periodic parts are unrolled to it.
+series equal_rates(const series& a, const series& b) {
+    const std::int32_t N = lcm(a.r().g, b.r().g);
+    const std::int32_t M = lcm(a.r().d, b.r().d);
+    const wide ka = N / a.r().g, kb = N / b.r().g;
+    if (ka * a.q().size() + kb * b.q().size() > max_monomials) too_many();
+    std::vector<gd> Q;
+    Q.reserve(static_cast<std::size_t>(ka * a.q().size() + kb * b.q().size()));
+    for (const auto& [s, k] : {std::pair{&a, ka}, std::pair{&b, kb}})
+        for (wide i = 0; i < k; ++i)
+            for (const gd& y : s->q())
+                Q.emplace_back(narrow(y.g + i * s->r().g), narrow(y.d + i * s->r().d));
+    return series(oplus(a.p(), b.p()), from_monomials(Q), gd(N, M));
+}
+
+// Different rates: v, of the smaller rate, gains more time per event and its periodic part
+// ends up dominating u's.
+//
+// Bound n = max(K1, K2): with i periods, u's monomials have event numbers at least
+// u.q[0].g + i·νu and dates at most last(u.q).d + i·τu, while from v.q[0].g on v's dater
+// at event g is at least v.q[0].d + (g − v.q[0].g)·τv/νv − τv; the second reaches the first
+// once i·Y ≥ X with Y = νu·τv − τu·νv > 0, which is K1 = ⌈X/Y⌉, and K2 makes the event
+// number reach v.q[0].g, where that envelope starts. So every period from n on is
+// dominated by v and only periods below n are scanned.
+//
+// Early end of the scan of one pattern monomial: once its date lies at least τv below v's
+// dater (at an event from v.q[0].g on), it stays dominated for good, since s more periods
+// of u add s·νu events, over which v's dater gains at least (s·νu/νv − 1)·τv, more than
+// the s·τu that u gains because Y > 0.
+series different_rates(const series& v, const series& u) {
+    const wide nu_v = v.r().g, tau_v = v.r().d, nu_u = u.r().g, tau_u = u.r().d;
+    const gd vq0 = v.q().first(), uq0 = u.q().first(), ulast = u.q().last();
+    const wide X = (tau_v - vq0.d + ulast.d) * nu_v + (wide(vq0.g) - uq0.g) * tau_v;
+    const wide Y = nu_u * tau_v - tau_u * nu_v;
+    const wide K1 = std::max(ceil_div(X, Y), wide(0));
+    const wide K2 = ceil_div(wide(vq0.g) - uq0.g, nu_u);
+    const wide n = std::max(K1, K2);
+    std::vector<gd> kept;
+    unroll_uncovered(
+        u.q(), u.r(), n, unbounded, [&](wide g) { return dater(v, g); },
+        [&](wide g, wide margin) { return g >= vq0.g && margin >= tau_v; }, kept);
+    return attach(oplus(u.p(), from_monomials(kept)), v);
+}
+
+// The series T of a canonical polynomial that the mixed forms add: P without its last
+// monomial, then that monomial, as init(P) makes it. A last monomial with date +∞ comes with
+// the period γ^0 δ^+∞ (the saturated shape): with the period e it would read as a
+// polynomial and the sum with a periodic series would lose that series' periods below it.
+series of_poly(const poly& P) { return series(P); }
+
+}  // namespace
+
+series oplus(const series& a, const series& b) {
+    a.canonize();
+    b.canonize();
+    const shape sa = shape_of(a), sb = shape_of(b);
+    if (sa == shape::top || sb == shape::top) return series::top();
+    if (sa == shape::zero) return b;
+    if (sb == shape::zero) return a;
+
+    if (sa == shape::polynomial && sb == shape::polynomial) {
+        series s;
+        s.init(oplus(a.p(), a.q(), b.p(), b.q()));
+        return s;
+    }
+    if (sa == shape::polynomial || sb == shape::polynomial) {
+        const series& u = sa == shape::polynomial ? a : b;
+        const series& v = sa == shape::polynomial ? b : a;
+        if (shape_of(v) == shape::saturated)
+            return series(oplus(v.p(), u.p(), u.q(), poly(gd(v.q().first().g, plus_inf))));
+        return attach(oplus(u.p(), u.q()), v);
+    }
+    if (sa == shape::saturated && sb == shape::saturated) {
+        poly S = oplus(poly(gd(a.q().first().g, plus_inf)), a.p(), b.p());
+        return series(oplus(gd(b.q().first().g, plus_inf), S));
+    }
+    if (sb == shape::saturated) return periodic_plus_saturated(a, b);
+    if (sa == shape::saturated) return periodic_plus_saturated(b, a);
+
+    const int c = compare_rates(a, b);
+    if (c == 0) return equal_rates(a, b);
+    // v is the operand with the smaller rate: b when ρb < ρa, a otherwise.
+    return c > 0 ? different_rates(b, a) : different_rates(a, b);
+}
+
+series oplus(const poly& P, const series& s) { return oplus(of_poly(P), s); }
+
+series oplus(const gd& m, const series& s) {
+    poly P;
+    P = m;
+    P.simplify();
+    return oplus(of_poly(P), s);
+}
+
+}  // namespace quorvane

@@ -119,59 +119,69 @@ void unroll_uncovered(const poly& pattern, const gd& r, wide periods, wide g_end
     }
 }
 
-auto never = [](wide, wide) { return false; };
-
-// X ⊕ v for a canonical polynomial X with finite dates and a periodic canonical v.
-//
-// v's pattern is moved on by the K periods it needs to start strictly after z, the last
-// monomial of X, in both exponents; of the K periods moved over, only the monomials that X
-// does not dominate go into the transient part. Nothing else is lost: v's own monomials
-// never dominate one another, v's transient part cannot dominate its periodic part, and a
-// monomial of X dominated by one of v's lies before z, so in the periods moved over, where
-// the merge removes it. The series handed to canonize then has its transient part strictly
-// before its pattern already, so canonize has no period to unroll.
-series attach(const poly& X, const series& v) {
-    if (X.first().g == plus_inf) return v;
-    const gd z = X.last();
-    const gd q0 = v.q().first();
-    const wide nu = v.r().g, tau = v.r().d;
-    wide K = 0;
-    if (z.g >= q0.g) K = (wide(z.g) - q0.g) / nu + 1;
-    if (z.d >= q0.d) K = std::max(K, (wide(z.d) - q0.d) / tau + 1);
-    std::vector<gd> kept;
-    unroll_uncovered(v.q(), v.r(), K, unbounded,
-                     [&](wide g) { return dater(X, g); }, never, kept);
-    std::vector<gd> shifted;
-    shifted.reserve(v.q().size());
-    for (const gd& y : v.q()) shifted.emplace_back(narrow(y.g + K * nu), narrow(y.d + K * tau));
-    return series(oplus(X, v.p(), from_monomials(kept)), from_monomials(shifted), v.r());
-}
-
 // Periodic a, saturated b: b's monomial γ^G δ^+∞ dominates every monomial from event G
 // on, so a's periodic part counts only below G.
 series periodic_plus_saturated(const series& a, const series& b) {
     const wide G = b.q().first().g;
     std::vector<gd> kept;
-    unroll_uncovered(a.q(), a.r(), unbounded, G, [&](wide g) { return dater(b.p(), g); }, never,
-                     kept);
+    unroll_uncovered(a.q(), a.r(), unbounded, G, [&](wide g) { return dater(b.p(), g); },
+                     [](wide, wide) { return false; }, kept);
     poly T = oplus(b.p(), a.p(), from_monomials(kept));
     return series(oplus(T, gd(b.q().first().g, plus_inf)));
 }
 
+// Whether, on the shared ray, every monomial of u's periodic part from v.q[0] on is
+// dominated by v. Shifting a monomial of u by νv/gcd(νu, νv) periods of u moves it by a
+// whole number of v's periods, where v's dater has gained exactly as much, so each pattern
+// monomial needs testing over that many periods only. Gives up (false) beyond `budget`
+// tests.
+bool covered_from_start(const series& u, const series& v, wide budget) {
+    const wide nu = u.r().g, tau = u.r().d;
+    const wide cycle = wide(v.r().g) / gcd(u.r().g, v.r().g);
+    if (cycle * u.q().size() > budget) return false;
+    const wide start = v.q().first().g;
+    for (const gd& y : u.q()) {
+        const wide i0 = y.g >= start ? 0 : ceil_div(start - y.g, nu);
+        for (wide i = i0; i < i0 + cycle; ++i)
+            if (dater(v, y.g + i * nu) < y.d + i * tau) return false;
+    }
+    return true;
+}
+
+// v ⊕ u when v's periodic part dominates u's from v.q[0] on: the result keeps v's pattern
+// and period, and of u's periodic part only the monomials before v.q[0] that v leaves
+// undominated join the transient part.
+series covering(const series& v, const series& u) {
+    std::vector<gd> kept;
+    const wide start = v.q().first().g;
+    unroll_uncovered(u.q(), u.r(), unbounded, unbounded, [&](wide g) { return dater(v, g); },
+                     [&](wide g, wide) { return g >= start; }, kept);
+    return series(oplus(v.p(), u.p(), from_monomials(kept)), v.q(), v.r());
+}
+
 // Equal rates: the common period γ^N δ^M with N = lcm(νa, νb), M = lcm(τa, τb) lies on the
-// shared ray (N/νa = M/τa), so both periodic parts are unrolled to it.
+// shared ray (N/νa = M/τa), so both periodic parts are unrolled to it. When that pattern
+// would pass the polynomial limit, the result can still be small: one operand's periodic
+// part may cover the other's, and then the other's period never shows.
 series equal_rates(const series& a, const series& b) {
-    const std::int32_t N = lcm(a.r().g, b.r().g);
-    const std::int32_t M = lcm(a.r().d, b.r().d);
+    const wide N = wide(a.r().g) / gcd(a.r().g, b.r().g) * b.r().g;
+    const wide M = wide(a.r().d) / gcd(a.r().d, b.r().d) * b.r().d;
     const wide ka = N / a.r().g, kb = N / b.r().g;
-    if (ka * a.q().size() + kb * b.q().size() > max_monomials) too_many();
+    const wide count = ka * a.q().size() + kb * b.q().size();
+    if (count > max_monomials || N >= plus_inf || M >= plus_inf) {
+        constexpr wide budget = wide(1) << 24;
+        if (covered_from_start(b, a, budget)) return covering(a, b);
+        if (covered_from_start(a, b, budget)) return covering(b, a);
+        if (count > max_monomials) too_many();
+        narrow(std::max(N, M));
+    }
     std::vector<gd> Q;
-    Q.reserve(static_cast<std::size_t>(ka * a.q().size() + kb * b.q().size()));
+    Q.reserve(static_cast<std::size_t>(count));
     for (const auto& [s, k] : {std::pair{&a, ka}, std::pair{&b, kb}})
         for (wide i = 0; i < k; ++i)
             for (const gd& y : s->q())
                 Q.emplace_back(narrow(y.g + i * s->r().g), narrow(y.d + i * s->r().d));
-    return series(oplus(a.p(), b.p()), from_monomials(Q), gd(N, M));
+    return series(oplus(a.p(), b.p()), from_monomials(Q), gd(narrow(N), narrow(M)));
 }
 
 // Different rates: v, of the smaller rate, gains more time per event and its periodic part
@@ -200,7 +210,7 @@ series different_rates(const series& v, const series& u) {
     unroll_uncovered(
         u.q(), u.r(), n, unbounded, [&](wide g) { return dater(v, g); },
         [&](wide g, wide margin) { return g >= vq0.g && margin >= tau_v; }, kept);
-    return attach(oplus(u.p(), from_monomials(kept)), v);
+    return series(oplus(v.p(), u.p(), from_monomials(kept)), v.q(), v.r());
 }
 
 // The series T of a canonical polynomial that the mixed forms add: P without its last
@@ -229,7 +239,7 @@ series oplus(const series& a, const series& b) {
         const series& v = sa == shape::polynomial ? b : a;
         if (shape_of(v) == shape::saturated)
             return series(oplus(v.p(), u.p(), u.q(), poly(gd(v.q().first().g, plus_inf))));
-        return attach(oplus(u.p(), u.q()), v);
+        return series(oplus(v.p(), u.p(), u.q()), v.q(), v.r());
     }
     if (sa == shape::saturated && sb == shape::saturated) {
         poly S = oplus(poly(gd(a.q().first().g, plus_inf)), a.p(), b.p());

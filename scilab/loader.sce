@@ -1,10 +1,9 @@
 // Loads the quorvane toolbox: the qvne value type, smatrix, series, stargd, prcaus and the
 // operators on qvne values.  Usage: exec("path/to/loader.sce", -1);
 // Loading again in the same session is harmless.
-// The insertions x(i, j) = a are the macros %qvne_i_s and %qvne_i_qvne over the module's
-// quorvane_i_s and quorvane_i_qvne: Scilab keeps the message of an error raised in an
-// insertion overload only when that overload is a macro. size(a) is likewise the macro
-// %qvne_size over quorvane_size.
+// Display, size and the insertions x(i, j) = a are macros (macros/) over the module's
+// quorvane_p, quorvane_size, quorvane_i_s and quorvane_i_qvne: Scilab keeps the message of
+// an error raised under those overloads only when the overload is a macro.
 quorvane_root_ = get_absolute_file_path("loader.sce");
 quorvane_lib_ = quorvane_root_ + "lib" + filesep() + "quorvane_scilab" + getdynlibext();
 if ~isfile(quorvane_lib_) then
@@ -13,7 +12,7 @@ end
 quorvane_verbose_ = ilib_verbose();
 ilib_verbose(0);
 addinter(quorvane_lib_, "quorvane_scilab", ..
-         ["%qvne_p_qvne"; "series"; "%qvne_p"; "%qvne_a_qvne"; "smatrix";
+         ["%qvne_p_qvne"; "series"; "quorvane_p"; "%qvne_a_qvne"; "smatrix";
           "%qvne_c_qvne"; "%qvne_f_qvne"; "%qvne_m_qvne"; "%qvne_r_qvne";
           "%qvne_l_qvne"; "stargd"; "%qvne_e"; "%qvne_t"; "quorvane_i_s";
           "quorvane_i_qvne"; "prcaus"; "%qvne_o_qvne"; "%c_%qvne_p"; "quorvane_size"]);

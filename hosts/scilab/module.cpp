@@ -96,15 +96,16 @@ using scilab::report;
 
 constexpr const char* size_name = "quorvane_size";
 
-// Other names for table rows. Scilab replaces the message of an error raised by a
-// compiled insertion overload with "Error in overload function: ..."; the toolbox's
-// %qvne_i_s and %qvne_i_qvne are macros that call these names, so the entry's own
-// message reaches the user.
+// Other names for table rows. When a compiled overload fails under display, size or
+// insertion, Scilab drops its message (display and size raise no error at all, insertion
+// says only "Error in overload function"); a macro overload keeps it. So the toolbox's
+// %qvne_p, %qvne_i_s and %qvne_i_qvne are macros that call these names.
 struct alias {
     const char* name;
     const char* row;
 };
 constexpr alias aliases[] = {
+    {"quorvane_p", "%qvne_p"},
     {"quorvane_i_s", "%qvne_i_s"},
     {"quorvane_i_qvne", "%qvne_i_qvne"},
 };

@@ -1,6 +1,5 @@
 // size(a), size(a, 1 | 2 | "r" | "c" | "*") and [rows, cols] = size(a) for qvne values.
-// The work is done by the module's quorvane_size; errors raised by a compiled function
-// reached through this overload are only seen by Scilab when a macro stands in between.
+// The module's quorvane_size does the work (see loader.sce for why a macro is in between).
 function varargout = %qvne_size(varargin)
     varargout = list();
     if argn(1) > 2 then

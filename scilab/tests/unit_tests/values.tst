@@ -66,6 +66,18 @@ for k = 1:size(bad)
         qv_fails("size(x)", reasons(k));
     end
 end
+// Shown by disp or by Scilab's own display, a damaged value raises its error too.
+x = bad(1);
+qv_fails("disp(x)", "Bad Type");
+caught = "";
+mode(0);
+try
+    x
+catch
+    caught = lasterror();
+end
+mode(-1);
+assert_checkequal(caught, "Bad Type");
 x = bad(2);
 save(f, "x");
 clear x;

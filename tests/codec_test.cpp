@@ -1,0 +1,196 @@
+// The codec: blocks to matrices and back, byte for byte, and what a damaged block gets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "blocks/codec.h"
+#include "support/testhost.h"
+
+using namespace quorvane;
+using test::bytes;
+
+namespace {
+
+constexpr double oo = std::numeric_limits<double>::infinity();
+
+struct mono {
+    double g, d;
+};
+// One element as a block stores it.
+struct elem {
+    std::vector<mono> p, q;
+    double nu, tau;
+};
+
+std::vector<unsigned char> block_of(std::int32_t rows, std::int32_t cols,
+                                    const std::vector<elem>& es) {
+    bytes b;
+    b.i32(258).i32(rows).i32(cols);
+    for (const elem& e : es)
+        b.i32(static_cast<std::int32_t>(e.p.size())).i32(static_cast<std::int32_t>(e.q.size()));
+    for (const elem& e : es) {
+        for (const mono& m : e.p) b.f64(m.g);
+        for (const mono& m : e.p) b.f64(m.d);
+        for (const mono& m : e.q) b.f64(m.g);
+        for (const mono& m : e.q) b.f64(m.d);
+        b.f64(e.nu).f64(e.tau);
+    }
+    return b.get();
+}
+
+// Canonical elements, one of each shape: what the reader keeps as it is.
+const mono eps{oo, -oo};
+const elem zero{{eps}, {eps}, 0, 0};
+const elem top{{eps}, {{-oo, oo}}, 0, 0};
+const elem polynomial{{{1, 2}}, {{3, 4}}, 0, 0};
+const elem saturated{{{1, 2}}, {{3, oo}}, 0, oo};
+const elem periodic{{{0, 0}}, {{2, 3}}, 2, 2};
+const elem periodic2{{eps}, {{0, 0}, {1, 3}}, 3, 5};
+const elem negative{{{-7, -9}}, {{-2, -1}, {0, 4}}, 5, 6};
+
+smatrix read(const std::vector<unsigned char>& b) {
+    const auto v = block::view::open(b.data(), static_cast<std::int64_t>(b.size()));
+    if (!v) throw std::invalid_argument("test block is not valid");
+    return codec::read(*v);
+}
+
+std::vector<unsigned char> written(const smatrix& m) {
+    char* out = nullptr;
+    const std::int32_t size = smatrix_to_block(m, &out);
+    std::vector<unsigned char> b(reinterpret_cast<unsigned char*>(out),
+                                 reinterpret_cast<unsigned char*>(out) + size);
+    std::free(out);
+    return b;
+}
+
+}  // namespace
+
+TEST(Codec, CanonicalBlocksRoundTripByteForByte) {
+    const std::vector<std::vector<unsigned char>> blocks = {
+        block_of(1, 1, {zero}),
+        block_of(2, 3, {zero, zero, zero, zero, zero, zero}),  // smatrix(2, 3)
+        block_of(2, 4, {zero, top, polynomial, saturated, periodic, periodic2, negative, zero}),
+        block_of(4, 1, {periodic2, saturated, top, polynomial}),
+    };
+    for (const auto& b : blocks) {
+        const smatrix m = read(b);
+        EXPECT_EQ(written(m), b);
+        // The lengthless form reads the same matrix.
+        EXPECT_EQ(written(block_to_smatrix(reinterpret_cast<const char*>(b.data()))), b);
+    }
+    EXPECT_EQ(block_of(2, 3, std::vector<elem>(6, zero)).size(), 348u);
+}
+
+TEST(Codec, ReaderCanonizesWhatTheBlockHolds) {
+    struct {
+        elem in;
+        elem out;
+    } cases[] = {
+        // p in block order (5,6), (2,3): sorted; with (5,1), (5,1) is dominated and dropped.
+        {{{{5, 6}, {2, 3}}, {eps}, 0, 0}, {{{2, 3}}, {{5, 6}}, 0, 0}},
+        {{{{5, 1}, {2, 3}}, {eps}, 0, 0}, {{eps}, {{2, 3}}, 0, 0}},
+        // Truncation toward zero.
+        {{{{2.7, -2.7}}, {{4.9, 5.2}}, 0, 0}, {{{2, -2}}, {{4, 5}}, 0, 0}},
+        // A finite 2147483647.0 is +oo: the last monomial saturates.
+        {{{eps}, {{1, 2147483647.0}}, 0, 0}, {{eps}, {{1, oo}}, 0, oo}},
+        // No monomials at all: both polynomials are eps.
+        {{{}, {}, 0, 0}, zero},
+        {{{{1, 2}}, {}, 0, 0}, {{eps}, {{1, 2}}, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(written(read(block_of(1, 1, {c.in}))), block_of(1, 1, {c.out}));
+    }
+    // A polynomial of many monomials given in reverse, each one dominated by the next
+    // except the last: the reader folds them in runs and still keeps exactly one.
+    elem many{{}, {eps}, 0, 0};
+    for (int k = 20000; k > 0; --k) many.p.push_back({static_cast<double>(k), 0.0});
+    many.p.push_back({0, 5});
+    EXPECT_EQ(written(read(block_of(1, 1, {many}))), block_of(1, 1, {{{eps}, {{0, 5}}, 0, 0}}));
+    // And one whose monomials all survive.
+    elem chain{{}, {eps}, 0, 0};
+    elem chain_out{{}, {}, 0, 0};
+    for (int k = 9999; k >= 0; --k) chain.p.push_back({static_cast<double>(k), 2.0 * k});
+    for (int k = 0; k < 9999; ++k) chain_out.p.push_back({static_cast<double>(k), 2.0 * k});
+    chain_out.q.push_back({9999, 2 * 9999});
+    EXPECT_EQ(written(read(block_of(1, 1, {chain}))), block_of(1, 1, {chain_out}));
+}
+
+TEST(Codec, ACountOfZeroIsEpsNotTheElementBefore) {
+    const auto b = block_of(1, 3, {periodic, {{}, {}, 0, 0}, {{}, {{1, 1}}, 0, 0}});
+    EXPECT_EQ(written(read(b)), block_of(1, 3, {periodic, zero, {{eps}, {{1, 1}}, 0, 0}}));
+}
+
+TEST(Codec, NegativePeriodThrowsCodeZero) {
+    for (const elem& bad : {elem{{{1, 1}}, {{2, 2}}, -1, 2}, elem{{{1, 1}}, {{2, 2}}, 2, -1}}) {
+        const auto b = block_of(1, 2, {zero, bad});
+        try {
+            read(b);
+            ADD_FAILURE() << "no exception";
+        } catch (const taille_incorrecte& e) {
+            EXPECT_EQ(e.code, 0);
+        }
+    }
+}
+
+TEST(Codec, LengthlessReaderRefusesDamagedBlocks) {
+    const auto good = block_of(1, 1, {polynomial});
+    auto with = [&](std::size_t at, double v) {
+        auto b = good;
+        std::memcpy(b.data() + at, &v, 8);
+        return b;
+    };
+    auto with_i32 = [&](std::size_t at, std::int32_t v) {
+        auto b = good;
+        std::memcpy(b.data() + at, &v, 4);
+        return b;
+    };
+    const std::vector<unsigned char> bad[] = {
+        with_i32(0, 259),                 // tag
+        with_i32(4, -1),                  // rows
+        with_i32(12, -3),                 // np
+        with(20, std::nan("")),           // a NaN exponent
+        with(28, 4294967296.0),           // outside int32
+        with(28, -2147483649.5),
+        // rows x cols whose count table alone passes int32.
+        bytes().i32(258).i32(65536).i32(65536).get(),
+    };
+    for (const auto& b : bad)
+        EXPECT_THROW(block_to_smatrix(reinterpret_cast<const char*>(b.data())),
+                     std::invalid_argument);
+    EXPECT_THROW(block_to_smatrix(nullptr), std::invalid_argument);
+}
+
+TEST(Codec, WriterRefusesShapesBeyondABlockWithoutWalkingThem) {
+    struct none final : codec::cells {
+        const series* at(std::int32_t, std::int32_t) const override { return nullptr; }
+    };
+    // 56 n + 12 fits int32 up to n = 38347922; beyond, nothing is allocated or visited.
+    EXPECT_THROW(codec::write(38347923, 1, none()), std::length_error);
+    EXPECT_THROW(codec::write(INT32_MAX, INT32_MAX, none()), std::length_error);
+    // Cells all default: exactly the smatrix entry's block.
+    const auto b = codec::write(2, 3, none());
+    EXPECT_EQ(std::vector<unsigned char>(b.bytes.get(), b.bytes.get() + b.size),
+              block_of(2, 3, std::vector<elem>(6, zero)));
+    // A non-positive dimension writes the empty matrix.
+    const auto e = codec::write(0, 7, none());
+    EXPECT_EQ(std::vector<unsigned char>(e.bytes.get(), e.bytes.get() + e.size),
+              bytes().i32(258).i32(0).i32(0).get());
+}
+
+TEST(Codec, EmptyMatrixRoundTrips) {
+    const auto b = bytes().i32(258).i32(0).i32(3).get();
+    const smatrix m = read(b);
+    EXPECT_TRUE(m.empty());
+    EXPECT_EQ(written(m), bytes().i32(258).i32(0).i32(0).get());
+}
+
+TEST(Codec, WriterKeepsElementsAsTheyStand) {
+    // Default series are not canonized on the way out (their block is the same either way,
+    // but no element is touched: the matrix is the writer's own copy).
+    smatrix m(1, 2);
+    EXPECT_EQ(written(m), block_of(1, 2, {zero, zero}));
+}

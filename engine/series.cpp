@@ -84,9 +84,15 @@ private:
 // exponent of those), and it dominates exactly the powers with m.d + k·τ ≤ dom[a].d.
 void unroll(const gd& m, const gd& r, std::int64_t k0, std::int64_t k1, std::int64_t g_limit,
             const poly& dom, collector& out) {
-    if (k1 > k0 + 1) k1 = std::min(k1, first_reaching(m.g, g_limit, r.g));
-    else if (m.g >= g_limit) return;
     const std::int64_t n = dom.first() == epsilon ? 0 : dom.size();
+    if (k1 <= k0 + 1) {  // m alone
+        if (k1 <= k0 || m.g >= g_limit) return;
+        for (std::int64_t a = 0; a < n && dom[static_cast<std::uint32_t>(a)].g <= m.g; ++a)
+            if (m <= dom[static_cast<std::uint32_t>(a)]) return;
+        out.push(m);
+        return;
+    }
+    k1 = std::min(k1, first_reaching(m.g, g_limit, r.g));
     std::int64_t a = -1;  // last index of dom with γ exponent at most the power's
     for (std::int64_t k = k0; k < k1;) {
         const std::int64_t g = m.g + k * std::int64_t{r.g};
@@ -142,9 +148,7 @@ void series::init(const poly& P) {
     p_ = P;
     normalise_empty(p_);
     p_.simplify();
-    q_ = poly(p_.last());
-    p_.remove_last();
-    r_ = q_.first().d == plus_inf ? saturated_period : unit_period;
+    split_last();
     canonical_ = 1;
 }
 
@@ -173,6 +177,15 @@ void series::init(const gd& a, const gd& b, const gd& R) {
     poly Q;
     Q = b;
     init(P, Q, R);
+}
+
+// The canonical polynomial p becomes the polynomial or saturated shape of its value, ⊤
+// and ε included (both keep the period e).
+void series::split_last() const {
+    q_ = poly(p_.last());
+    p_.remove_last();
+    const gd m = q_.first();
+    r_ = m.d == plus_inf && is_finite(m.g) ? saturated_period : unit_period;
 }
 
 bool series::operator==(const series& other) const {
@@ -208,9 +221,7 @@ void series::canonize_fields() const {
     }
 
     if (q_.first() == epsilon) {
-        q_ = poly(p_.last());
-        p_.remove_last();
-        r_ = q_.first().d == plus_inf ? saturated_period : unit_period;
+        split_last();
         return;
     }
 

@@ -47,7 +47,8 @@ public:
     // ---- Resetting: each replaces all four fields.
 
     // p ← P in canonical form; its last monomial moves to q; r = γ^0δ^+∞ when that
-    // monomial has δ exponent +∞, else e. Flagged canonical.
+    // monomial has δ exponent +∞ and a finite γ exponent, else e (so {⊤} gives the top
+    // shape). Flagged canonical.
     void init(const poly& P);
     // ({ε}; {m}; e) flagged canonical; m is used unchanged (callers pass ε).
     void init(const gd& m);
@@ -108,6 +109,7 @@ private:
     // The body of canonize() on a series whose flag is 0, and the passes it runs under a
     // true period (1 ≤ ν, τ < +∞, every exponent finite), in this order.
     void canonize_fields() const;
+    void split_last() const;      // p, canonical, becomes (p without its last; {last}; e or sat)
     void reduce_pattern() const;  // drop pattern monomials dominated through the period
     void unfold_pattern() const;  // restart a pattern spanning a period at its last monomial
     void factor_period() const;   // divide the period while the pattern repeats

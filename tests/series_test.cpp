@@ -1,0 +1,518 @@
+// Series: construction, resetting, equality and the canonical form.
+//
+// The canonical form is checked three ways: hand-derived tables for the cases that pin
+// each step down, a comparison of values with a dater-function model written here for
+// the tests only (it evaluates p ⊕ q ⊗ r* at an event straight from the definition and
+// shares nothing with the engine), and randomised series of every shape.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <iostream>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/gd.h"
+#include "engine/poly.h"
+#include "engine/series.h"
+
+namespace quorvane {
+
+// Readable failure messages.
+std::string exp_text(std::int32_t x) {
+    if (x == plus_inf) return "+inf";
+    if (x == minus_inf) return "-inf";
+    return std::to_string(x);
+}
+std::string text(const gd& m) { return "(" + exp_text(m.g) + "," + exp_text(m.d) + ")"; }
+std::string text(const poly& x) {
+    std::string s = "{";
+    for (const gd& m : x) s += (s.size() > 1 ? " " : "") + text(m);
+    return s + "}";
+}
+void PrintTo(const series& s, std::ostream* os) {
+    *os << "(" << text(s.p()) << "; " << text(s.q()) << "; " << text(s.r()) << ") flag "
+        << s.canonical();
+}
+
+namespace {
+
+constexpr std::int32_t inf = plus_inf;
+constexpr gd eps = gd::epsilon();
+constexpr gd top = gd::top();
+constexpr gd e{0, 0};
+constexpr gd sat{0, inf};
+
+// A polynomial holding exactly the given monomials, in the given order, flagged raw.
+poly P(std::initializer_list<gd> ms) {
+    poly x;
+    if (ms.size() == 0) return x;
+    x.assign(static_cast<std::uint32_t>(ms.size()), ms.begin(), poly::raw);
+    return x;
+}
+poly P(const std::vector<gd>& ms) {
+    poly x;
+    if (ms.empty()) return x;
+    x.assign(static_cast<std::uint32_t>(ms.size()), ms.data(), poly::raw);
+    return x;
+}
+
+// Raw fields, flag 0: what comes in before any canonical form.
+series raw(const poly& p, const poly& q, const gd& r) { return series::from_fields(p, q, r, 0); }
+
+series canon(const poly& p, const poly& q, const gd& r) {
+    series s = raw(p, q, r);
+    s.canonize();
+    return s;
+}
+
+// ---- Test-only value model: the dater D(k) = max{d : γ^g δ^d in s, g ≤ k}, taken
+// straight from p ⊕ q ⊗ r* with the monomial product's infinity rules (on γ +∞ wins, on
+// δ −∞ wins). Monomials with γ exponent −∞ and a finite date are left out of the
+// generated cases: the polynomial canonical form reads them as ⊤.
+constexpr std::int64_t big = std::numeric_limits<std::int64_t>::max();
+
+std::int64_t dater_of(const gd& m, const gd& r, std::int64_t k) {
+    if (m.g == plus_inf || m.d == minus_inf) return -big;
+    if (m.g == minus_inf) return big;  // ⊤: m.d = +∞ in the generated cases
+    if (m.g > k) return -big;
+    // j powers of r are allowed when m.g + j·ν ≤ k.
+    std::int64_t jmax;  // largest allowed j, or big for all
+    if (r.g == plus_inf) jmax = 0;
+    else if (r.g == 0) jmax = big;
+    else jmax = (k - m.g) / r.g;
+    if (r.d == minus_inf) jmax = 0;  // never generated: r has exponents ≥ 0
+    if (m.d == plus_inf) return big;
+    if (jmax == 0 || r.d == 0) return m.d;
+    if (r.d == plus_inf || jmax == big) return big;
+    return m.d + jmax * r.d;
+}
+
+std::int64_t dater(const series& s, std::int64_t k) {
+    std::int64_t v = -big;
+    for (const gd& m : s.p()) v = std::max(v, dater_of(m, e, k));
+    for (const gd& m : s.q()) v = std::max(v, dater_of(m, s.r(), k));
+    return v;
+}
+
+// Finite events at which the representation changes, to size a comparison window.
+void event_range(const series& s, std::int64_t& lo, std::int64_t& hi) {
+    for (const poly* x : {&s.p(), &s.q()})
+        for (const gd& m : *x)
+            if (is_finite(m.g)) {
+                lo = std::min<std::int64_t>(lo, m.g);
+                hi = std::max<std::int64_t>(hi, m.g);
+            }
+}
+
+// Two representations have the same value when their daters agree from below every
+// finite event to beyond every transient plus several periods of the longer period: both
+// are periodic with a period dividing the larger one from there on.
+::testing::AssertionResult same_value(const series& a, const series& b) {
+    std::int64_t lo = 0, hi = 0;
+    event_range(a, lo, hi);
+    event_range(b, lo, hi);
+    std::int64_t period = 1, dlo = 0, dhi = 0;
+    for (const gd& r : {a.r(), b.r()})
+        if (is_finite(r.g)) period = std::max<std::int64_t>(period, r.g);
+    // A transient monomial can hide the pattern until the pattern's dates, growing by at
+    // least one per period, pass it.
+    for (const series* s : {&a, &b})
+        for (const poly* x : {&s->p(), &s->q()})
+            for (const gd& m : *x)
+                if (is_finite(m.d)) {
+                    dlo = std::min<std::int64_t>(dlo, m.d);
+                    dhi = std::max<std::int64_t>(dhi, m.d);
+                }
+    hi += (dhi - dlo + 5) * period;
+    for (std::int64_t k = lo - 2; k <= hi; ++k)
+        if (dater(a, k) != dater(b, k))
+            return ::testing::AssertionFailure()
+                   << "values differ at event " << k << ": " << dater(a, k) << " vs "
+                   << dater(b, k);
+    return ::testing::AssertionSuccess();
+}
+
+// ---- The five canonical shapes, checked from their definitions.
+bool strictly_before(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; }
+
+::testing::AssertionResult chain(const poly& x, bool last_may_saturate) {
+    if (x.size() == 0) return ::testing::AssertionFailure() << "empty polynomial";
+    for (std::uint32_t i = 0; i < x.size(); ++i) {
+        const gd& m = x[i];
+        if (!is_finite(m.g) || !is_finite(m.d)) {
+            if (!(last_may_saturate && i + 1 == x.size() && is_finite(m.g) && m.d == inf))
+                return ::testing::AssertionFailure() << "infinite exponent in " << text(x);
+        }
+        if (i > 0 && !strictly_before(x[i - 1], m))
+            return ::testing::AssertionFailure() << "not increasing: " << text(x);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult canonical_shape(const series& s) {
+    const poly &p = s.p(), &q = s.q();
+    const gd r = s.r();
+    if (s.canonical() != 1) return ::testing::AssertionFailure() << "flag not set";
+    const bool no_transient = p.size() == 1 && p[0] == eps;
+    if (q.size() == 1 && (q[0] == eps || q[0] == top)) {
+        if (no_transient && r == e) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "zero or top with extra fields";
+    }
+    if (!no_transient && !chain(p, false)) return chain(p, false);
+    if (r == e || r == sat) {
+        if (q.size() != 1) return ::testing::AssertionFailure() << "several pattern monomials";
+        if (!is_finite(q[0].g) || q[0].d == minus_inf)
+            return ::testing::AssertionFailure() << "bad pattern monomial";
+        if ((q[0].d == inf) != (r == sat))
+            return ::testing::AssertionFailure() << "saturation and period disagree";
+        if (!no_transient && !strictly_before(p.last(), q[0]))
+            return ::testing::AssertionFailure() << "transient not before the pattern";
+        return ::testing::AssertionSuccess();
+    }
+    // periodic
+    const std::int64_t nu = r.g, tau = r.d;
+    if (!(nu >= 1 && tau >= 1 && is_finite(r.g) && is_finite(r.d)))
+        return ::testing::AssertionFailure() << "period " << text(r);
+    if (!chain(q, false)) return chain(q, false);
+    if (q.last().g - q[0].g >= nu || q.last().d - q[0].d >= tau)
+        return ::testing::AssertionFailure() << "pattern spans a period";
+    if (!no_transient) {
+        if (!strictly_before(p.last(), q[0]))
+            return ::testing::AssertionFailure() << "transient not before the pattern";
+        if (p.last().g + nu == q.last().g && p.last().d + tau == q.last().d)
+            return ::testing::AssertionFailure() << "transient can be rotated";
+    }
+    // property 5, through values: a smaller period with the same pattern start
+    for (std::int64_t s_ = 2; s_ <= std::min(nu, tau); ++s_) {
+        if (nu % s_ || tau % s_) continue;
+        const series shorter = series::from_fields(p, q, gd(static_cast<std::int32_t>(nu / s_),
+                                                             static_cast<std::int32_t>(tau / s_)), 0);
+        bool same = true;
+        for (std::int64_t k = q[0].g; same && k < q[0].g + 3 * nu; ++k)
+            same = dater(shorter, k) == dater(s, k);
+        if (same) return ::testing::AssertionFailure() << "period divisible by " << s_;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// ---- Construction and resetting.
+
+TEST(SeriesInit, DefaultIsZeroButNotFlagged) {
+    series s;
+    EXPECT_EQ(s.canonical(), 0);
+    EXPECT_EQ(s.p(), poly());
+    EXPECT_EQ(s.q(), poly());
+    EXPECT_EQ(s.r(), e);
+    s.canonize();
+    EXPECT_EQ(s.canonical(), 1);
+    EXPECT_EQ(s, series::zero());
+}
+
+TEST(SeriesInit, FromPolynomialSplitsAtTheLastMonomial) {
+    series s(P({gd(3, 4), gd(1, 2), gd(2, 1)}));  // (2,1) is dominated by (1,2)
+    EXPECT_EQ(s.canonical(), 1);
+    EXPECT_EQ(s.p(), P({gd(1, 2)}));
+    EXPECT_EQ(s.q(), P({gd(3, 4)}));
+    EXPECT_EQ(s.r(), e);
+
+    series t(P({gd(1, 2), gd(3, inf)}));
+    EXPECT_EQ(t.p(), P({gd(1, 2)}));
+    EXPECT_EQ(t.q(), P({gd(3, inf)}));
+    EXPECT_EQ(t.r(), sat);
+
+    EXPECT_EQ(series(P({eps})), series::zero());
+    EXPECT_EQ(series(P({top, gd(1, 1)})), series::top());
+    EXPECT_EQ(series(P({gd(0, 0)})), series::unit());
+}
+
+TEST(SeriesInit, FromMonomial) {
+    series s;
+    s.init(eps);
+    EXPECT_EQ(s.canonical(), 1);
+    EXPECT_EQ(s, series::zero());
+    s.init(gd(2, 5));
+    EXPECT_EQ(s, series::from_fields(poly(), P({gd(2, 5)}), e, 1));
+    // A saturated monomial gets the saturated period: the same value, in canonical shape.
+    s.init(gd(2, inf));
+    EXPECT_EQ(s, series::from_fields(poly(), P({gd(2, inf)}), sat, 1));
+    EXPECT_TRUE(canonical_shape(s));
+}
+
+TEST(SeriesInit, ThreeArgumentFormsCanonize) {
+    series a;
+    a.init(P({gd(0, 0)}), P({gd(2, 2)}), gd(2, 2));
+    EXPECT_EQ(a.canonical(), 1);
+    EXPECT_EQ(a, series::from_fields(poly(), P({gd(0, 0)}), gd(2, 2), 1));
+
+    series b;
+    b.init(gd(0, 0), gd(2, 2), gd(2, 2));
+    EXPECT_EQ(b, a);
+
+    series zero1, zero2;
+    zero1.init(eps, eps, e);
+    zero2.init(P({eps}));
+    EXPECT_EQ(zero1, zero2);
+    EXPECT_EQ(zero1, series::zero());
+}
+
+// A host series with no period given gets e: series(P) is P, series(P, Q) is P ⊕ Q.
+TEST(SeriesInit, UnitPeriodMeansNoRepetition) {
+    const poly p = P({gd(4, 1), gd(1, 3), gd(6, 9)});
+    const poly q = P({gd(2, 5), gd(7, 8)});
+    EXPECT_EQ(series(p, poly(), e), series(p));
+    EXPECT_EQ(series(p, q, e), series(P({gd(1, 3), gd(2, 5), gd(6, 9)})));
+    EXPECT_EQ(series(poly(), q, e), series(q));
+}
+
+TEST(SeriesInit, NegativePeriodExponentIsRejectedAndChangesNothing) {
+    const series before(P({gd(1, 1)}), P({gd(3, 4)}), gd(5, 6));
+    for (const gd& r : {gd(2, -1), gd(-1, 0), gd(minus_inf, 3), gd(4, minus_inf)}) {
+        series s = before;
+        try {
+            s.init(P({gd(0, 0)}), P({gd(1, 1)}), r);
+            ADD_FAILURE() << "accepted period " << text(r);
+        } catch (const taille_incorrecte& x) {
+            EXPECT_EQ(x.code, 0);
+        }
+        EXPECT_EQ(s, before);
+        EXPECT_EQ(s.canonical(), 1);
+        EXPECT_THROW(s.init(gd(0, 0), gd(1, 1), r), taille_incorrecte);
+        EXPECT_EQ(s, before);
+    }
+    // Zero and +∞ are valid exponents of a period.
+    for (const gd& r : {gd(0, 0), gd(inf, 3), gd(3, inf), gd(inf, inf), gd(0, 7)}) {
+        series s;
+        EXPECT_NO_THROW(s.init(P({gd(0, 0)}), P({gd(1, 1)}), r)) << text(r);
+    }
+}
+
+TEST(SeriesEquality, ComparesFieldsNotFlags) {
+    const series a = series::from_fields(P({gd(1, 1)}), P({gd(2, 3)}), gd(1, 1), 1);
+    const series b = series::from_fields(P({gd(1, 1)}), P({gd(2, 3)}), gd(1, 1), 0);
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a != b);
+    EXPECT_NE(a, series::from_fields(P({gd(1, 1)}), P({gd(2, 3)}), gd(1, 2), 1));
+    EXPECT_NE(a, series::from_fields(P({gd(1, 2)}), P({gd(2, 3)}), gd(1, 1), 1));
+    EXPECT_NE(a, series::from_fields(P({gd(1, 1)}), P({gd(2, 4)}), gd(1, 1), 1));
+    // Copies keep the flag.
+    const series c = b;
+    EXPECT_EQ(c.canonical(), 0);
+}
+
+TEST(SeriesCanonize, ThroughAConstReferenceKeepsTheValue) {
+    const series s = raw(P({gd(0, 0)}), P({gd(2, 2)}), gd(2, 2));
+    const series copy = s;
+    s.canonize();
+    EXPECT_EQ(s.canonical(), 1);
+    EXPECT_TRUE(same_value(s, copy));
+    EXPECT_EQ(s, series::from_fields(poly(), P({gd(0, 0)}), gd(2, 2), 1));
+}
+
+// ---- Canonical form: one case per step and pass, input → expected fields.
+
+struct canon_case {
+    const char* what;
+    std::vector<gd> p, q;
+    gd r;
+    std::vector<gd> want_p, want_q;
+    gd want_r;
+};
+
+class SeriesCanonTable : public ::testing::TestWithParam<canon_case> {};
+
+TEST_P(SeriesCanonTable, GivesTheExpectedFields) {
+    const canon_case& c = GetParam();
+    const series in = raw(P(c.p), P(c.q), c.r);
+    const series s = canon(P(c.p), P(c.q), c.r);
+    const series want = series::from_fields(P(c.want_p.empty() ? std::vector<gd>{eps} : c.want_p),
+                                            P(c.want_q), c.want_r, 1);
+    EXPECT_EQ(s, want);
+    EXPECT_TRUE(canonical_shape(s));
+    EXPECT_TRUE(same_value(s, in));
+}
+
+std::vector<gd> diagonal(std::int32_t from, std::int32_t to) {
+    std::vector<gd> v;
+    for (std::int32_t k = from; k <= to; ++k) v.push_back(gd(k, k));
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SeriesCanonTable,
+    ::testing::Values(
+        canon_case{"default", {}, {}, e, {}, {eps}, e},
+        canon_case{"top pattern", {}, {top}, gd(3, 3), {}, {top}, e},
+        canon_case{"top transient", {top}, {gd(1, 1)}, gd(3, 3), {}, {top}, e},
+        canon_case{"empty pattern, saturated transient", {gd(3, inf)}, {}, gd(2, 2), {}, {gd(3, inf)}, sat},
+        canon_case{"empty pattern", {gd(4, 1), gd(1, 3)}, {eps}, gd(2, 2), {}, {gd(1, 3)}, e},
+        canon_case{"no repetition, τ = 0", {gd(1, 1), gd(4, 2)}, {gd(2, 5)}, gd(7, 0), {gd(1, 1)}, {gd(2, 5)}, e},
+        canon_case{"no repetition, ν = +∞", {gd(1, 1), gd(4, 2)}, {gd(2, 5)}, gd(inf, 3), {gd(1, 1)}, {gd(2, 5)}, e},
+        canon_case{"infinite period date", {}, {gd(5, 3)}, gd(2, inf), {gd(5, 3)}, {gd(7, inf)}, sat},
+        canon_case{"infinite period date past the transient", {gd(9, 1)}, {gd(5, 3)}, gd(2, inf), {gd(5, 3)}, {gd(7, inf)}, sat},
+        canon_case{"events without delay", {gd(1, 1)}, {gd(5, 3), gd(6, 9)}, gd(0, 4), {gd(1, 1)}, {gd(5, inf)}, sat},
+        // The value reaches +∞ at the first event of a monomial dated +∞; every monomial
+        // below it stays, the pattern's periods included.
+        canon_case{"saturated transient after a periodic pattern", {gd(100, inf)}, {gd(0, 0)}, gd(1, 1),
+                   diagonal(0, 99), {gd(100, inf)}, sat},
+        canon_case{"saturated transient, ν = 0", {gd(5, inf)}, {gd(1, 1)}, gd(0, 1), {}, {gd(1, inf)}, sat},
+        canon_case{"saturated pattern monomial, τ = +∞", {gd(6, 1)}, {gd(1, 7), gd(8, inf)}, gd(3, inf),
+                   {gd(1, 7)}, {gd(4, inf)}, sat},
+        canon_case{"saturated pattern monomial, τ = 0", {gd(0, 2)}, {gd(1, 7), gd(8, inf)}, gd(3, 0),
+                   {gd(0, 2), gd(1, 7)}, {gd(8, inf)}, sat},
+        canon_case{"saturated pattern under a true period", {gd(2, 9)}, {gd(0, 0), gd(3, inf)}, gd(2, 3),
+                   {gd(0, 0), gd(2, 9)}, {gd(3, inf)}, sat},
+        canon_case{"pattern reduction", {}, {gd(0, 0), gd(3, 1)}, gd(2, 2), {}, {gd(0, 0)}, gd(2, 2)},
+        canon_case{"unfolding", {}, {gd(0, 0), gd(1, 100)}, gd(10, 1), {gd(0, 0)}, {gd(1, 100)}, gd(10, 1)},
+        canon_case{"unfolding over periods", {}, {gd(0, 0), gd(2, 1), gd(5, 7)}, gd(3, 3),
+                   {gd(0, 0), gd(2, 1), gd(3, 3)}, {gd(5, 7)}, gd(3, 3)},
+        canon_case{"factorisation by 2", {}, {gd(0, 0), gd(1, 1)}, gd(2, 2), {}, {gd(0, 0)}, gd(1, 1)},
+        canon_case{"factorisation by 3", {}, {gd(0, 0), gd(1, 2), gd(2, 4)}, gd(3, 6), {}, {gd(0, 0)}, gd(1, 2)},
+        canon_case{"factorisation by 6 in two rounds", {}, diagonal(0, 5), gd(6, 6), {}, {gd(0, 0)}, gd(1, 1)},
+        canon_case{"factorisation after a transient", {gd(0, 0), gd(1, 3)}, {gd(4, 5), gd(5, 6)}, gd(2, 2),
+                   {gd(0, 0), gd(1, 3)}, {gd(4, 5)}, gd(1, 1)},
+        canon_case{"no factorisation", {gd(0, 1)}, {gd(2, 3), gd(3, 5), gd(4, 6)}, gd(4, 6),
+                   {gd(0, 1)}, {gd(2, 3), gd(3, 5), gd(4, 6)}, gd(4, 6)},
+        canon_case{"absorption", {gd(1, 1), gd(3, 2)}, {gd(2, 5)}, gd(4, 4), {gd(1, 1)}, {gd(2, 5)}, gd(4, 4)},
+        canon_case{"alignment", {gd(5, 10)}, {gd(3, 4)}, gd(2, 3), {gd(3, 4), gd(5, 10)}, {gd(9, 13)}, gd(2, 3)},
+        canon_case{"rotation", {gd(0, 0)}, {gd(2, 2)}, gd(2, 2), {}, {gd(0, 0)}, gd(2, 2)},
+        canon_case{"rotation over several monomials", {gd(-2, -2), gd(0, 0)}, {gd(2, 2)}, gd(2, 2),
+                   {}, {gd(-2, -2)}, gd(2, 2)},
+        canon_case{"transient dominating the pattern's start", {gd(-3, -5), gd(0, 0), gd(1, 4)}, {gd(3, 3), gd(4, 7)},
+                   gd(3, 3), {gd(-3, -5), gd(0, 0)}, {gd(1, 4)}, gd(3, 3)}),
+    [](const ::testing::TestParamInfo<canon_case>& i) { return "case" + std::to_string(i.index); });
+
+TEST(SeriesCanonize, SecondCallChangesNothing) {
+    const series once = canon(P({gd(5, 10)}), P({gd(3, 4)}), gd(2, 3));
+    const series again = canon(once.p(), once.q(), once.r());
+    EXPECT_EQ(again, once);
+}
+
+// A transient far from the pattern costs nothing: the periods it dominates are skipped.
+TEST(SeriesCanonize, LargeGapsAreSkipped) {
+    const std::int32_t far = plus_inf - 3;
+    const series s = canon(P({gd(0, far)}), P({gd(0, 0)}), gd(1, 1));
+    EXPECT_EQ(s, series::from_fields(P({gd(0, far)}), P({gd(far + 1, far + 1)}), gd(1, 1), 1));
+    const series t = canon(P({gd(0, 1000000000), gd(1000000000, inf)}), P({gd(0, 0)}), gd(1, 1));
+    EXPECT_EQ(t, series::from_fields(P({gd(0, 1000000000)}), P({gd(1000000000, inf)}), sat, 1));
+}
+
+// A canonical form that needs an exponent beyond the range is an error, never a wrong
+// value: here the pattern would have to start at event 2^31 − 1, the +∞ sentinel.
+TEST(SeriesCanonize, ExponentOverflowIsAnError) {
+    series s = raw(P({gd(0, plus_inf - 1)}), P({gd(0, 0)}), gd(1, 1));
+    try {
+        s.canonize();
+        ADD_FAILURE() << "no error";
+    } catch (const taille_incorrecte& x) {
+        EXPECT_EQ(x.code, 2);
+    }
+    EXPECT_EQ(s.canonical(), 0);
+    series t = raw(poly(), P({gd(5, 0)}), gd(plus_inf - 3, inf));
+    EXPECT_THROW(t.canonize(), taille_incorrecte);
+}
+
+// ---- Randomised: every shape, canonized, against the value model.
+
+struct generator {
+    std::mt19937 rng;
+    explicit generator(unsigned seed) : rng(seed) {}
+
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+
+    gd monomial() {
+        const int kind = pick(0, 99);
+        if (kind < 3) return eps;
+        if (kind < 4) return top;
+        if (kind < 8) return gd(pick(-3, 12), inf);
+        if (kind < 10) return gd(inf, pick(-3, 12));
+        return gd(pick(-4, 12), pick(-4, 16));
+    }
+    poly polynomial(int max) {
+        std::vector<gd> v;
+        const int n = pick(0, max);
+        for (int i = 0; i < n; ++i) v.push_back(monomial());
+        return P(v);
+    }
+    std::int32_t period_exponent() {
+        static const std::int32_t choices[] = {0, 1, 1, 2, 2, 3, 4, 4, 6, 6, 8, 12, inf};
+        return choices[pick(0, 12)];
+    }
+    series make() {
+        poly p = polynomial(pick(0, 1) ? 3 : 6);
+        poly q = polynomial(pick(0, 3) ? 4 : 8);
+        return raw(p, q, gd(period_exponent(), period_exponent()));
+    }
+};
+
+TEST(SeriesCanonizeRandom, KeepsTheValueAndReachesACanonicalShape) {
+    generator gen(20261220);
+    int periodic = 0, saturated = 0, polynomial = 0, other = 0;
+    for (int n = 0; n < 20000; ++n) {
+        const series in = gen.make();
+        series s = in;
+        s.canonize();
+        ASSERT_TRUE(same_value(s, in)) << ::testing::PrintToString(in) << " -> "
+                                       << ::testing::PrintToString(s);
+        ASSERT_TRUE(canonical_shape(s)) << ::testing::PrintToString(in) << " -> "
+                                        << ::testing::PrintToString(s);
+        ASSERT_EQ(canon(s.p(), s.q(), s.r()), s) << ::testing::PrintToString(in);
+        if (s.r() == sat) ++saturated;
+        else if (s.r() == e) (s.q()[0] == eps || s.q()[0] == top ? other : polynomial)++;
+        else ++periodic;
+    }
+    std::cout << "shapes: " << periodic << " periodic, " << saturated << " saturated, "
+              << polynomial << " polynomial, " << other << " zero or top\n";
+    // Every shape is well represented among the inputs.
+    EXPECT_GT(periodic, 2000);
+    EXPECT_GT(saturated, 2000);
+    EXPECT_GT(polynomial, 1000);
+    EXPECT_GT(other, 100);
+}
+
+// Different representations of one value canonize to the same fields.
+TEST(SeriesCanonizeRandom, EqualValuesGiveEqualFields) {
+    generator gen(7);
+    int checked = 0;
+    for (int n = 0; n < 5000; ++n) {
+        series s = gen.make();
+        s.canonize();
+        const gd r = s.r();
+        if (r == e || r == sat) continue;
+        const poly &p = s.p(), &q = s.q();
+        std::vector<series> variants;
+        // The pattern over two periods, the period doubled.
+        variants.push_back(raw(p, oplus(q, otimes(q, r)), otimes(r, r)));
+        // One period moved into the transient part.
+        variants.push_back(raw(oplus(p, q), otimes(q, r), r));
+        // The first pattern monomial moved into the transient part, the pattern rotated.
+        {
+            poly rest = q;
+            rest.remove(0);
+            if (q.size() == 1) rest = poly();
+            variants.push_back(raw(oplus(p, poly(q[0])), oplus(rest, poly(otimes(q[0], r))), r));
+        }
+        // Dominated monomials added to both parts.
+        variants.push_back(raw(oplus(p, poly(gd(q[0].g + 1, q[0].d - 1))),
+                               oplus(q, poly(otimes(gd(q.last().g + 1, q.last().d - 1), r))), r));
+        for (const series& v : variants) {
+            ASSERT_TRUE(same_value(v, s)) << "bad variant " << ::testing::PrintToString(v);
+            series c = v;
+            c.canonize();
+            ASSERT_EQ(c, s) << "variant " << ::testing::PrintToString(v);
+            ++checked;
+        }
+    }
+    std::cout << checked << " variants of " << "periodic series compared\n";
+    EXPECT_GT(checked, 4000);
+}
+
+}  // namespace
+}  // namespace quorvane

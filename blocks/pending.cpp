@@ -17,13 +17,10 @@ namespace {
 
 QUORVANE_PENDING(intinf)
 
-QUORVANE_PENDING(intseries)
 
 QUORVANE_PENDING(intadd)
 
-QUORVANE_PENDING(intconcac)
 
-QUORVANE_PENDING(intconcal)
 
 QUORVANE_PENDING(intmul)
 
@@ -33,14 +30,9 @@ QUORVANE_PENDING(intlfrac)
 
 QUORVANE_PENDING(intstargd)
 
-QUORVANE_PENDING(intext)
 
-QUORVANE_PENDING(inttransp)
 
-QUORVANE_PENDING(intinsgdi)
 
-QUORVANE_PENDING(intinsgdgd)
 
 QUORVANE_PENDING(intprcaus)
 
-QUORVANE_PENDING(intcomp)

@@ -10,20 +10,12 @@ x = 3;
 y = a;
 pending = [
     "a ^ b",           "%qvne_p_qvne"
-    "series([1 2])",   "series"
     "a + b",           "%qvne_a_qvne"
-    "[a, b]",          "%qvne_c_qvne"
-    "[a; b]",          "%qvne_f_qvne"
     "a * b",           "%qvne_m_qvne"
     "a / b",           "%qvne_r_qvne"
     "a \ b",           "%qvne_l_qvne"
     "stargd(a)",       "stargd"
-    "a(1, 1)",         "%qvne_e"
-    "a''",             "%qvne_t"
-    "x(1, 1) = a",     "%qvne_i_s"
-    "y(1, 2) = b",     "%qvne_i_qvne"
     "prcaus(a)",       "prcaus"
-    "a == b",          "%qvne_o_qvne"
 ];
 for k = 1:size(pending, 1)
     instr = pending(k, 1);

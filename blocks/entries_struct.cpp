@@ -1,0 +1,278 @@
+// The constructor series(p, q, r) and the entries that rearrange or compare matrices:
+// [a, b], [a; b], a(i, j), x(i, j) = a (both targets), a' and a == b. None of them
+// computes on series; results are written straight from their operands' elements.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "blocks/codec.h"
+#include "blocks/entries.h"
+#include "blocks/entry.h"
+#include "gateway/host.h"
+
+using namespace quorvane;
+
+namespace {
+
+// The block at a position, validated; empty after an error 999 naming the argument when
+// the position holds no well-formed block.
+std::optional<block::view> view_arg(std::int32_t pos, const char* label) {
+    block::check why;
+    auto v = entry::block_arg(pos, &why);
+    if (!v) {
+        const std::string msg = std::string(label) + " : argument " + std::to_string(pos) +
+                                " is not a valid matrix (" +
+                                (why.reason ? why.reason : "no data block") + ")";
+        entry::fail(msg.c_str());
+    }
+    return v;
+}
+
+// The matrix at a position, decoded (every element canonical); empty as view_arg.
+std::optional<smatrix> matrix_arg(std::int32_t pos, const char* label) {
+    const auto v = view_arg(pos, label);
+    if (!v) return std::nullopt;
+    return codec::read(*v);
+}
+
+// An index argument: its one int32, or empty when it does not hold exactly one value.
+// A host refusal (already reported) is told apart through refused.
+struct index_arg {
+    bool refused = false;
+    std::optional<std::int32_t> value;
+};
+index_arg index_at(std::int32_t pos) {
+    const auto a = entry::matrix_at(pos, "i");
+    if (!a) return {true, std::nullopt};
+    if (a->count() != 1) return {};
+    return {false, host::stack_int(a->index)};
+}
+
+// Cells of a result laid out from pieces: a cell inside a piece's rectangle is that
+// piece's element, every other cell the default element.
+class layout final : public codec::cells {
+public:
+    // The top-left rows x cols of m (transposed: of m'), with m(0, 0) at (row0, col0);
+    // rows and cols are clipped to m's own shape.
+    struct piece {
+        const smatrix* m;
+        std::int32_t row0, col0;
+        bool transposed = false;
+        std::int32_t rows = INT32_MAX, cols = INT32_MAX;
+    };
+    explicit layout(std::vector<piece> pieces) : pieces_(std::move(pieces)) {}
+
+    const series* at(std::int32_t i, std::int32_t j) const override {
+        // Later pieces lie over earlier ones (an insertion over its target).
+        for (auto it = pieces_.rbegin(); it != pieces_.rend(); ++it) {
+            const std::int64_t a = static_cast<std::int64_t>(i) - it->row0;
+            const std::int64_t b = static_cast<std::int64_t>(j) - it->col0;
+            if (a < 0 || b < 0 || a >= it->rows || b >= it->cols) continue;
+            const std::int64_t r = it->transposed ? b : a;
+            const std::int64_t c = it->transposed ? a : b;
+            if (r < it->m->rows() && c < it->m->cols())
+                return &(*it->m)(static_cast<std::int32_t>(r), static_cast<std::int32_t>(c));
+        }
+        return nullptr;
+    }
+
+private:
+    std::vector<piece> pieces_;
+};
+
+// One cell over nothing: the single element s at (i, j), default elsewhere.
+class single final : public codec::cells {
+public:
+    single(const series& s, std::int32_t i, std::int32_t j) : s_(s), i_(i), j_(j) {}
+    const series* at(std::int32_t i, std::int32_t j) const override {
+        return i == i_ && j == j_ ? &s_ : nullptr;
+    }
+
+private:
+    const series& s_;
+    std::int32_t i_, j_;
+};
+
+// Sum of two dimensions, refused past int32 rather than wrapped.
+std::int32_t add_dims(std::int32_t a, std::int32_t b) {
+    const std::int64_t s = static_cast<std::int64_t>(a) + b;
+    if (s > INT32_MAX) throw std::length_error("result too large for a data block");
+    return static_cast<std::int32_t>(s);
+}
+
+int concat(const char* label, bool side_by_side) {
+    const auto a = matrix_arg(1, label);
+    if (!a) return 0;
+    const auto b = matrix_arg(2, label);
+    if (!b) return 0;
+    std::int32_t rows, cols;
+    layout::piece second{&*b, 0, 0};
+    if (side_by_side) {
+        rows = std::max(a->rows(), b->rows());
+        cols = add_dims(a->cols(), b->cols());
+        second.col0 = a->cols();
+    } else {
+        rows = add_dims(a->rows(), b->rows());
+        cols = std::max(a->cols(), b->cols());
+        second.row0 = a->rows();
+    }
+    return entry::put_result(3, codec::write(rows, cols, layout({{&*a, 0, 0}, second})));
+}
+
+// Only the first element of an inserted value is used; it must have one.
+void check_value(const smatrix& v) {
+    if (v.empty()) throw taille_incorrecte(1, "the inserted value is an empty matrix");
+}
+
+bool is_scalar_indices(const index_arg& i, const index_arg& j) { return i.value && j.value; }
+
+}  // namespace
+
+extern "C" int intseries(const char* fname) {
+    return entry::guard("series", [&] {
+        if (!entry::check_rhs(fname, 1, 3)) return 0;
+        if (!entry::check_lhs(fname, 1, 1)) return 0;
+        const char* shape = "series : inconsistent row/column dimension";
+        const std::int32_t rhs = com_.rhs;
+        entry::matrix_arg p{0, 0, 0}, q{0, 0, 0}, r{0, 0, 0};
+        if (rhs == 3) {
+            const auto a = entry::matrix_at(3, "d");
+            if (!a) return 0;
+            if (a->rows != 1 || a->cols != 2) return entry::fail(shape);
+            r = *a;
+        }
+        if (rhs >= 2) {
+            const auto a = entry::matrix_at(2, "d");
+            if (!a) return 0;
+            if (a->cols != 2) return entry::fail(shape);
+            q = *a;
+        }
+        const auto a = entry::matrix_at(1, "d");
+        if (!a) return 0;
+        if (a->cols != 2) return entry::fail(shape);
+        p = *a;
+
+        // The validator would refuse these too; saying it here names the user's numbers.
+        for (const auto& m : {p, q, r})
+            for (std::int64_t k = 0; k < m.count(); ++k) {
+                const double x = host::stack_double(static_cast<std::int32_t>(m.index + k));
+                if (std::isnan(x)) return entry::fail("series : an exponent is NaN");
+                if (!block::exponent_in_range(x))
+                    return entry::fail("series : an exponent is outside the 32-bit integer range");
+            }
+        const auto size = block::block_size(1, static_cast<std::int64_t>(p.rows) + q.rows);
+        if (!size) return entry::fail("series : too many monomials for a data block");
+
+        char* raw = nullptr;
+        sci_to_quorvane(p.index, p.rows, q.index, q.rows, r.index, r.rows, &raw);
+        if (!raw) return entry::fail("series : not enough memory");
+        const std::unique_ptr<char, decltype(&std::free)> built(raw, &std::free);
+        block::check why;
+        const auto v =
+            block::view::open(reinterpret_cast<const unsigned char*>(raw), *size, &why);
+        if (!v) return entry::fail((std::string("series : ") + why.reason).c_str());
+        return entry::put_result(4, codec::write(codec::read(*v)));
+    });
+}
+
+extern "C" int intconcac(const char*) {
+    return entry::guard("concac", [&] { return concat("concac", true); });
+}
+
+extern "C" int intconcal(const char*) {
+    return entry::guard("concal", [&] { return concat("concal", false); });
+}
+
+extern "C" int intext(const char*) {
+    return entry::guard("ext", [&] {
+        const index_arg i = index_at(1);
+        if (i.refused) return 0;
+        const index_arg j = index_at(2);
+        if (j.refused) return 0;
+        if (!is_scalar_indices(i, j)) return entry::fail("ext : index must be scalar");
+        const auto va = view_arg(3, "ext");
+        if (!va) return 0;
+        if (*i.value < 1 || *i.value > va->rows() || *j.value < 1 || *j.value > va->cols())
+            return entry::fail("ext : invalid index number");
+        const smatrix a = codec::read(*va);
+        // Bounds-checked access: taille_incorrecte 1 if the test above were ever wrong.
+        const series& s = a(*i.value - 1, *j.value - 1);
+        return entry::put_result(4, codec::write(1, 1, single(s, 0, 0)));
+    });
+}
+
+extern "C" int inttransp(const char* fname) {
+    return entry::guard("transp", [&] {
+        if (!entry::check_rhs(fname, 1, 1)) return 0;
+        const auto a = matrix_arg(1, "transp");
+        if (!a) return 0;
+        return entry::put_result(
+            2, codec::write(a->cols(), a->rows(), layout({{&*a, 0, 0, true}})));
+    });
+}
+
+extern "C" int intinsgdgd(const char*) {
+    return entry::guard("insgdgd", [&] {
+        const index_arg i = index_at(1);
+        if (i.refused) return 0;
+        const index_arg j = index_at(2);
+        if (j.refused) return 0;
+        if (!is_scalar_indices(i, j)) return entry::fail("insgdgd : index must be scalar");
+        if (*i.value < 1 || *j.value < 1) return entry::fail("insgdgd : invalid index");
+        const auto v = matrix_arg(3, "insgdgd");
+        if (!v) return 0;
+        const auto t = matrix_arg(4, "insgdgd");
+        if (!t) return 0;
+        const std::int32_t rows = std::max(t->rows(), *i.value);
+        const std::int32_t cols = std::max(t->cols(), *j.value);
+        // The value lies over the target; cells added by the growth are default elements.
+        check_value(*v);
+        return entry::put_result(
+            5, codec::write(rows, cols,
+                            layout({{&*t, 0, 0}, {&*v, *i.value - 1, *j.value - 1, false, 1, 1}})));
+    });
+}
+
+extern "C" int intinsgdi(const char*) {
+    return entry::guard("insgdi", [&] {
+        const index_arg i = index_at(1);
+        if (i.refused) return 0;
+        const index_arg j = index_at(2);
+        if (j.refused) return 0;
+        if (!is_scalar_indices(i, j)) return entry::fail("insgdgd : index must be scalar");
+        if (*i.value < 1 || *j.value < 1) return entry::fail("insgdi : invalid index");
+        const auto v = matrix_arg(3, "insgdi");
+        if (!v) return 0;
+        check_value(*v);
+        return entry::put_result(
+            4, codec::write(*i.value, *j.value, single((*v)(0, 0), *i.value - 1, *j.value - 1)));
+    });
+}
+
+extern "C" int intcomp(const char*) {
+    return entry::guard("comp", [&] {
+        const auto va = view_arg(1, "comp");
+        if (!va) return 0;
+        const auto vb = view_arg(2, "comp");
+        if (!vb) return 0;
+        if (va->rows() != vb->rows() || va->cols() != vb->cols())
+            return entry::fail("comp : inconsistent comparaison");
+        const smatrix a = codec::read(*va);
+        const smatrix b = codec::read(*vb);
+        // Column-major, the host's order for its own matrices.
+        std::vector<std::int32_t> equal;
+        equal.reserve(static_cast<std::size_t>(va->elements()));
+        for (std::int32_t j = 0; j < a.cols(); ++j)
+            for (std::int32_t i = 0; i < a.rows(); ++i) equal.push_back(a(i, j) == b(i, j) ? 1 : 0);
+        const auto index = entry::create_bool(3, va->rows(), va->cols());
+        if (!index) return 0;
+        for (std::size_t k = 0; k < equal.size(); ++k)
+            host::set_stack_int(*index + static_cast<std::int32_t>(k), equal[k]);
+        entry::set_result(3);
+        return 0;
+    });
+}

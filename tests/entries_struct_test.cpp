@@ -1,0 +1,446 @@
+// series(p, q, r), [a, b], [a; b], a(i, j), x(i, j) = a, a' and a == b through the test
+// host: arguments in, printed text, error 999 and result bytes out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "blocks/entries.h"
+#include "support/testhost.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVANE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_ASAN 1
+#endif
+#endif
+
+#ifndef QUORVANE_ASAN
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+using quorvane::test::bytes;
+
+namespace {
+
+constexpr double oo = std::numeric_limits<double>::infinity();
+constexpr double qnan = std::numeric_limits<double>::quiet_NaN();
+const std::vector<std::int32_t> error_999 = {999};
+
+struct mono {
+    double g, d;
+};
+struct elem {
+    std::vector<mono> p, q;
+    double nu, tau;
+};
+using block = std::vector<unsigned char>;
+
+// elements in row-major order
+block block_of(std::int32_t rows, std::int32_t cols, const std::vector<elem>& es) {
+    bytes b;
+    b.i32(258).i32(rows).i32(cols);
+    for (const elem& e : es)
+        b.i32(static_cast<std::int32_t>(e.p.size())).i32(static_cast<std::int32_t>(e.q.size()));
+    for (const elem& e : es) {
+        for (const mono& m : e.p) b.f64(m.g);
+        for (const mono& m : e.p) b.f64(m.d);
+        for (const mono& m : e.q) b.f64(m.g);
+        for (const mono& m : e.q) b.f64(m.d);
+        b.f64(e.nu).f64(e.tau);
+    }
+    return b.get();
+}
+
+// Canonical elements, distinct from one another and from the default element D.
+const mono eps{oo, -oo};
+const elem D{{eps}, {eps}, 0, 0};
+const elem A{{{1, 2}}, {{3, 4}}, 0, 0};
+const elem B{{{1, 2}}, {{3, oo}}, 0, oo};
+const elem C{{{0, 0}}, {{2, 3}}, 2, 2};
+const elem E{{eps}, {{0, 0}, {1, 3}}, 3, 5};
+const elem T{{eps}, {{-oo, oo}}, 0, 0};
+const elem F{{eps}, {{4, 4}}, 0, 0};
+
+class Entries : public ::testing::Test {
+protected:
+    quorvane::test::host& host = quorvane::test::host::get();
+    void SetUp() override { host.reset(); }
+
+    void expect_result(std::int32_t pos, const block& want) {
+        EXPECT_EQ(host.printed(), "");
+        EXPECT_TRUE(host.errors().empty());
+        EXPECT_EQ(host.result_pos(), pos);
+        EXPECT_EQ(host.result_bytes(), want);
+    }
+    void expect_error(const std::string& message) {
+        EXPECT_EQ(host.printed(), message);
+        EXPECT_EQ(host.errors(), error_999);
+        EXPECT_EQ(host.result_pos(), 0);
+    }
+};
+
+}  // namespace
+
+TEST_F(Entries, SeriesBuildsTheCanonicalElement) {
+    struct {
+        std::vector<double> p;  // column-major m x 2: the g values, then the d values
+        std::vector<double> q;
+        std::vector<double> r;  // absent: series called with fewer arguments
+        int rhs;
+        elem want;
+    } cases[] = {
+        // series(P) is P; series(P, Q) is P ⊕ Q: the period is e.
+        {{1, 3, 2, 4}, {}, {}, 1, A},
+        {{1, 2}, {3, 4}, {}, 2, A},
+        {{3, 1, 4, 2}, {1, 2}, {}, 2, A},
+        {{1, 2}, {3, 4}, {0, 0}, 3, A},
+        // Truncation toward zero; infinities stand for the sentinels.
+        {{1.9, 2.7}, {3.2, oo}, {}, 2, B},
+        {{0, 0}, {2, 3}, {2, 2}, 3, C},
+        {{oo, -oo}, {0, 1, 0, 3}, {3, 5}, 3, E},
+        {{-oo, oo}, {}, {}, 1, T},
+        // Unrolled over two periods with the period doubled: the same series.
+        {{oo, -oo}, {0, 1, 3, 4, 0, 3, 5, 8}, {6, 10}, 3, E},
+    };
+    for (const auto& c : cases) {
+        host.reset();
+        host.arg_double(1, c.p, static_cast<std::int32_t>(c.p.size() / 2), 2);
+        if (c.rhs >= 2) host.arg_double(2, c.q, static_cast<std::int32_t>(c.q.size() / 2), 2);
+        if (c.rhs >= 3) host.arg_double(3, c.r, 1, 2);
+        host.call_entry(intseries, "series");
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        expect_result(4, block_of(1, 1, {c.want}));
+    }
+}
+
+TEST_F(Entries, SeriesErrors) {
+    const std::string shape = "series : inconsistent row/column dimension";
+    struct {
+        std::vector<double> p;
+        std::int32_t p_rows, p_cols;
+        std::vector<double> q;
+        std::int32_t q_rows, q_cols;
+        std::vector<double> r;
+        std::int32_t r_cols;
+        std::string message;
+    } cases[] = {
+        {{1, 2}, 1, 2, {3, 4}, 1, 2, {1, 1, 1}, 3, shape},
+        {{1, 2, 3}, 1, 3, {3, 4}, 1, 2, {1, 1}, 2, shape},
+        {{1, 2}, 1, 2, {3}, 1, 1, {1, 1}, 2, shape},
+        {{1, 2}, 1, 2, {3, 4}, 1, 2, {-1, 2}, 2, "series : a period exponent is negative"},
+        {{1, 2}, 1, 2, {3, 4}, 1, 2, {2, -1}, 2, "series : a period exponent is negative"},
+        {{1, qnan}, 1, 2, {3, 4}, 1, 2, {1, 1}, 2, "series : an exponent is NaN"},
+        {{1, 2}, 1, 2, {3, 4}, 1, 2, {1, qnan}, 2, "series : an exponent is NaN"},
+        {{1, 2}, 1, 2, {3e10, 4}, 1, 2, {1, 1}, 2,
+         "series : an exponent is outside the 32-bit integer range"},
+    };
+    for (const auto& c : cases) {
+        host.reset();
+        host.arg_double(1, c.p, c.p_rows, c.p_cols);
+        host.arg_double(2, c.q, c.q_rows, c.q_cols);
+        host.arg_double(3, c.r, 1, c.r_cols);
+        host.call_entry(intseries, "series");
+        expect_error(c.message);
+    }
+    // Argument counts are the host's to report.
+    host.reset();
+    host.call_entry(intseries, "series", 0);
+    EXPECT_EQ(host.host_errors().size(), 1u);
+    EXPECT_TRUE(host.errors().empty());
+}
+
+TEST_F(Entries, Concatenation) {
+    struct {
+        quorvane_entry entry;
+        block a, b, want;
+    } cases[] = {
+        // [a, b]: a 2 x 1 and b 1 x 1; below b its column holds the default element.
+        {intconcac, block_of(2, 1, {A, B}), block_of(1, 1, {C}), block_of(2, 2, {A, C, B, D})},
+        {intconcac, block_of(1, 2, {A, B}), block_of(2, 1, {C, E}),
+         block_of(2, 3, {A, B, C, D, D, E})},
+        {intconcac, block_of(1, 1, {A}), block_of(1, 1, {B}), block_of(1, 2, {A, B})},
+        // [a; b]: a 1 x 2 and b 1 x 1.
+        {intconcal, block_of(1, 2, {A, B}), block_of(1, 1, {C}), block_of(2, 2, {A, B, C, D})},
+        {intconcal, block_of(2, 1, {A, B}), block_of(1, 2, {C, E}),
+         block_of(3, 2, {A, D, B, D, C, E})},
+    };
+    for (const auto& c : cases) {
+        host.reset();
+        host.arg_block(1, c.a);
+        host.arg_block(2, c.b);
+        host.call_entry(c.entry, "cat");
+        expect_result(3, c.want);
+    }
+}
+
+TEST_F(Entries, ConcatenationCanonizesItsOperands) {
+    // p given unsorted and with a dominated monomial.
+    const elem raw{{{5, 6}, {2, 3}, {4, 1}}, {}, 0, 0};
+    host.arg_block(1, block_of(1, 1, {raw}));
+    host.arg_block(2, block_of(1, 1, {A}));
+    host.call_entry(intconcac, "cat");
+    expect_result(3, block_of(1, 2, {{{{2, 3}}, {{5, 6}}, 0, 0}, A}));
+}
+
+TEST_F(Entries, Extraction) {
+    const block a = block_of(2, 2, {A, B, C, E});
+    struct {
+        std::vector<std::int32_t> i, j;
+        const char* message;  // null: success
+        elem want;
+    } cases[] = {
+        {{2}, {1}, nullptr, C},
+        {{1}, {2}, nullptr, B},
+        {{2}, {2}, nullptr, E},
+        {{3}, {1}, "ext : invalid index number", D},
+        {{1}, {3}, "ext : invalid index number", D},
+        {{0}, {1}, "ext : invalid index number", D},
+        {{1}, {-5}, "ext : invalid index number", D},
+        {{1, 2}, {1}, "ext : index must be scalar", D},
+        {{1}, {}, "ext : index must be scalar", D},
+    };
+    for (const auto& c : cases) {
+        host.reset();
+        host.arg_int(1, c.i);
+        host.arg_int(2, c.j);
+        host.arg_block(3, a);
+        host.call_entry(intext, "ext");
+        if (c.message)
+            expect_error(c.message);
+        else
+            expect_result(4, block_of(1, 1, {c.want}));
+    }
+}
+
+TEST_F(Entries, InsertionIntoAMatrix) {
+    struct {
+        std::int32_t i, j;
+        block value, target, want;
+    } cases[] = {
+        // x(3, 2) = a on a 2 x 2 x: grows to 3 x 2, the new row's first cell default.
+        {3, 2, block_of(1, 1, {F}), block_of(2, 2, {A, B, C, E}),
+         block_of(3, 2, {A, B, C, E, D, F})},
+        // Only a's first element is used.
+        {2, 2, block_of(2, 2, {F, A, A, A}), block_of(2, 2, {A, B, C, E}),
+         block_of(2, 2, {A, B, C, F})},
+        {1, 1, block_of(1, 1, {F}), block_of(1, 1, {A}), block_of(1, 1, {F})},
+        {1, 3, block_of(1, 1, {F}), block_of(2, 1, {A, B}), block_of(2, 3, {A, D, F, B, D, D})},
+    };
+    for (const auto& c : cases) {
+        host.reset();
+        host.arg_int(1, {c.i});
+        host.arg_int(2, {c.j});
+        host.arg_block(3, c.value);
+        host.arg_block(4, c.target);
+        host.call_entry(intinsgdgd, "insgdgd");
+        expect_result(5, c.want);
+    }
+}
+
+TEST_F(Entries, InsertionIntoANumericMatrix) {
+    struct {
+        std::int32_t i, j;
+        block value, want;
+    } cases[] = {
+        {2, 3, block_of(1, 1, {F}), block_of(2, 3, {D, D, D, D, D, F})},
+        {1, 1, block_of(1, 2, {A, B}), block_of(1, 1, {A})},
+    };
+    for (const auto& c : cases) {
+        host.reset();
+        host.arg_int(1, {c.i});
+        host.arg_int(2, {c.j});
+        host.arg_block(3, c.value);
+        host.arg_double(4, {7, 8});  // the numeric target, not read
+        host.call_entry(intinsgdi, "insgdi");
+        expect_result(4, c.want);
+    }
+}
+
+TEST_F(Entries, InsertionErrors) {
+    const block one = block_of(1, 1, {F});
+    const block empty = bytes().i32(258).i32(0).i32(0).get();
+    struct {
+        quorvane_entry entry;
+        std::vector<std::int32_t> i, j;
+        block value;
+        std::string message;
+    } cases[] = {
+        {intinsgdgd, {1, 1}, {1}, one, "insgdgd : index must be scalar"},
+        {intinsgdgd, {1}, {}, one, "insgdgd : index must be scalar"},
+        {intinsgdgd, {0}, {1}, one, "insgdgd : invalid index"},
+        {intinsgdgd, {1}, {-1}, one, "insgdgd : invalid index"},
+        {intinsgdi, {1}, {1, 2}, one, "insgdgd : index must be scalar"},
+        {intinsgdi, {0}, {1}, one, "insgdi : invalid index"},
+        {intinsgdi, {2}, {0}, one, "insgdi : invalid index"},
+        // A value with no element (only an outside block can be one).
+        {intinsgdgd, {1}, {1}, empty, "insgdgd : the inserted value is an empty matrix"},
+        {intinsgdi, {1}, {1}, empty, "insgdi : the inserted value is an empty matrix"},
+        // A growth no block can hold is refused before anything is built.
+        {intinsgdgd, {1 << 30}, {1 << 30}, one, "insgdgd : result too large for a data block"},
+        {intinsgdi, {INT32_MAX}, {2}, one, "insgdi : result too large for a data block"},
+    };
+    for (const auto& c : cases) {
+        host.reset();
+        host.arg_int(1, c.i);
+        host.arg_int(2, c.j);
+        host.arg_block(3, c.value);
+        host.arg_block(4, block_of(1, 1, {A}));
+        host.call_entry(c.entry, "ins");
+        expect_error(c.message);
+    }
+}
+
+TEST_F(Entries, Transposition) {
+    host.arg_block(1, block_of(2, 3, {A, B, C, E, F, T}));
+    host.call_entry(inttransp, "%qvne_t");
+    expect_result(2, block_of(3, 2, {A, E, B, F, C, T}));
+
+    host.reset();
+    host.arg_block(1, block_of(1, 1, {C}));
+    host.arg_block(2, block_of(1, 1, {C}));
+    host.call_entry(inttransp, "%qvne_t");
+    EXPECT_EQ(host.host_errors().size(), 1u);  // two arguments
+    EXPECT_EQ(host.result_pos(), 0);
+}
+
+TEST_F(Entries, Comparison) {
+    // Column-major: (1,1), (2,1), (1,2), (2,2).
+    host.arg_block(1, block_of(2, 2, {A, B, C, E}));
+    host.arg_block(2, block_of(2, 2, {A, F, C, E}));
+    host.call_entry(intcomp, "comp");
+    std::int32_t rows = 0, cols = 0;
+    EXPECT_EQ(host.result_bool(&rows, &cols), (std::vector<std::int32_t>{1, 1, 0, 1}));
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(cols, 2);
+    EXPECT_EQ(host.result_pos(), 3);
+    EXPECT_TRUE(host.errors().empty());
+
+    // Two representations of one value compare equal: both sides are canonized.
+    host.reset();
+    host.arg_block(1, block_of(1, 3, {{{{5, 6}, {2, 3}}, {}, 0, 0}, E, D}));
+    host.arg_block(2, block_of(1, 3, {{{{2, 3}}, {{5, 6}}, 0, 0},
+                                      {{eps}, {{0, 0}, {1, 3}, {3, 5}, {4, 8}}, 6, 10},
+                                      {{{oo, 7}}, {}, 0, 0}}));
+    host.call_entry(intcomp, "comp");
+    EXPECT_EQ(host.result_bool(&rows, &cols), (std::vector<std::int32_t>{1, 1, 1}));
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(cols, 3);
+
+    for (const auto& [a, b] : {std::pair{block_of(1, 2, {A, B}), block_of(2, 1, {A, B})},
+                              std::pair{block_of(1, 2, {A, B}), block_of(1, 1, {A})}}) {
+        host.reset();
+        host.arg_block(1, a);
+        host.arg_block(2, b);
+        host.call_entry(intcomp, "comp");
+        expect_error("comp : inconsistent comparaison");
+    }
+}
+
+TEST_F(Entries, DamagedBlocksAreRefusedWithTheirReason) {
+    const block good = block_of(1, 1, {A});
+    block tag = good;
+    tag[0] = 7;
+    block nan_value = good;
+    std::memcpy(nan_value.data() + 20, &qnan, 8);
+    const block truncated(good.begin(), good.end() - 1);
+    const block longer = [&] {
+        block b = good;
+        b.push_back(0);
+        return b;
+    }();
+    const block huge_count = bytes().i32(258).i32(1).i32(1).i32(1 << 28).i32(1).f64s({1, 2});
+    struct {
+        block b;
+        const char* reason;
+    } bad[] = {
+        {tag, "not a data block (wrong type tag)"},
+        {nan_value, "NaN in data block"},
+        {truncated, "truncated data block"},
+        {longer, "data block longer than its contents"},
+        {huge_count, "truncated data block"},
+        {{}, "truncated data block"},
+    };
+    struct {
+        quorvane_entry entry;
+        const char* label;
+        std::int32_t pos;  // the damaged argument
+        std::int32_t nargs;
+    } entries[] = {
+        {intconcac, "concac", 2, 2}, {intconcal, "concal", 1, 2}, {inttransp, "transp", 1, 1},
+        {intext, "ext", 3, 3},       {intinsgdgd, "insgdgd", 4, 4}, {intinsgdi, "insgdi", 3, 3},
+        {intcomp, "comp", 2, 2},
+    };
+    for (const auto& e : entries)
+        for (const auto& d : bad) {
+            host.reset();
+            for (std::int32_t pos = 1; pos <= e.nargs; ++pos) {
+                if (pos == e.pos)
+                    host.arg_block(pos, d.b);
+                else if ((e.entry == intext || e.entry == intinsgdgd || e.entry == intinsgdi) &&
+                         pos <= 2)
+                    host.arg_int(pos, {1});
+                else
+                    host.arg_block(pos, good);
+            }
+            host.call_entry(e.entry, e.label);
+            expect_error(std::string(e.label) + " : argument " + std::to_string(e.pos) +
+                         " is not a valid matrix (" + d.reason + ")");
+        }
+    // A negative period inside a block is the user's error too.
+    host.reset();
+    host.arg_block(1, block_of(1, 1, {{{{1, 1}}, {{2, 2}}, -1, 2}}));
+    host.call_entry(inttransp, "%qvne_t");
+    expect_error("transp : a period exponent is negative");
+}
+
+TEST_F(Entries, RefusedOutputNamesNoResult) {
+    host.arg_block(1, block_of(1, 1, {A}));
+    host.refuse_create(true);
+    host.call_entry(inttransp, "%qvne_t");
+    EXPECT_EQ(host.result_pos(), 0);
+    EXPECT_TRUE(host.errors().empty());
+    EXPECT_EQ(host.host_errors().size(), 1u);
+}
+
+#ifndef QUORVANE_ASAN
+// In a child process: limits the address space to what is in use plus 256 MB, asks
+// x(3000, 3000) = a of a numeric x (a block of about 504 MB), and exits 0 when the entry
+// reported the failure and named no result.
+[[noreturn]] void writer_out_of_memory_child() {
+    auto& host = quorvane::test::host::get();
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    const rlimit lim{now + (rlim_t{256} << 20), now + (rlim_t{256} << 20)};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &lim) != 0) _exit(2);
+    host.reset();
+    host.arg_int(1, {3000});
+    host.arg_int(2, {3000});
+    host.arg_block(3, block_of(1, 1, {F}));
+    host.call_entry(intinsgdi, "insgdi");
+    const bool ok = host.printed() == "insgdi : not enough memory" &&
+                    host.errors() == error_999 && host.result_pos() == 0;
+    _exit(ok ? 0 : 1);
+}
+#endif
+
+// An allocation failure of the block writer is an error 999, and the process goes on.
+// The sanitizers' allocators do not run under an address space limit, so the case is
+// left to the plain build.
+TEST_F(Entries, WriterOutOfMemoryIsAnErrorNotAnExit) {
+#ifdef QUORVANE_ASAN
+    GTEST_SKIP() << "address space limits do not apply under AddressSanitizer";
+#else
+    EXPECT_EXIT(writer_out_of_memory_child(), ::testing::ExitedWithCode(0), "");
+#endif
+}

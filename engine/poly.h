@@ -129,7 +129,9 @@ poly inf(const poly& a, const poly& b);
 // P ◦/ m monomial by monomial, flagged 2 (in sorting order, not reduced). P flagged
 // raw is rejected: label "poly::frac(const poly &,const gd &)" and mem_limite 9.
 poly frac(const poly& p, const gd& m);
-// P ◦/ Q = ∧_i P ◦/ Q[i]. Flagged 2 when Q has one monomial, canonical otherwise.
+// P ◦/ Q = ∧_i P ◦/ Q[i], over the monomials of Q's canonical form (a Q not flagged
+// canonical is read through a simplified copy). Flagged 2 when that form has one
+// monomial, canonical otherwise.
 poly frac(const poly& p, const poly& q);
 
 // Causal projection: drops monomials with d < 0 and moves at most one monomial with

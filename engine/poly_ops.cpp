@@ -249,8 +249,11 @@ poly frac(const poly& p, const gd& m) {
     return result;
 }
 
-poly frac(const poly& p, const poly& q) {
-    const run d = view(q);
+poly frac(const poly& p, const poly& q0) {
+    // A non-canonical divisor may hold zeros such as (g, −∞) that the monomial
+    // residuation does not read as zero; its canonical form has none but ε itself.
+    scratch sq;
+    const run d = view(operand(q0, sq, false));
     poly result = frac(p, d.m[0]);
     if (d.n == 1) return result;
     result.simplify();

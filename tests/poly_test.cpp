@@ -476,3 +476,228 @@ TEST(PolyStorageFailure, EveryRequestReportsItsCode) {
     EXPECT_EQ(items(a), (mono{{1, 1}, {2, 4}, {3, 6}}));
     EXPECT_EQ(items(b), (mono{{0, 2}, {2, 3}, {5, 8}}));
 }
+
+// ---------------------------------------------------------------- independent model
+
+// A polynomial as the set of its monomials, with exponents widened to 64 bits and the
+// model's own infinities. Its value is the dater function D(k) = max{d : (g, d) in the
+// set, g <= k} on finite event numbers k; a monomial with γ exponent +∞ or δ exponent
+// −∞ never counts. Sum, lower bound and causal projection act on D pointwise; the product
+// is the set of pairwise products; residuation is the inf-deconvolution.
+namespace model {
+
+using i64 = std::int64_t;
+constexpr i64 INF = i64{1} << 50;
+
+struct m {
+    i64 g, d;
+};
+using set = std::vector<m>;
+
+i64 lift(std::int32_t x) { return x == plus_inf ? INF : x == minus_inf ? -INF : x; }
+
+set of(const mono& v) {
+    set s;
+    for (const gd& x : v) s.push_back({lift(x.g), lift(x.d)});
+    return s;
+}
+set of(const poly& p) { return of(items(p)); }
+
+i64 dater(const set& s, i64 k) {
+    i64 best = -INF;
+    for (const m& x : s)
+        if (x.g != INF && x.g <= k) best = std::max(best, x.d);
+    return best;
+}
+
+m times(m a, m b) {
+    const i64 g = (a.g == INF || b.g == INF) ? INF : (a.g == -INF || b.g == -INF) ? -INF : a.g + b.g;
+    const i64 d = (a.d == -INF || b.d == -INF) ? -INF : (a.d == INF || b.d == INF) ? INF : a.d + b.d;
+    return {g, d};
+}
+
+set times(const set& a, const set& b) {
+    set s;
+    for (const m& x : a)
+        for (const m& y : b) s.push_back(times(x, y));
+    return s;
+}
+
+constexpr i64 W = 30;  // every finite exponent the tests make lies well inside
+using fn = std::vector<i64>;  // D(k) for k = -W .. W
+
+fn value(const set& s) {
+    fn f;
+    for (i64 k = -W; k <= W; ++k) f.push_back(dater(s, k));
+    return f;
+}
+
+fn pointwise(const fn& a, const fn& b, bool max) {
+    fn f(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) f[i] = max ? std::max(a[i], b[i]) : std::min(a[i], b[i]);
+    return f;
+}
+
+// The greatest X with X ⊗ q ≼ P for every q in Q: D_X(j) = min over q of the largest
+// date that q can add to without passing D_P(j + q.g).
+fn residual(const set& p, const set& q) {
+    const bool p_top = dater(p, -4 * W) == INF && dater(p, -INF + 1) == INF;
+    fn f;
+    for (i64 j = -W; j <= W; ++j) {
+        i64 best = INF;
+        for (const m& y : q) {
+            if (y.g == INF || y.d == -INF) continue;  // a zero divides nothing
+            i64 t;
+            if (y.g == -INF) {
+                t = p_top ? INF : -INF;  // X ⊗ ⊤ is ⊤ unless X is zero
+            } else {
+                const i64 v = dater(p, j + y.g);
+                if (y.d == INF) t = v == INF ? INF : -INF;
+                else t = (v == INF || v == -INF) ? v : v - y.d;
+            }
+            best = std::min(best, t);
+        }
+        f.push_back(best);
+    }
+    return f;
+}
+
+fn causal(const fn& a) {
+    fn f(a);
+    for (i64 k = -W; k <= W; ++k) {
+        i64& v = f[static_cast<std::size_t>(k + W)];
+        if (k < 0 || v < 0) v = -INF;
+    }
+    return f;
+}
+
+}  // namespace model
+
+namespace {
+
+struct generator {
+    std::mt19937 rng{20261220};
+
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+
+    // Any monomial the model reads unambiguously: everything but γ^−∞ with a finite δ.
+    gd any_monomial() {
+        const int kind = pick(0, 99);
+        const std::int32_t g = pick(-6, 6), d = pick(-6, 6);
+        if (kind < 12) return gd(g, P);
+        if (kind < 16) return gd(g, M);
+        if (kind < 19) return gd(P, d);
+        if (kind < 22) return eps;
+        if (kind < 24) return top;
+        if (kind < 26) return gd(M, M);
+        return gd(g, d);
+    }
+    // A monomial of a canonical form: finite, finite with δ +∞, ε or ⊤.
+    gd divisor() {
+        const int kind = pick(0, 99);
+        const std::int32_t g = pick(-6, 6), d = pick(-6, 6);
+        if (kind < 12) return gd(g, P);
+        if (kind < 16) return eps;
+        if (kind < 19) return top;
+        return gd(g, d);
+    }
+    // Already a staircase, often ending with δ +∞: long canonical forms, which random
+    // points rarely give.
+    mono chain() {
+        mono v;
+        std::int32_t g = pick(-6, 0), d = pick(-6, 0);
+        for (int n = pick(1, 6); n > 0; --n) {
+            v.emplace_back(g, d);
+            g += pick(1, 2);
+            d += pick(1, 3);
+        }
+        if (pick(0, 9) < 4) v.back().d = P;
+        std::shuffle(v.begin(), v.end(), rng);
+        return v;
+    }
+    mono raw() {
+        mono v(static_cast<std::size_t>(pick(1, 8)));
+        for (gd& x : v) x = any_monomial();
+        return v;
+    }
+};
+
+::testing::AssertionResult same_value(const poly& got, const model::fn& want) {
+    const model::fn have = model::value(model::of(got));
+    if (have == want) return ::testing::AssertionSuccess();
+    auto fail = ::testing::AssertionFailure() << "engine " << ::testing::PrintToString(items(got)) << "\n";
+    for (std::size_t i = 0; i < want.size(); ++i)
+        if (have[i] != want[i])
+            return fail << "differs at k = " << static_cast<model::i64>(i) - model::W << ": " << have[i]
+                        << " instead of " << want[i];
+    return fail;
+}
+
+}  // namespace
+
+TEST(PolyModel, RandomOperationsAgreeWithTheModel) {
+    generator gen;
+    for (int round = 0; round < 5000; ++round) {
+        const bool chains = round % 2 == 1;
+        const mono ra = chains ? gen.chain() : gen.raw(), rb = chains ? gen.chain() : gen.raw();
+        const mono rc = gen.raw(), rd = gen.raw();
+        SCOPED_TRACE("a " + ::testing::PrintToString(ra) + "\nb " + ::testing::PrintToString(rb) + "\nc " +
+                     ::testing::PrintToString(rc) + "\nd " + ::testing::PrintToString(rd));
+        const model::set sa = model::of(ra), sb = model::of(rb), sc = model::of(rc), sd = model::of(rd);
+        const model::fn va = model::value(sa), vb = model::value(sb), vc = model::value(sc),
+                        vd = model::value(sd);
+        const poly a = make(ra), b = make(rb), c = make(rc), d = make(rd);
+        ASSERT_TRUE(canonical(a));
+        ASSERT_TRUE(same_value(a, va));  // simplify keeps the value
+
+        poly raw_b;  // flagged 0: products and lower bounds simplify a copy
+        raw_b.assign(static_cast<std::uint32_t>(rb.size()), rb.data(), poly::raw);
+
+        const gd m = gen.any_monomial();
+        const gd q = gen.divisor();
+        const model::set sm{model::of(mono{m})};
+
+        auto check = [](const poly& r, const model::fn& want, const char* what) {
+            EXPECT_TRUE(canonical(r)) << what;
+            EXPECT_TRUE(same_value(r, want)) << what;
+        };
+        using model::pointwise;
+        check(oplus(a, b), pointwise(va, vb, true), "a + b");
+        check(oplus(a, raw_b), pointwise(va, vb, true), "a + raw b");
+        check(oplus(a, b, c), pointwise(pointwise(va, vb, true), vc, true), "a + b + c");
+        check(oplus(a, b, c, d), pointwise(pointwise(va, vb, true), pointwise(vc, vd, true), true),
+              "a + b + c + d");
+        check(oplus(a, m), pointwise(va, model::value(sm), true), "a + m");
+        check(oplus(m, a), pointwise(va, model::value(sm), true), "m + a");
+        check(otimes(a, b), model::value(model::times(sa, sb)), "a * b");
+        check(otimes(raw_b, a), model::value(model::times(sa, sb)), "raw b * a");
+        check(otimes(a, m), model::value(model::times(sa, sm)), "a * m");
+        check(inf(a, b), pointwise(va, vb, false), "a ^ b");
+        check(inf(raw_b, c), pointwise(vb, vc, false), "raw b ^ c");
+        check(prcaus(a), model::causal(va), "prcaus a");
+
+        // Residuation: by a monomial (flagged 2, in sorting order), by a polynomial.
+        const model::fn by_q = model::residual(sa, model::of(mono{q}));
+        const poly rq = frac(a, q);
+        EXPECT_EQ(rq.simplified(), poly::sorted);
+        EXPECT_TRUE(std::is_sorted(rq.begin(), rq.end()));
+        EXPECT_TRUE(same_value(rq, by_q)) << "a / q";
+        poly rq_simple = rq;
+        rq_simple.simplify();
+        check(rq_simple, by_q, "a / q simplified");
+        const model::fn by_b = model::residual(sa, model::of(b));
+        const poly rb_ = frac(a, b);
+        if (b.size() > 1) check(rb_, by_b, "a / b");
+        EXPECT_TRUE(same_value(rb_, by_b)) << "a / b";
+        const poly divisor = oplus(b, c, d);
+        const model::fn by_bcd = model::residual(sa, model::of(divisor));
+        if (divisor.size() > 1) check(frac(a, divisor), by_bcd, "a / (b + c + d)");
+        const poly divisor2 = oplus(divisor, b);  // the same value, another representation
+        if (divisor2.size() > 1) check(frac(a, divisor2), by_bcd, "a / (b + c + d + b)");
+
+        // A residual flagged 2 as an operand of every other operation.
+        check(oplus(rq, c), pointwise(by_q, vc, true), "(a / q) + c");
+        check(inf(c, rq), pointwise(vc, by_q, false), "c ^ (a / q)");
+        check(otimes(rq, c), model::value(model::times(model::of(rq_simple), sc)), "(a / q) * c");
+    }
+}

@@ -1,0 +1,150 @@
+// Residuation of series: a ◦/ m by a monomial, and a ◦/ b, the greatest x with x ⊗ b ≼ a.
+//
+// For b = bp ⊕ bq rb*: a ◦/ b = ∧_{m in bp} (a ◦/ m) ∧ ∧_{m in bq} (a ◦/ rb*) ◦/ m, and
+// a ◦/ rb* = ∧_{i ≥ 0} rb^(−i) ⊗ a. The infinite lower bound is made finite: shifts of the
+// whole of a while its transient part still matters, then one common period of shifts of
+// its periodic part. Residuation by a monomial of finite exponents is a shift.
+//
+// Long runs of shifts are combined by doubling, ∧_{i<2n} = (∧_{i<n}) ∧ rb^(−n)(∧_{i<n}),
+// which takes the same lower bound in a logarithmic number of steps.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/gd.h"
+#include "engine/poly.h"
+#include "engine/series.h"
+
+namespace quorvane {
+
+namespace {
+
+__extension__ typedef __int128 i128;
+
+std::int32_t exponent(i128 v) {
+    if (v >= plus_inf || v <= minus_inf) throw taille_incorrecte(2);
+    return static_cast<std::int32_t>(v);
+}
+
+i128 ceil_div(i128 a, i128 b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+
+// m^j for a finite m and any integer j (negative j gives the inverse shift).
+gd power(const gd& m, i128 j) { return gd(exponent(j * m.g), exponent(j * m.d)); }
+
+bool is_zero(const series& s) { return s.q().first().g == plus_inf; }
+bool is_top(const series& s) { return s.q().first().g == minus_inf; }
+
+// m ⊗ s for a canonical s and a finite m: every canonical shape is invariant under a
+// shift of both exponents, so the fields stay canonical.
+series shift(const series& s, const gd& m) {
+    return series::from_fields(otimes(s.p(), m), otimes(s.q(), m), s.r(), 1);
+}
+
+series periodic_part(const series& s) { return series::from_fields(poly(), s.q(), s.r(), 1); }
+
+// Each monomial of P residuated by m, in P's order; P is read as stored.
+poly each_frac(const poly& P, const gd& m) {
+    std::vector<gd> v;
+    v.reserve(P.size());
+    for (const gd& x : P) v.push_back(frac(x, m));
+    poly out;
+    if (v.empty()) v.push_back(frac(gd(), m));
+    out.assign(static_cast<std::uint32_t>(v.size()), v.data(), poly::raw);
+    return out;
+}
+
+// ∧_{h0 ≤ i < h0 + n} s ⊗ step^i for a canonical s, n ≥ 1 and a finite step. block holds
+// ∧_{0 ≤ i < len} s ⊗ step^i with len a power of two; the binary digits of n pick the
+// blocks, each shifted to where the part already taken ends.
+series shifted_inf(const series& s, const gd& step, std::int64_t h0, std::int64_t n) {
+    series block = s;
+    std::int64_t len = 1;
+    series acc;
+    bool have = false;
+    std::int64_t at = 0;
+    for (std::int64_t left = n; left > 0;) {
+        if (left & 1) {
+            series piece = shift(block, power(step, at));
+            acc = have ? inf(acc, piece) : piece;
+            have = true;
+            at += len;
+        }
+        left >>= 1;
+        if (left > 0) {
+            series later = shift(block, power(step, len));
+            block = inf(block, later);
+            len *= 2;
+        }
+    }
+    return shift(acc, power(step, h0));
+}
+
+}  // namespace
+
+series frac(const series& s, const gd& m) {
+    series x = series::from_fields(each_frac(s.p(), m), each_frac(s.q(), m), s.r(), 0);
+    x.canonize();
+    return x;
+}
+
+series frac(const series& a, const series& b) {
+    if (!a.canonical()) a.canonize();
+    if (!b.canonical()) b.canonize();
+    if (is_top(a) || is_zero(b)) return series::top();
+    if (is_zero(a) || is_top(b)) return series::zero();
+    const gd ra = a.r(), rb = b.r();
+    // A polynomial is bounded, a periodic series finite: neither dominates x ⊗ b for an
+    // x other than ε once b grows without bound or reaches +∞.
+    if ((ra.g == 0 && ra.d == 0 && rb.d != 0) || (ra.g > 0 && rb.d == plus_inf))
+        return series::zero();
+
+    if (ra.g != 0 && rb.g == 0 && rb.d == 0) {
+        // a periodic, b a polynomial: the lower bound of shifts of a.
+        const poly f = oplus(b.p(), b.q());
+        series x = frac(a, f[0]);
+        for (std::uint32_t i = 1; i < f.size(); ++i) x = inf(x, frac(a, f[i]));
+        return x;
+    }
+    if (ra.g == 0 && rb.g == 0) {
+        return series(frac(oplus(a.p(), a.q()), oplus(b.p(), b.q())));
+    }
+    if (ra.g == 0) {
+        // a saturated, b periodic. h = f ◦/ rb*: once i·νb spans f, the shift's finite
+        // part lies where f is still −∞ and changes nothing.
+        const poly f = oplus(a.p(), a.q());
+        const poly d = frac(f, b.p());
+        const i128 top_i =
+            std::max<i128>(0, ceil_div(static_cast<i128>(f.last().g) - f.first().g, rb.g));
+        const series fs(f);
+        const series hs = shifted_inf(fs, gd(-rb.g, -rb.d), 0, static_cast<std::int64_t>(top_i) + 1);
+        const poly h = oplus(hs.p(), hs.q());
+        series x(frac(h, b.q()[0]));
+        for (std::uint32_t j = 1; j < b.q().size(); ++j) x = inf(x, frac(h, b.q()[j]));
+        return inf(x, d);
+    }
+
+    // Both periodic.
+    if (static_cast<std::int64_t>(rb.g) * ra.d < static_cast<std::int64_t>(ra.g) * rb.d)
+        return series::zero();  // b steeper than a: x ⊗ b outgrows a
+    series q = frac(a, b.p()[0]);
+    for (std::uint32_t i = 1; i < b.p().size(); ++i) q = inf(q, frac(a, b.p()[i]));
+    // R = a ◦/ rb*. From shift Cg on, a shifted back by rb^i is −∞ wherever its transient
+    // part would count (before a.q0), and a itself is −∞ there, so only the periodic
+    // part A0 needs shifting. S further shifts of A0 make one common period; after it
+    // rb^(−S) A0 ≽ A0 since rb is not steeper than ra, so later shifts add nothing.
+    const std::int64_t s_count = lcm(ra.g, rb.g) / rb.g;
+    std::int64_t n = 0;
+    if (a.p().first() != gd())
+        n = static_cast<std::int64_t>(std::max<i128>(
+            0, ceil_div(static_cast<i128>(a.q().first().g) - a.p().first().g, rb.g)));
+    const gd back(-rb.g, -rb.d);
+    series r = n > 0 ? shifted_inf(a, back, 0, n) : a;
+    r = inf(r, shifted_inf(periodic_part(a), back, n, s_count));
+    series t = shift(r, gd(-b.q()[0].g, -b.q()[0].d));
+    for (std::uint32_t j = 1; j < b.q().size(); ++j)
+        t = inf(t, shift(r, gd(-b.q()[j].g, -b.q()[j].d)));
+    return inf(q, t);
+}
+
+}  // namespace quorvane

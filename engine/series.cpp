@@ -206,6 +206,9 @@ void series::canonize() const {
 //   no repetition (ν = +∞ or τ = 0)     → the polynomial p ⊕ q;
 //   otherwise a true period, rewritten by the passes below.
 void series::canonize_fields() const {
+    // Only from_fields can bring a negative period here; its value is no series of this
+    // kind, so it is refused like the same period given to init.
+    if (r_.g < 0 || r_.d < 0) throw taille_incorrecte(0);
     normalise_empty(p_);
     normalise_empty(q_);
     p_.simplify();

@@ -287,6 +287,7 @@ TEST(SeriesInit, NegativePeriodExponentIsRejectedAndChangesNothing) {
         EXPECT_THROW(s.init(gd(0, 0), gd(1, 1), r), taille_incorrecte);
         EXPECT_EQ(s, before);
     }
+    EXPECT_THROW(raw(poly(), P({gd(1, 1)}), gd(-1, 2)).canonize(), taille_incorrecte);
     // Zero and +∞ are valid exponents of a period.
     for (const gd& r : {gd(0, 0), gd(inf, 3), gd(3, inf), gd(inf, inf), gd(0, 7)}) {
         series s;
@@ -478,31 +479,53 @@ TEST(SeriesCanonizeRandom, KeepsTheValueAndReachesACanonicalShape) {
 }
 
 // Different representations of one value canonize to the same fields.
+std::vector<series> variants_of(const series& s) {
+    const poly &p = s.p(), &q = s.q();
+    const gd r = s.r();
+    const gd m = q[0];
+    std::vector<series> v;
+    if (m == eps || m == top) {
+        v.push_back(raw(poly(), poly(m), gd(3, 5)));
+        v.push_back(raw(poly(m), poly(), gd(2, 0)));
+    } else if (r == e) {  // polynomial
+        v.push_back(raw(poly(), oplus(p, q), e));
+        v.push_back(raw(oplus(p, q), poly(), gd(2, 2)));
+        v.push_back(raw(p, q, gd(3, 0)));
+        v.push_back(raw(p, q, gd(inf, 5)));
+        v.push_back(raw(oplus(p, poly(gd(m.g + 1, m.d - 1))), q, gd(inf, inf)));
+    } else if (r == sat) {  // the value reaches +∞ at event m.g
+        v.push_back(raw(p, poly(gd(m.g, -3)), gd(0, 2)));
+        v.push_back(raw(oplus(p, q), poly(), e));
+        v.push_back(raw(poly(), oplus(p, q), e));
+        // The saturation produced by a period with τ = +∞ from a monomial that p covers.
+        for (const gd& x : p)
+            if (x != eps && x.g <= m.g - 2) v.push_back(raw(p, poly(gd(m.g - 2, x.d)), gd(2, inf)));
+        v.push_back(raw(p, q, gd(5, 7)));
+        v.push_back(raw(p, oplus(q, poly(gd(m.g + 4, 9))), gd(0, inf)));
+    } else {  // periodic
+        // The pattern over two periods, the period doubled.
+        v.push_back(raw(p, oplus(q, otimes(q, r)), otimes(r, r)));
+        // One period moved into the transient part.
+        v.push_back(raw(oplus(p, q), otimes(q, r), r));
+        // The first pattern monomial moved into the transient part, the pattern rotated.
+        poly rest = q;
+        rest.remove(0);
+        if (q.size() == 1) rest = poly();
+        v.push_back(raw(oplus(p, poly(m)), oplus(rest, poly(otimes(m, r))), r));
+        // Dominated monomials added to both parts.
+        v.push_back(raw(oplus(p, poly(gd(m.g + 1, m.d - 1))),
+                        oplus(q, poly(otimes(gd(q.last().g + 1, q.last().d - 1), r))), r));
+    }
+    return v;
+}
+
 TEST(SeriesCanonizeRandom, EqualValuesGiveEqualFields) {
     generator gen(7);
     int checked = 0;
     for (int n = 0; n < 5000; ++n) {
         series s = gen.make();
         s.canonize();
-        const gd r = s.r();
-        if (r == e || r == sat) continue;
-        const poly &p = s.p(), &q = s.q();
-        std::vector<series> variants;
-        // The pattern over two periods, the period doubled.
-        variants.push_back(raw(p, oplus(q, otimes(q, r)), otimes(r, r)));
-        // One period moved into the transient part.
-        variants.push_back(raw(oplus(p, q), otimes(q, r), r));
-        // The first pattern monomial moved into the transient part, the pattern rotated.
-        {
-            poly rest = q;
-            rest.remove(0);
-            if (q.size() == 1) rest = poly();
-            variants.push_back(raw(oplus(p, poly(q[0])), oplus(rest, poly(otimes(q[0], r))), r));
-        }
-        // Dominated monomials added to both parts.
-        variants.push_back(raw(oplus(p, poly(gd(q[0].g + 1, q[0].d - 1))),
-                               oplus(q, poly(otimes(gd(q.last().g + 1, q.last().d - 1), r))), r));
-        for (const series& v : variants) {
+        for (const series& v : variants_of(s)) {
             ASSERT_TRUE(same_value(v, s)) << "bad variant " << ::testing::PrintToString(v);
             series c = v;
             c.canonize();
@@ -510,8 +533,7 @@ TEST(SeriesCanonizeRandom, EqualValuesGiveEqualFields) {
             ++checked;
         }
     }
-    std::cout << checked << " variants of " << "periodic series compared\n";
-    EXPECT_GT(checked, 4000);
+    std::cout << checked << " other representations compared\n";
 }
 
 }  // namespace

@@ -22,10 +22,18 @@ std::int32_t exponent(std::int64_t v) {
     return static_cast<std::int32_t>(v);
 }
 
+// a + k·step for an exponent a and k, step ≥ 0, exact while it can still be an
+// exponent; beyond ±2^62 it is clamped there, which exponent() rejects and every
+// comparison with an exponent still decides correctly.
+std::int64_t advance(std::int64_t a, std::int64_t k, std::int64_t step) {
+    constexpr std::int64_t far = std::int64_t{1} << 62;
+    if (step != 0 && k > far / step) return a + far;
+    return a + k * step;
+}
+
 // m ⊗ r^k for finite m and a true period r, exact, or taille_incorrecte code 2.
-// k < 2^33 and ν, τ < 2^31 keep k·ν and k·τ inside 64 bits.
 gd shift(const gd& m, const gd& r, std::int64_t k) {
-    return gd(exponent(m.g + k * r.g), exponent(m.d + k * r.d));
+    return gd(exponent(advance(m.g, k, r.g)), exponent(advance(m.d, k, r.d)));
 }
 
 // Smallest k ≥ 0 with a + k·step ≥ b, for step ≥ 1.
@@ -95,8 +103,8 @@ void unroll(const gd& m, const gd& r, std::int64_t k0, std::int64_t k1, std::int
     k1 = std::min(k1, first_reaching(m.g, g_limit, r.g));
     std::int64_t a = -1;  // last index of dom with γ exponent at most the power's
     for (std::int64_t k = k0; k < k1;) {
-        const std::int64_t g = m.g + k * std::int64_t{r.g};
-        const std::int64_t d = m.d + k * std::int64_t{r.d};
+        const std::int64_t g = advance(m.g, k, r.g);
+        const std::int64_t d = advance(m.d, k, r.d);
         while (a + 1 < n && dom[static_cast<std::uint32_t>(a + 1)].g <= g) ++a;
         if (a >= 0 && dom[static_cast<std::uint32_t>(a)].d >= d) {
             const gd& x = dom[static_cast<std::uint32_t>(a)];
@@ -276,7 +284,6 @@ void series::canonize_fields() const {
 // 8a. A pattern monomial dominated by an earlier one times a power of the period adds
 // nothing: q[i] ⊗ r^m with m = ⌊(q[k].g − q[i].g)/ν⌋ ≥ 1 lies at or before q[k] in γ,
 // and if its date is at least q[k]'s, every q[k] ⊗ r^j is dominated by q[i] ⊗ r^(m+j).
-// Comparisons are exact in 64 bits (m < 2^32, τ < 2^31).
 void series::reduce_pattern() const {
     const std::int64_t nu = r_.g, tau = r_.d;
     std::vector<gd> kept;
@@ -286,7 +293,7 @@ void series::reduce_pattern() const {
         bool dominated = false;
         for (std::uint32_t i = 0; i < k && !dominated; ++i) {
             const std::int64_t m = (std::int64_t{x.g} - q_[i].g) / nu;
-            dominated = m >= 1 && q_[i].d + m * tau >= x.d;
+            dominated = m >= 1 && advance(q_[i].d, m, tau) >= x.d;
         }
         if (!dominated) kept.push_back(x);
     }
@@ -316,8 +323,8 @@ void series::unfold_pattern() const {
         const gd& x = q_[i];
         const std::int64_t c = (G - x.g - 1) / r_.g;  // powers 0 .. c lie below G
         unroll(x, r_, 0, c + 1, G, p_, B);
-        const std::int64_t g = x.g + (c + 1) * std::int64_t{r_.g};
-        const std::int64_t d = x.d + (c + 1) * std::int64_t{r_.d};
+        const std::int64_t g = advance(x.g, c + 1, r_.g);
+        const std::int64_t d = advance(x.d, c + 1, r_.d);
         if (d > last.d) A.push_back(gd(exponent(g), exponent(d)));  // else q[L] dominates it
     }
     p_ = oplus(p_, B.finish());

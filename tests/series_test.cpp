@@ -416,6 +416,9 @@ TEST(SeriesCanonize, ExponentOverflowIsAnError) {
         EXPECT_EQ(x.code, 2);
     }
     EXPECT_EQ(s.canonical(), 0);
+    // Moving the pattern past the transient takes about 2^32 periods of 2^31 events.
+    series u = raw(P({gd(0, plus_inf - 10)}), P({gd(0, minus_inf + 10)}), gd(plus_inf - 5, 1));
+    EXPECT_THROW(u.canonize(), taille_incorrecte);
     series t = raw(poly(), P({gd(5, 0)}), gd(plus_inf - 3, inf));
     EXPECT_THROW(t.canonize(), taille_incorrecte);
 }

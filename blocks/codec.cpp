@@ -1,13 +1,10 @@
 #include "blocks/codec.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <vector>
 
-#include "gateway/host.h"
 
 namespace quorvane {
 
@@ -192,39 +189,3 @@ std::int32_t smatrix_to_block(smatrix m, char** out) {
 }
 
 }  // namespace quorvane
-
-extern "C" void sci_to_quorvane(std::int32_t p_slot, std::int32_t p_rows, std::int32_t q_slot,
-                                std::int32_t q_rows, std::int32_t r_slot, std::int32_t r_rows,
-                                char** out) {
-    using namespace quorvane;
-    *out = nullptr;
-    if (p_rows < 0 || q_rows < 0 || r_rows < 0 || r_rows > 1) return;
-    const auto size = block::block_size(1, static_cast<std::int64_t>(p_rows) + q_rows);
-    if (!size) return;
-    auto* b = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(*size)));
-    if (!b) return;
-
-    block::store_i32(b, block::tag);
-    block::store_i32(b + 4, 1);
-    block::store_i32(b + 8, 1);
-    block::store_i32(b + block::np_offset(0), p_rows);
-    block::store_i32(b + block::nq_offset(0), q_rows);
-    // Host slots are 1-based doubles; each run is copied as bytes since neither the value
-    // area nor the block is aligned for doubles here.
-    unsigned char* to = b + block::values_offset(1);
-    const auto copy = [&](std::int32_t slot, std::int64_t doubles) {
-        if (doubles == 0) return;
-        std::memcpy(to, stack_ + 8 * (static_cast<std::int64_t>(slot) - 1),
-                    static_cast<std::size_t>(8 * doubles));
-        to += 8 * doubles;
-    };
-    copy(p_slot, 2 * static_cast<std::int64_t>(p_rows));
-    copy(q_slot, 2 * static_cast<std::int64_t>(q_rows));
-    if (r_rows == 1) {
-        copy(r_slot, 2);
-    } else {
-        block::store_f64(to, 0.0);
-        block::store_f64(to + 8, 0.0);
-    }
-    *out = reinterpret_cast<char*>(b);
-}

@@ -54,7 +54,8 @@ block::owned write(const smatrix& m);
 
 }  // namespace quorvane
 
-// The block of the series entry, made from host double matrices: the slots are 1-based
+// The block of the series entry, made from host double matrices (defined beside that
+// entry, since it reads the host value area): the slots are 1-based
 // double slots of the host value area, the rows the matrices' row counts, each m x 2
 // matrix stored column-major (its g values, then its d values, which is a polynomial's
 // order in a block). The doubles are copied unconverted. r_rows is 1 for a given period;

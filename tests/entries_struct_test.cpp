@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "blocks/codec.h"
 #include "blocks/entries.h"
 #include "support/testhost.h"
 
@@ -118,6 +119,34 @@ TEST_F(Entries, SeriesBuildsTheCanonicalElement) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         expect_result(4, block_of(1, 1, {c.want}));
     }
+}
+
+TEST_F(Entries, SeriesBlockBuilder) {
+    // Host matrices in the value area: p 2 x 2 and q 1 x 2, column-major.
+    host.arg_double(1, {1, 3, 2, 4}, 2, 2);
+    host.arg_double(2, {5, 6}, 1, 2);
+    host.arg_double(3, {7, 8}, 1, 2);
+    com_.rhs = 3;
+    std::int32_t slot[3], rows, cols;
+    for (std::int32_t pos = 1; pos <= 3; ++pos)
+        ASSERT_TRUE(getrhsvar_(&pos, "d", &rows, &cols, &slot[pos - 1], 1));
+    const auto built = [&](std::int32_t p_rows, std::int32_t q_rows, std::int32_t r_rows) {
+        char* out = reinterpret_cast<char*>(1);
+        sci_to_quorvane(slot[0], p_rows, slot[1], q_rows, slot[2], r_rows, &out);
+        block b;
+        if (out) b.assign(out, out + 36 + 16 * (p_rows + q_rows));
+        std::free(out);
+        return b;
+    };
+    // Copied unconverted, the runs in host order; no period given means e.
+    EXPECT_EQ(built(2, 1, 1),
+              bytes().i32(258).i32(1).i32(1).i32(2).i32(1).f64s({1, 3, 2, 4, 5, 6, 7, 8}).get());
+    EXPECT_EQ(built(2, 0, 0), bytes().i32(258).i32(1).i32(1).i32(2).i32(0).f64s({1, 3, 2, 4, 0, 0}).get());
+    EXPECT_EQ(built(0, 0, 0), bytes().i32(258).i32(1).i32(1).i32(0).i32(0).f64s({0, 0}).get());
+    // Row counts no block can be made from.
+    EXPECT_TRUE(built(2, 1, 2).empty());
+    EXPECT_TRUE(built(-1, 1, 1).empty());
+    EXPECT_TRUE(built(1, -1, 1).empty());
 }
 
 TEST_F(Entries, SeriesErrors) {

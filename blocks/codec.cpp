@@ -1,10 +1,8 @@
 #include "blocks/codec.h"
 
 #include <algorithm>
-#include <new>
 #include <stdexcept>
 #include <vector>
-
 
 namespace quorvane {
 
@@ -88,8 +86,8 @@ private:
     const smatrix& m_;
 };
 
-// The length a block claims through its header and counts, or the reason it cannot be a
-// block. Reads the header and the count table only, each field once.
+// The length a block claims through its header and counts; std::invalid_argument when
+// those cannot be a block. Reads the header and the count table only, each field once.
 std::int64_t claimed_length(const unsigned char* b) {
     if (!b) throw std::invalid_argument("no data block");
     if (block::load_i32(b) != block::tag)

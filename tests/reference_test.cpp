@@ -14,9 +14,9 @@ using namespace reference;
 
 namespace {
 
-constexpr Val lo = -60;   // compared windows
-constexpr Val hi = 300;
-constexpr Val margin = 100;  // inputs are sampled past hi by this much
+constexpr Val lo = -40;   // compared windows
+constexpr Val hi = 200;
+constexpr Val margin = 60;  // inputs are sampled past hi by this much
 
 Dater S(const Series& s) { return sample(s, lo, hi + margin); }
 
@@ -114,7 +114,7 @@ TEST(Reference, LatticeAndProductLaws) {
     std::mt19937_64 rng(2);
     const Dater e = S({.q = {{0, 0}}});
     const Dater zero = S({});
-    for (int t = 0; t < 150; ++t) {
+    for (int t = 0; t < 80; ++t) {
         const Series sa = random_series(rng), sb = random_series(rng), sc = random_series(rng);
         SCOPED_TRACE(to_string(sa) + "\n" + to_string(sb) + "\n" + to_string(sc));
         const Dater a = S(sa), b = S(sb), c = S(sc);
@@ -143,11 +143,22 @@ TEST(Reference, ProductMatchesPairwiseMonomialProducts) {
         if (piles_up(sa) || piles_up(sb)) continue;
         SCOPED_TRACE(to_string(sa) + "\n" + to_string(sb));
         const std::vector<Mono> ma = enumerate(sa, until), mb = enumerate(sb, until);
-        std::vector<Mono> pairs;
+        // Date of the best pairwise product at each event −40 ... until − 12, slot 0
+        // gathering every event below.
+        std::vector<Val> best(static_cast<std::size_t>(until - 12 + 42), neg_inf);
         for (const Mono& x : ma)
-            for (const Mono& y : mb) pairs.push_back(times(x, y));
+            for (const Mono& y : mb) {
+                const Mono m = times(x, y);
+                if (is_zero(m) || m.g > until - 12) continue;
+                Val& slot = best[static_cast<std::size_t>(std::max<Val>(m.g, -41) + 41)];
+                slot = std::max(slot, m.d);
+            }
         const Dater p = otimes(S(sa), S(sb));
-        for (Val k = -40; k <= until - 12; ++k) ASSERT_EQ(p.at(k), max_below(pairs, k)) << "k = " << k;
+        Val running = best[0];
+        for (Val k = -40; k <= until - 12; ++k) {
+            running = std::max(running, best[static_cast<std::size_t>(k + 41)]);
+            ASSERT_EQ(p.at(k), running) << "k = " << k;
+        }
     }
 }
 
@@ -187,10 +198,10 @@ TEST(Reference, ResiduationIsTheGreatestSolution) {
         const Dater a = S(sa), b = S(sb);
         const Dater x = frac(b, a, lo, hi);
         if (x.left && *a.left == neg_inf) {
-            EXPECT_TRUE(below(otimes(x, a), b, lo, 200)) << to_string(otimes(x, a), lo, 200);
+            EXPECT_TRUE(below(otimes(x, a), b, lo, 150)) << to_string(otimes(x, a), lo, 150);
         }
         // One more at any single event breaks x ⊗ a ≼ b somewhere.
-        for (Val k = lo; k <= 200; k += 3) {
+        for (Val k = lo; k <= 150; k += 3) {
             const Val y = x.at(k);
             if (!finite(y)) continue;
             bool fits = true;

@@ -39,15 +39,80 @@ struct gd {
     }
 };
 
+// Raises taille_incorrecte code 2 with the given sentence.
+[[noreturn]] void exponent_overflow(const char* why);
+
+// Finite exponent arithmetic for the rest of the engine: the exact result, or
+// taille_incorrecte code 2 when it would reach or pass a sentinel. The arguments are
+// taken as plain integers; callers decide the infinite cases before calling.
+inline std::int32_t checked_add(std::int32_t a, std::int32_t b) {
+    const std::int64_t v = std::int64_t{a} + b;
+    if (v >= plus_inf || v <= minus_inf)
+        exponent_overflow("exponent overflow: a sum of finite exponents reaches an infinity");
+    return static_cast<std::int32_t>(v);
+}
+inline std::int32_t checked_sub(std::int32_t a, std::int32_t b) {
+    const std::int64_t v = std::int64_t{a} - b;
+    if (v >= plus_inf || v <= minus_inf)
+        exponent_overflow("exponent overflow: a difference of finite exponents reaches an infinity");
+    return static_cast<std::int32_t>(v);
+}
+inline std::int32_t checked_mul(std::int32_t a, std::int32_t b) {
+    const std::int64_t v = std::int64_t{a} * b;
+    if (v >= plus_inf || v <= minus_inf)
+        exponent_overflow("exponent overflow: a product of finite exponents reaches an infinity");
+    return static_cast<std::int32_t>(v);
+}
+
+// The three monomial operations are defined here so that the polynomial loops inline
+// them; they are the only place where the infinity rules are written.
+
 // (max(a.g, b.g), min(a.d, b.d)) on the stored integers, no special case.
-gd inf(const gd& a, const gd& b) noexcept;
-// a ⊗ b. γ side: +∞ wins over −∞; δ side: −∞ wins over +∞. So ε absorbs everything.
-// Throws taille_incorrecte code 2 when a sum of two finite exponents reaches or passes
-// a sentinel.
-gd otimes(const gd& a, const gd& b);
-// a ◦/ b, the greatest x with x ⊗ b ≼ a. Throws taille_incorrecte code 2 when a
-// difference of two finite exponents reaches or passes a sentinel.
-gd frac(const gd& a, const gd& b);
+inline gd inf(const gd& a, const gd& b) noexcept {
+    gd r = a;
+    if (b.g > r.g) r.g = b.g;
+    if (b.d < r.d) r.d = b.d;
+    return r;
+}
+
+// a ⊗ b, coordinate by coordinate, first applicable test wins. γ side: +∞ before −∞;
+// δ side: −∞ before +∞. So ε absorbs everything and ⊤ ⊗ ε = ε. Throws
+// taille_incorrecte code 2 when a sum of two finite exponents reaches or passes a
+// sentinel.
+inline gd otimes(const gd& a, const gd& b) {
+    gd r;
+    if (a.g == plus_inf || b.g == plus_inf) r.g = plus_inf;
+    else if (a.g == minus_inf || b.g == minus_inf) r.g = minus_inf;
+    else r.g = checked_add(a.g, b.g);
+
+    if (a.d == minus_inf || b.d == minus_inf) r.d = minus_inf;
+    else if (a.d == plus_inf || b.d == plus_inf) r.d = plus_inf;
+    else r.d = checked_add(a.d, b.d);
+    return r;
+}
+
+// a ◦/ b, the greatest x with x ⊗ b ≼ a, coordinate by coordinate:
+//   γ: a −∞ → −∞; a +∞ → −∞ if b +∞, else +∞; a finite → +∞ if b −∞, −∞ if b +∞,
+//      else a − b.
+//   δ: a −∞ → +∞ if b −∞, else −∞; a +∞ → +∞; a finite → +∞ if b −∞, −∞ if b +∞,
+//      else a − b.
+// Throws taille_incorrecte code 2 when a difference of two finite exponents reaches
+// or passes a sentinel.
+inline gd frac(const gd& a, const gd& b) {
+    gd r;
+    if (a.g == minus_inf) r.g = minus_inf;
+    else if (a.g == plus_inf) r.g = b.g == plus_inf ? minus_inf : plus_inf;
+    else if (b.g == minus_inf) r.g = plus_inf;
+    else if (b.g == plus_inf) r.g = minus_inf;
+    else r.g = checked_sub(a.g, b.g);
+
+    if (a.d == minus_inf) r.d = b.d == minus_inf ? plus_inf : minus_inf;
+    else if (a.d == plus_inf) r.d = plus_inf;
+    else if (b.d == minus_inf) r.d = plus_inf;
+    else if (b.d == plus_inf) r.d = minus_inf;
+    else r.d = checked_sub(a.d, b.d);
+    return r;
+}
 
 // Euclid's remainder loop while b > 0; b <= 0 on entry returns a unchanged.
 std::int32_t gcd(std::int32_t a, std::int32_t b) noexcept;
@@ -55,12 +120,5 @@ std::int32_t gcd(std::int32_t a, std::int32_t b) noexcept;
 // zero, or a = 0 with b <= 0) or when the result does not lie strictly between the
 // sentinels.
 std::int32_t lcm(std::int32_t a, std::int32_t b);
-
-// Finite exponent arithmetic for the rest of the engine: the exact result, or
-// taille_incorrecte code 2 when it would reach or pass a sentinel. The arguments are
-// taken as plain integers; callers decide the infinite cases before calling.
-std::int32_t checked_add(std::int32_t a, std::int32_t b);
-std::int32_t checked_sub(std::int32_t a, std::int32_t b);
-std::int32_t checked_mul(std::int32_t a, std::int32_t b);
 
 }  // namespace quorvane

@@ -1,0 +1,73 @@
+// Causal projection of a series: the greatest series ≼ s whose monomials all have γ and δ
+// exponents ≥ 0. On the dater D(k) of s it is the cut that keeps D(k) where k ≥ 0 and
+// D(k) ≥ 0, and it distributes over ⊕.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/gd.h"
+#include "engine/poly.h"
+#include "engine/series.h"
+
+namespace quorvane {
+
+namespace {
+
+// The canonical pattern Q moved on by k periods: every monomial times r^k, formed in 64
+// bits so that r^k itself may lie outside the exponent range when the shifted monomials
+// do not.
+poly shift(const poly& Q, std::int64_t k, const gd& r) {
+    std::vector<gd> out;
+    out.reserve(Q.size());
+    for (const gd& m : Q) {
+        const std::int64_t g = m.g + k * r.g, d = m.d + k * r.d;
+        if (g >= plus_inf || g <= minus_inf || d >= plus_inf || d <= minus_inf)
+            throw taille_incorrecte(
+                2, "exponent overflow: the causal part of a series starts beyond the exponent range");
+        out.emplace_back(static_cast<std::int32_t>(g), static_cast<std::int32_t>(d));
+    }
+    poly P;
+    P.init(static_cast<std::uint32_t>(out.size()), out.data(), poly::sorted);
+    return P;
+}
+
+// ⌈a / b⌉ for b ≥ 1.
+std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); }
+
+}  // namespace
+
+series prcaus(const series& s) {
+    s.canonize();
+    if (s == series::zero()) return s;
+    const gd r = s.r();
+
+    // Polynomial, saturated polynomial and top: the projection of the polynomial p ⊕ q.
+    if (r == gd::unit() || r == gd(0, plus_inf)) {
+        series out;
+        out.init(prcaus(oplus(s.p(), s.q())));
+        return out;
+    }
+
+    // Periodic. The pattern spans less than one period and p lies strictly before it, so
+    // once q[0] is causal the whole periodic part is; p is projected on its own. The
+    // result is canonized: a monomial of p moved to γ exponent 0 may be dominated by q[0].
+    const gd q0 = s.q().first();
+    if (q0.g >= 0 && q0.d >= 0) {
+        series out = series::from_fields(prcaus(s.p()), s.q(), r, 0);
+        out.canonize();
+        return out;
+    }
+
+    // t periods make q[0], and with it the pattern, causal. Of everything before q ⊗ r^t
+    // only the projection of q ⊗ r^(t−1) is not dominated: if q ⊗ r^(t−1) starts before
+    // event 0, all earlier monomials do too and project onto γ exponent 0 with smaller
+    // dates; if it starts with a negative date, all earlier monomials have negative dates.
+    const std::int64_t t =
+        std::max({std::int64_t{0}, ceil_div(-std::int64_t{q0.g}, r.g), ceil_div(-std::int64_t{q0.d}, r.d)});
+    series out = series::from_fields(prcaus(shift(s.q(), t - 1, r)), shift(s.q(), t, r), r, 0);
+    out.canonize();
+    return out;
+}
+
+}  // namespace quorvane

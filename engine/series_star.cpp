@@ -1,0 +1,315 @@
+// Kleene star of a polynomial and of a series.
+//
+// P* of a polynomial is ultimately periodic: its period comes from the steepest monomials
+// (largest δ per γ), and every other monomial contributes only a bounded number of powers
+// before the powers of the steepest one dominate it. The series star reduces to two
+// polynomial stars through s* = p* ⊗ (e ⊕ q ⊗ (q ⊕ r)*) for s = p ⊕ q ⊗ r*.
+//
+// Domain. A monomial with g ≥ 0 and d ≤ 0 is ≼ e and adds nothing to a star, whatever
+// else the operand holds. A monomial with g < 0 makes the star reach every event number,
+// however negative: the result is then ⊤ or has no representation p ⊕ q ⊗ r*, and the
+// second case is an error (taille_incorrecte 3), never a value.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <numeric>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/gd.h"
+#include "engine/poly.h"
+#include "engine/series.h"
+
+namespace quorvane {
+
+namespace {
+
+__extension__ typedef __int128 wide;
+
+// Largest per-exponent table (entries, one per γ exponent of the transient): 32 MiB.
+// A transient that long would in most cases exceed the polynomial limit anyway.
+constexpr std::int64_t max_table = std::int64_t{1} << 22;
+// Powers examined while counting down one power count.
+constexpr std::int64_t max_scan = std::int64_t{1} << 26;
+// Monomial products that one polynomial product of the period step may form.
+constexpr std::int64_t max_products = std::int64_t{1} << 23;
+// What one polynomial can hold (10000 blocks of 64, less one).
+constexpr std::int64_t max_monomials = 639999;
+
+constexpr const char* not_periodic =
+    "the star of a series with a monomial of negative event exponent reaches every earlier "
+    "event and is not an ultimately periodic series";
+constexpr const char* transient_too_long = "the transient part of the star is too long";
+constexpr const char* pattern_too_long =
+    "the pattern of the star, unfolded over the lcm of its steepest monomials, is too long";
+
+std::int32_t narrow(std::int64_t v) {
+    if (v >= plus_inf || v <= minus_inf)
+        throw taille_incorrecte(2, "exponent overflow: a monomial of the star leaves the exponent range");
+    return static_cast<std::int32_t>(v);
+}
+
+// ---- Operands with a monomial of negative γ exponent.
+//
+// The star's monomials are the sums of the operand's exponent vectors (g, d), with the
+// closure of the order (γ and δ^-1 are ≼ e). Some generator a has a.g < 0, so the star
+// holds monomials at every event number; it is ⊤ exactly when, at a fixed event number,
+// its dates are unbounded, i.e. when the cone of the generators holds a direction with
+// g ≤ 0 and d > 0. In the plane a vector of a cone is a combination of at most two
+// generators, so it is enough to find either one a with g < 0 and d > 0, or a pair of a
+// (g < 0, d ≤ 0) and b (d > 0) whose combination |a.g|·b + b.g·a, of γ exponent 0, has
+// δ exponent b.g·a.d − a.g·b.d > 0.
+struct vec {
+    wide g, d;
+    bool d_inf;  // d = +∞ (g is then finite)
+};
+
+vec to_vec(const gd& m) { return {m.g, m.d, m.d == plus_inf}; }
+vec shifted(const gd& m, std::int64_t k, const gd& r) {
+    return {wide(m.g) + wide(k) * r.g, wide(m.d) + wide(k) * r.d, false};
+}
+
+// as: generators with g < 0; bs: generators with d > 0. With a period r (ν, τ ≥ 1) the
+// generators also include q_l ⊗ r^k for every k: their cross term with a grows with k
+// exactly when ν·a.d − τ·a.g > 0.
+bool cone_reaches_top(const std::vector<vec>& as, const std::vector<vec>& bs, const gd* r) {
+    for (const vec& a : as) {
+        if (a.d_inf || a.d > 0) return true;
+        if (r && wide(r->g) * a.d - wide(r->d) * a.g > 0) return true;
+        for (const vec& b : bs) {
+            if (b.d_inf) return true;
+            if (b.g * a.d - a.g * b.d > 0) return true;
+        }
+    }
+    return false;
+}
+
+void collect(const poly& P, std::vector<vec>& as, std::vector<vec>& bs) {
+    for (const gd& m : P) {
+        if (m == gd::epsilon()) continue;
+        if (m.g < 0) as.push_back(to_vec(m));
+        if (m.d > 0) bs.push_back(to_vec(m));
+    }
+}
+
+bool poly_star_is_top(const poly& P) {
+    std::vector<vec> as, bs;
+    collect(P, as, bs);
+    return cone_reaches_top(as, bs, nullptr);
+}
+
+// s canonical and not zero. Periodic shape: the generators q_i ⊗ r^j with g < 0 form, for
+// each i, a run j = 0 … J_i along r; the cross terms are linear in j and in k with no
+// product term (r × r = 0), so the run's two ends, and for the b side the first power
+// with d > 0, stand for the whole family.
+bool series_star_is_top(const series& s) {
+    std::vector<vec> as, bs;
+    collect(s.p(), as, bs);
+    const gd r = s.r();
+    const bool periodic = r.g >= 1 && r.d >= 1 && r.g != plus_inf && r.d != plus_inf;
+    if (!periodic) {
+        collect(s.q(), as, bs);
+        return cone_reaches_top(as, bs, nullptr);
+    }
+    for (const gd& m : s.q()) {
+        if (m.g < 0) {
+            as.push_back(to_vec(m));
+            const std::int64_t last = (-std::int64_t{m.g} - 1) / r.g;  // last j with g < 0
+            if (last > 0) as.push_back(shifted(m, last, r));
+        }
+        const std::int64_t first = m.d > 0 ? 0 : -std::int64_t{m.d} / r.d + 1;  // first d > 0
+        bs.push_back(shifted(m, first, r));
+    }
+    return cone_reaches_top(as, bs, &r);
+}
+
+// ---- Star of a causal polynomial with finite exponents.
+
+// Exact comparison of the quotients g/d of two monomials with g, d ≥ 1: sign of
+// a.g/a.d − b.g/b.d. Double quotients of 32-bit exponents can round two different
+// slopes to the same value, and equal slopes decide the period.
+int compare_quotients(const gd& a, const gd& b) {
+    const std::int64_t l = std::int64_t{a.g} * b.d, r = std::int64_t{b.g} * a.d;
+    return (l > r) - (l < r);
+}
+
+// The power count of m against the steepest monomial s: one more than the highest power
+// of m that no power of s dominates. m^n = (n·g, n·d) is dominated by s^J, J = ⌊n·g/g_s⌋,
+// exactly when n·D ≥ ρ·d_s, with D = g·d_s − d·g_s > 0 and ρ = n·g mod g_s. ρ is a
+// multiple of c = gcd(g, g_s) at most g_s − c, so every n ≥ n1 = ⌈(g_s − c)·d_s / D⌉ is
+// dominated (n1 ≤ ⌈g_s·d_s / D⌉, the classical start), and the count-down may start at
+// n1. Below n1, any g_s / c consecutive powers include one with ρ = g_s − c, which is
+// not dominated: so the answer is at least n1 − g_s / c, which bounds the count-down and
+// tells early when the transient cannot fit the table.
+std::int64_t power_count(const gd& m, const gd& s) {
+    const std::int64_t gs = s.g, ds = s.d, g = m.g, d = m.d;
+    const std::int64_t D = g * ds - d * gs;
+    const std::int64_t c = std::gcd(g, gs);
+    const std::int64_t n1 = ((gs - c) * ds + D - 1) / D;
+    const std::int64_t window = gs / c;
+    if (n1 > window && wide(g) * (n1 - window + 1) > max_table) throw mem_limite(14, transient_too_long);
+    std::int64_t n = n1;
+    std::int64_t scanned = 0;
+    while (n > 0 && wide(d) * n <= (wide(g) * n / gs) * ds) {
+        --n;
+        if (++scanned > max_scan) throw mem_limite(14, transient_too_long);
+    }
+    return n + 1;
+}
+
+// P canonical, not empty, every monomial with 1 ≤ g < +∞ and 1 ≤ d < +∞.
+series star_finite(const poly& P) {
+    const std::uint32_t n = P.size();
+    std::uint32_t si = 0;
+    for (std::uint32_t i = 1; i < n; ++i)
+        if (compare_quotients(P[i], P[si]) < 0) si = i;
+    const gd s = P[si];
+
+    // Power counts; 0 marks a steepest monomial.
+    std::unique_ptr<std::int64_t[]> counts(new (std::nothrow) std::int64_t[n]);
+    if (!counts) throw mem_limite(13);
+    std::int64_t F = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        counts[i] = 0;
+        if (compare_quotients(P[i], s) == 0) continue;
+        counts[i] = power_count(P[i], s);
+        const wide f = wide(P[i].g) * counts[i];
+        if (f > max_table) throw mem_limite(14, transient_too_long);
+        F = std::max(F, static_cast<std::int64_t>(f));
+    }
+
+    // Transient pattern: entry i is the largest δ exponent of a product of the other
+    // monomials with γ exponent exactly i < F. Beyond F the powers of s dominate every
+    // product. The table is closed under each monomial in turn by a running maximum
+    // over increasing i, which forms every power at once; powers past the count are true
+    // monomials of P* as well (dominated ones), so the canonical result is the same.
+    constexpr std::int64_t none = INT64_MIN;
+    const std::int64_t width = std::max<std::int64_t>(F, 1);
+    std::unique_ptr<std::int64_t[]> table(new (std::nothrow) std::int64_t[width]);
+    if (!table) throw mem_limite(14);
+    std::fill(table.get(), table.get() + width, none);
+    table[0] = 0;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        if (counts[k] == 0) continue;
+        const std::int64_t g = P[k].g, d = P[k].d;
+        for (std::int64_t i = g; i < F; ++i)
+            if (table[i - g] != none) table[i] = std::max(table[i], table[i - g] + d);
+    }
+    std::vector<gd> pattern;
+    for (std::int64_t i = 0; i < width; ++i)
+        if (table[i] != none) pattern.emplace_back(static_cast<std::int32_t>(i), narrow(table[i]));
+    table.reset();
+    if (static_cast<std::int64_t>(pattern.size()) > max_monomials) throw mem_limite(0);
+    poly q;
+    q.init(static_cast<std::uint32_t>(pattern.size()), pattern.data(), poly::sorted);
+
+    // Period: the steepest monomials lie on one ray. One whose γ exponent is a multiple of
+    // an earlier one's is a power of it and adds nothing; the others combine into
+    // r = (lcm of the γ exponents, lcm of the δ exponents), and t* = (e ⊕ … ⊕ t^(n−1)) ⊗ r*
+    // with t^n = r.
+    std::vector<gd> steep;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (counts[i] != 0) continue;
+        bool power = false;
+        for (const gd& t : steep) power = power || P[i].g % t.g == 0;
+        if (!power) steep.push_back(P[i]);
+    }
+    counts.reset();
+    gd r = steep[0];
+    for (std::size_t i = 1; i < steep.size(); ++i) r = gd(lcm(r.g, steep[i].g), lcm(r.d, steep[i].d));
+    for (const gd& t : steep) {
+        const std::int64_t powers = r.g / t.g;
+        if (powers > max_monomials || wide(q.size()) * powers > max_products)
+            throw mem_limite(0, pattern_too_long);
+        std::vector<gd> run;
+        run.reserve(static_cast<std::size_t>(powers));
+        for (std::int64_t j = 0; j < powers; ++j)
+            run.emplace_back(static_cast<std::int32_t>(j * t.g), static_cast<std::int32_t>(j * t.d));
+        poly B;
+        B.init(static_cast<std::uint32_t>(powers), run.data(), poly::sorted);
+        q = otimes(q, B);
+    }
+
+    series result;
+    result.init(poly(), q, r);
+    return result;
+}
+
+// The part of a canonical star X below γ exponent a, as a canonical polynomial: the
+// monomials of X.p and of the unrolled pattern with γ exponent below a. In canonical form
+// each period lies strictly after the one before in both exponents, so the list comes
+// out in order.
+poly part_below(const series& X, std::int32_t a) {
+    std::vector<gd> out;
+    for (const gd& m : X.p())
+        if (m != gd::epsilon() && m.g < a) out.push_back(m);
+    const gd r = X.r();
+    const gd q0 = X.q().first();
+    if (q0 != gd::epsilon() && q0.g < a) {
+        if (r.g < 1 || r.g == plus_inf || r.d == plus_inf) {  // no repetition
+            for (const gd& m : X.q())
+                if (m.g < a) out.push_back(m);
+        } else {
+            const std::int64_t periods = (std::int64_t{a} - q0.g + r.g - 1) / r.g;
+            if (wide(periods) * X.q().size() + out.size() > max_monomials) throw mem_limite(0);
+            for (std::int64_t k = 0; k < periods; ++k)
+                for (const gd& m : X.q()) {
+                    const std::int64_t g = m.g + k * r.g;
+                    if (g < a) out.emplace_back(static_cast<std::int32_t>(g), narrow(m.d + k * r.d));
+                }
+        }
+    }
+    poly p;
+    if (!out.empty()) p.init(static_cast<std::uint32_t>(out.size()), out.data(), poly::sorted);
+    return p;
+}
+
+}  // namespace
+
+series star(poly P) {
+    P.simplify();
+    if (P.empty() || P.first() == gd::epsilon()) return series::unit();
+    if (P.first().g == minus_inf) return series::top();  // {⊤}
+    if (P.first().g < 0) {
+        if (poly_star_is_top(P)) return series::top();
+        throw taille_incorrecte(3, not_periodic);
+    }
+    // Every g ≥ 0 now. The monomials ≼ e (d ≤ 0) come first in canonical order.
+    std::uint32_t k = 0;
+    while (k < P.size() && P[k].d <= 0) ++k;
+    if (k == P.size()) return series::unit();
+    if (k > 0) P.assign(P.size() - k, P.begin() + k, poly::canonical);
+
+    // Saturation: γ^0 δ^d with d > 0 gives every date at every event from 0 on.
+    if (P.first().g == 0)
+        return series::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), 1);
+
+    // A monomial γ^a δ^+∞ (the last one) covers everything from event a on; below a the
+    // star is that of the other monomials, products of several of them included.
+    if (P.last().d == plus_inf) {
+        const std::int32_t a = P.last().g;
+        poly below(gd::unit());
+        if (P.size() > 1) {
+            poly rest;
+            rest.assign(P.size() - 1, P.begin(), poly::canonical);
+            below = part_below(star_finite(rest), a);
+        }
+        return series::from_fields(below, poly(gd(a, plus_inf)), gd(0, plus_inf), 1);
+    }
+    return star_finite(P);
+}
+
+series star(const series& s) {
+    s.canonize();
+    if (s.p().first().g < 0 || s.q().first().g < 0) {
+        if (series_star_is_top(s)) return series::top();
+        throw taille_incorrecte(3, not_periodic);
+    }
+    const series X = star(oplus(s.q(), s.r()));
+    const series Y = oplus(gd::unit(), otimes(s.q(), X));
+    const series Z = star(s.p());
+    return otimes(Z, Y);
+}
+
+}  // namespace quorvane

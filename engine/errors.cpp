@@ -8,6 +8,7 @@ const char* taille_incorrecte::what() const noexcept {
     case 0: return "a period exponent is negative";
     case 1: return "index outside the matrix";
     case 2: return "exponent out of range";
+    case 3: return "the result is not an ultimately periodic series";
     default: return "invalid size";
     }
 }

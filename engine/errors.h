@@ -10,6 +10,7 @@ namespace quorvane {
 //   0  a series period with a negative exponent
 //   1  a matrix index outside the shape
 //   2  exponent arithmetic whose finite result would reach or pass an infinity sentinel
+//   3  a result that is no ultimately periodic series (the star of some non-causal series)
 class taille_incorrecte {
 public:
     explicit taille_incorrecte(std::int32_t code, const char* why = nullptr) noexcept

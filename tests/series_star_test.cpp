@@ -1,0 +1,393 @@
+// Kleene star of polynomials and series: the edge cases, the operands outside the causal
+// domain, the limits, and randomised comparisons with the reference model.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/series.h"
+#include "reference/dater.h"
+#include "reference/random_series.h"
+
+using namespace quorvane;
+
+namespace {
+
+constexpr std::int32_t oo = plus_inf;
+
+poly P(std::initializer_list<gd> ms) {
+    poly p;
+    for (const gd& m : ms) p.add(m);
+    p.simplify();
+    return p;
+}
+
+series S(std::initializer_list<gd> p, std::initializer_list<gd> q, gd r) {
+    series s;
+    s.init(P(p), P(q), r);
+    return s;
+}
+
+std::string show(const poly& p) {
+    std::string out = "{";
+    for (const gd& m : p) out += "(" + std::to_string(m.g) + "," + std::to_string(m.d) + ")";
+    return out + "}";
+}
+std::string show(const series& s) {
+    return "(" + show(s.p()) + "; " + show(s.q()) + "; (" + std::to_string(s.r().g) + "," +
+           std::to_string(s.r().d) + "))";
+}
+
+// Engine values in the reference model's terms.
+reference::Val val(std::int32_t x) {
+    if (x == plus_inf) return reference::pos_inf;
+    if (x == minus_inf) return reference::neg_inf;
+    return x;
+}
+std::vector<reference::Mono> monos(const poly& p) {
+    std::vector<reference::Mono> out;
+    for (const gd& m : p) out.push_back({val(m.g), val(m.d)});
+    return out;
+}
+reference::Series ref(const series& s) { return {monos(s.p()), monos(s.q()), {val(s.r().g), val(s.r().d)}}; }
+reference::Series ref(const poly& p) { return {monos(p), {}, {0, 0}}; }
+
+// Engine values back from the reference's random inputs (finite exponents are small).
+std::int32_t exponent(reference::Val v) {
+    if (v == reference::pos_inf) return plus_inf;
+    if (v == reference::neg_inf) return minus_inf;
+    return static_cast<std::int32_t>(v);
+}
+poly from_ref(const std::vector<reference::Mono>& ms) {
+    poly p;
+    for (const auto& m : ms) p.add(gd(exponent(m.g), exponent(m.d)));
+    p.simplify();
+    return p;
+}
+series from_ref(const reference::Series& s) {
+    series out;
+    out.init(from_ref(s.p), from_ref(s.q), gd(exponent(s.r.g), exponent(s.r.d)));
+    return out;
+}
+
+constexpr reference::Val lo = -60, hi = 400;
+
+// "" when the engine's star equals the reference's least fixed point on [lo, hi].
+std::string star_diff(const reference::Series& operand, const series& engine_star) {
+    const reference::Dater want = reference::star(reference::sample(operand, lo, hi));
+    return reference::diff(reference::sample(ref(engine_star), lo, hi), want, lo, hi - 40);
+}
+
+bool fields_equal(const series& a, const series& b) { return a.p() == b.p() && a.q() == b.q() && a.r() == b.r(); }
+
+// Runs f and names the engine exception it throws, "" when none.
+template <class F>
+std::string engine_error(F&& f) {
+    try {
+        f();
+        return "";
+    } catch (const taille_incorrecte& e) {
+        return "taille_incorrecte " + std::to_string(e.code) + ": " + e.what();
+    } catch (const mem_limite& e) {
+        return "mem_limite " + std::to_string(e.code) + ": " + e.what();
+    }
+}
+
+bool has_negative_event(const series& s) { return s.p().first().g < 0 || s.q().first().g < 0; }
+
+}  // namespace
+
+TEST(PolyStar, EdgeCases) {
+    const series unit = series::unit();
+    const series saturated0 = series::from_fields(poly(), poly(gd(0, oo)), gd(0, oo), 1);
+    struct Case {
+        const char* name;
+        poly operand;
+        series want;
+    } cases[] = {
+        {"zero", P({gd::epsilon()}), unit},
+        {"unit", P({gd(0, 0)}), unit},
+        {"events without delay", P({gd(3, 0)}), unit},
+        {"top", P({gd::top()}), series::top()},
+        {"saturation", P({gd(0, 2), gd(5, 7)}), saturated0},
+        {"infinite date", P({gd(4, oo)}), series::from_fields(P({gd(0, 0)}), poly(gd(4, oo)), gd(0, oo), 1)},
+        {"one monomial", P({gd(2, 3)}), S({}, {gd(0, 0)}, gd(2, 3))},
+        {"power of the steepest", P({gd(2, 3), gd(4, 6)}), S({}, {gd(0, 0)}, gd(2, 3))},
+        {"two steepest, lcm period", P({gd(4, 6), gd(6, 9)}),
+         S({}, {gd(0, 0), gd(4, 6), gd(6, 9), gd(8, 12), gd(10, 15), gd(14, 21)}, gd(12, 18))},
+        {"steepest not first", P({gd(1, 1), gd(4, 6), gd(6, 9)}),
+         [] {
+             // {γ^iδ^i : i < 8} ⊗ {e, γ^4δ^6, γ^8δ^12} ⊗ {e, γ^6δ^9} under (12, 18).
+             poly t;
+             for (int i = 0; i < 8; ++i) t.add(gd(i, i));
+             t.simplify();
+             series s;
+             s.init(poly(), otimes(otimes(t, P({gd(0, 0), gd(4, 6), gd(8, 12)})), P({gd(0, 0), gd(6, 9)})),
+                    gd(12, 18));
+             return s;
+         }()},
+        {"power count 8", P({gd(1, 1), gd(4, 6)}),
+         [] {
+             poly t;
+             for (int i = 0; i < 8; ++i) t.add(gd(i, i));
+             t.simplify();
+             series s;
+             s.init(poly(), t, gd(4, 6));
+             return s;
+         }()},
+        // Below γ^10 δ^+∞ the transient holds products of the two finite monomials:
+        // γ^5δ^7 = γ^2δ^3 ⊗ γ^3δ^4 and γ^7δ^10, γ^9δ^13, which powers alone miss.
+        {"infinite date over two finite monomials", P({gd(2, 3), gd(3, 4), gd(10, oo)}),
+         series::from_fields(P({gd(0, 0), gd(2, 3), gd(3, 4), gd(4, 6), gd(5, 7), gd(6, 9), gd(7, 10), gd(8, 12),
+                                gd(9, 13)}),
+                             poly(gd(10, oo)), gd(0, oo), 1)},
+        // Five coprime steps on the ray of slope 1: the stars combine into the numerical
+        // monoid ⟨7, 10, 13, 16, 17⟩, every event from 26 on (an lcm period would need
+        // 123760 events and about 10^19 pattern monomials).
+        {"several coprime steps on one ray", P({gd(7, 7), gd(10, 10), gd(13, 13), gd(16, 16), gd(17, 17)}),
+         S({gd(0, 0), gd(7, 7), gd(10, 10), gd(13, 13), gd(14, 14), gd(16, 16), gd(17, 17), gd(20, 20), gd(21, 21),
+            gd(23, 23), gd(24, 24)},
+           {gd(26, 26)}, gd(1, 1))},
+        // Monomials ≼ e other than ε and δ^0 ones add nothing either.
+        {"negative date at a causal event", P({gd(1, -1), gd(2, 3)}), S({}, {gd(0, 0)}, gd(2, 3))},
+        {"only negative dates", P({gd(0, -4), gd(3, -1)}), unit},
+        // Outside the causal domain: a negative event with a climbing partner is ⊤.
+        {"negative event, positive date", P({gd(-1, 2)}), series::top()},
+        {"negative event at date 0 with a delay", P({gd(-3, 0), gd(1, 1)}), series::top()},
+        {"combination reaching event 0 with a positive date", P({gd(-2, -1), gd(1, 1)}), series::top()},
+        {"negative event beside a saturated one", P({gd(-1, -5), gd(4, oo)}), series::top()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const series got = star(c.operand);
+        EXPECT_TRUE(fields_equal(got, c.want)) << show(got) << " want " << show(c.want);
+        EXPECT_EQ(got.canonical(), 1);
+        EXPECT_TRUE(got.has_canonical_shape());
+        if (c.want != series::top()) {
+            EXPECT_EQ(star_diff(ref(c.operand), got), "");
+        }
+    }
+}
+
+// A negative event exponent without a climbing combination leaves the star infinite
+// towards earlier events: no periodic series holds it, so the star says so.
+TEST(PolyStar, NoPeriodicFormIsAnError) {
+    const poly operands[] = {
+        P({gd(-1, -1)}),
+        P({gd(-3, 0)}),
+        P({gd(-1, -2), gd(1, 1)}),     // combinations stay on d ≤ 2·g for g < 0
+        P({gd(-2, -2), gd(1, 1)}),     // exactly on the ray: still no ⊤
+        P({gd(-1, 0), gd(2, -3)}),
+    };
+    for (const poly& p : operands) {
+        SCOPED_TRACE(show(p));
+        try {
+            star(p);
+            ADD_FAILURE() << "no error";
+        } catch (const taille_incorrecte& e) {
+            EXPECT_EQ(e.code, 3);
+            EXPECT_NE(std::string(e.what()).find("star"), std::string::npos);
+        }
+    }
+}
+
+// Results beyond what the exponents or the storage can hold are errors, found before
+// anything large is built.
+TEST(PolyStar, LimitsAreClearErrors) {
+    struct Case {
+        const char* name;
+        poly operand;
+        bool storage;  // mem_limite, else taille_incorrecte
+        std::int32_t code;
+    } cases[] = {
+        // Two coprime steps on one ray: every combination below a conductor of about
+        // 2·10^9 events is in the transient.
+        {"conductor beyond the table", P({gd(2 * 46337, 3 * 46337), gd(2 * 46349, 3 * 46349)}), true, 14},
+        // About 10^12 events of γ^nδ^n before the steep monomial's powers take over.
+        {"transient beyond the table", P({gd(1, 1), gd(1000000, 1000001)}), true, 14},
+        // About 1.1·10^6 combinations below the conductor 1499·1500.
+        {"transient beyond the polynomial limit", P({gd(2 * 1500, 3 * 1500), gd(2 * 1501, 3 * 1501)}), true, 0},
+        // (γ^1 δ^710000000)^4 is not dominated, and nothing at event 4 has a smaller date.
+        {"date beyond the exponent range", P({gd(1, 710000000), gd(3, 2147483646)}), false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string want = (c.storage ? "mem_limite " : "taille_incorrecte ") + std::to_string(c.code);
+        EXPECT_EQ(engine_error([&] { star(c.operand); }).substr(0, want.size()), want);
+    }
+}
+
+TEST(SeriesStar, EdgeCases) {
+    struct Case {
+        const char* name;
+        series operand;
+        series want;
+    } cases[] = {
+        {"zero", series::zero(), series::unit()},
+        {"unit", series::unit(), series::unit()},
+        {"top", series::top(), series::top()},
+        {"polynomial", S({gd(1, 1)}, {gd(4, 6)}, gd(0, 0)), star(P({gd(1, 1), gd(4, 6)}))},
+        {"saturated", S({gd(1, 2)}, {gd(3, oo)}, gd(0, oo)), star(P({gd(1, 2), gd(3, oo)}))},
+        // (γ^1δ^1)* is already periodic; its star adds nothing.
+        {"star of a star", S({}, {gd(0, 0)}, gd(1, 1)), S({}, {gd(0, 0)}, gd(1, 1))},
+        // γ^0δ^-2 ≼ e drops out; the pattern's monomials γ^kδ^(2k-3) give e ⊕ γ^2δ^1 ⊗ (γ^1δ^2)*.
+        {"causal events with a negative date", S({gd(0, -2)}, {gd(1, -1)}, gd(1, 2)), S({gd(0, 0)}, {gd(2, 1)}, gd(1, 2))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const series got = star(c.operand);
+        EXPECT_TRUE(fields_equal(got, c.want)) << show(got) << " want " << show(c.want);
+        if (c.want != series::top()) {
+            EXPECT_EQ(star_diff(ref(c.operand), got), "");
+        }
+    }
+}
+
+TEST(SeriesStar, CanonizesItsOperandInPlace) {
+    series s = series::from_fields(P({gd(0, 0)}), P({gd(2, 2)}), gd(2, 2), 0);
+    const series want = star(S({gd(0, 0)}, {gd(2, 2)}, gd(2, 2)));
+    EXPECT_TRUE(fields_equal(star(s), want));
+    EXPECT_EQ(s.canonical(), 1);
+    EXPECT_TRUE(fields_equal(s, S({}, {gd(0, 0)}, gd(2, 2))));
+}
+
+// A series with a monomial at a negative event: ⊤ when its monomials combine into a rising
+// date at a fixed event, else the error. The periodic part contributes every q ⊗ r^k.
+TEST(SeriesStar, NegativeEvents) {
+    struct Case {
+        const char* name;
+        series operand;
+        bool top;
+    } cases[] = {
+        {"transient at a negative event, pattern rising", S({gd(-1, -1)}, {gd(0, 0)}, gd(1, 2)), true},
+        {"transient at a negative event, pattern on the ray", S({gd(-1, -1)}, {gd(0, 0)}, gd(1, 1)), false},
+        {"pattern starting before event 0 with a positive date", S({}, {gd(-2, 1)}, gd(1, 1)), true},
+        // The second period, γ^-1 δ^-2, still lies before event 0; with the rate 1 of the
+        // period the combinations never rise at a fixed event.
+        {"pattern crossing event 0 on the ray", S({}, {gd(-3, -4)}, gd(2, 2)), false},
+        {"saturated monomial at a negative event", S({}, {gd(-1, oo)}, gd(0, oo)), true},
+        {"saturated monomial later", S({gd(-1, -3)}, {gd(2, oo)}, gd(0, oo)), true},
+        {"polynomial", S({gd(-2, -1)}, {gd(3, 1)}, gd(0, 0)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.top) {
+            EXPECT_TRUE(fields_equal(star(c.operand), series::top())) << show(star(c.operand));
+        } else {
+            try {
+                star(c.operand);
+                ADD_FAILURE() << "no error";
+            } catch (const taille_incorrecte& e) {
+                EXPECT_EQ(e.code, 3);
+            }
+        }
+    }
+}
+
+// ---- Randomised comparisons with the reference.
+
+TEST(PolyStar, MatchesTheReference) {
+    std::mt19937_64 rng(20261221);
+    int compared = 0;
+    for (int n = 0; n < 3000; ++n) {
+        reference::RandomOptions o;
+        o.causal = n % 3 != 0;
+        o.max_monomials = 1 + n % 5;
+        reference::Series rs = reference::random_series(rng, reference::Shape::polynomial, o);
+        if (n % 7 == 0 && !rs.p.empty()) rs.p.back().d = reference::pos_inf;
+        const poly p = from_ref(rs.p);
+        SCOPED_TRACE(show(p));
+        if (p.first().g < 0) continue;  // covered below
+        const series got = star(p);
+        ASSERT_EQ(star_diff(ref(p), got), "") << show(got);
+        ++compared;
+    }
+    EXPECT_GT(compared, 2000);
+}
+
+TEST(SeriesStar, MatchesTheReference) {
+    std::mt19937_64 rng(7);
+    int compared = 0;
+    for (int n = 0; n < 3000; ++n) {
+        reference::RandomOptions o;
+        o.causal = n % 4 != 0;
+        const reference::Series rs = reference::random_series(rng, o);
+        const series s = from_ref(rs);
+        SCOPED_TRACE(reference::to_string(rs));
+        if (has_negative_event(s)) continue;
+        const series got = star(s);
+        ASSERT_TRUE(got.has_canonical_shape()) << show(got);
+        ASSERT_EQ(star_diff(ref(s), got), "") << show(s) << " -> " << show(got);
+        ++compared;
+    }
+    EXPECT_GT(compared, 2000);
+}
+
+// With a monomial at a negative event, products of up to 2^j factors computed by the
+// reference tell the two answers apart at event −5: under ⊤ the date there keeps rising,
+// without it the partial stars settle.
+TEST(SeriesStar, NegativeEventsMatchTheReference) {
+    std::mt19937_64 rng(11);
+    int tops = 0, errors = 0;
+    for (int n = 0; n < 500; ++n) {
+        reference::RandomOptions o;
+        o.max_exp = 2;
+        o.max_monomials = 3;
+        const reference::Series rs = reference::random_series(rng, o);
+        const series s = from_ref(rs);
+        if (!has_negative_event(s) || fields_equal(s, series::top())) continue;
+        SCOPED_TRACE(reference::to_string(rs));
+        bool top = false;
+        try {
+            const series got = star(s);
+            ASSERT_TRUE(fields_equal(got, series::top())) << show(got);
+            top = true;
+            ++tops;
+        } catch (const taille_incorrecte& e) {
+            ASSERT_EQ(e.code, 3);
+            ++errors;
+        }
+        reference::Series one = rs;
+        one.p.push_back({0, 0});
+        // Each squaring loses as many events at the top of the window as the product's
+        // first event lies before 0.
+        reference::Dater x = reference::sample(one, -150, 400);
+        std::vector<reference::Val> at;
+        for (int j = 0; j < 6; ++j) {
+            x = reference::otimes(x, x);
+                at.push_back(x.at(-5));
+        }
+        if (top) {
+            EXPECT_TRUE(at[5] > at[4] || at[5] == reference::pos_inf) << "rising under ⊤";
+        } else {
+            EXPECT_EQ(at[5], at[4]) << "settled";
+            EXPECT_NE(at[5], reference::pos_inf);
+        }
+    }
+    EXPECT_GT(tops, 50);
+    EXPECT_GT(errors, 20);
+}
+
+// s* = e ⊕ s ⊗ s*, (s*)* = s*, (a ⊕ b)* = a* ⊗ (b ⊗ a*)*: canonical forms are unique, so
+// the fields agree.
+TEST(SeriesStar, Laws) {
+    std::mt19937_64 rng(99);
+    for (int n = 0; n < 400; ++n) {
+        reference::RandomOptions o;
+        o.causal = true;
+        const reference::Series ra = reference::random_series(rng, o), rb = reference::random_series(rng, o);
+        const series a = from_ref(ra), b = from_ref(rb);
+        SCOPED_TRACE(reference::to_string(ra) + " and " + reference::to_string(rb));
+        EXPECT_EQ(engine_error([&] {
+                      const series as = star(a);
+                      EXPECT_TRUE(fields_equal(as, oplus(gd::unit(), otimes(a, as)))) << show(as);
+                      EXPECT_TRUE(fields_equal(star(as), as));
+                      EXPECT_TRUE(fields_equal(star(oplus(a, b)), otimes(as, star(otimes(b, as)))));
+                  }),
+                  "");
+    }
+}

@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -193,4 +195,111 @@ TEST(Codec, WriterKeepsElementsAsTheyStand) {
     // but no element is touched: the matrix is the writer's own copy).
     smatrix m(1, 2);
     EXPECT_EQ(written(m), block_of(1, 2, {zero, zero}));
+}
+
+namespace {
+
+// Test-only value model of one element as the block holds it: the dater
+// D(k) = max{d : γ^g δ^d in p ⊕ q ⊗ r*, g ≤ k}, with the exponents truncated toward zero
+// and ±infinity for the sentinels; on γ +∞ wins, on δ −∞ wins.
+constexpr double top_date = 1e300, no_date = -1e300;
+
+double date_of(mono m, double nu, double tau, double k) {
+    const double g = std::trunc(m.g), d = std::trunc(m.d);
+    if (g == oo || d == -oo || g > k) return no_date;
+    // Number of periods that fit before k: n with g + n·ν <= k.
+    double n;
+    if (nu == oo) n = 0;
+    else if (nu == 0) n = oo;
+    else n = std::floor((k - g) / nu);
+    if (d == oo) return top_date;
+    if (n == 0 || tau == 0) return d;
+    if (tau == oo || n == oo) return top_date;
+    return d + n * tau;
+}
+
+double dater(const elem& e, double k) {
+    double v = no_date;
+    for (const mono& m : e.p) v = std::max(v, date_of(m, oo, 0, k));  // p: no repetition
+    for (const mono& m : e.q) v = std::max(v, date_of(m, std::trunc(e.nu), std::trunc(e.tau), k));
+    return v;
+}
+
+elem as_elem(const series& s) {
+    auto conv = [](const gd& m) { return mono{block::exponent_to_double(m.g), block::exponent_to_double(m.d)}; };
+    elem e{{}, {}, block::exponent_to_double(s.r().g), block::exponent_to_double(s.r().d)};
+    for (const gd& m : s.p()) e.p.push_back(conv(m));
+    for (const gd& m : s.q()) e.q.push_back(conv(m));
+    return e;
+}
+
+}  // namespace
+
+// Random blocks, unsorted, with dominated monomials, infinities, fractions, empty
+// polynomials, zero and infinite period exponents, and now and then a polynomial long
+// enough to be folded in several runs: the matrix read keeps every element's value, every
+// element is canonical, and writing then reading again changes nothing.
+TEST(Codec, ReaderKeepsEveryValue) {
+    std::mt19937 rng(20261220);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto exponent = [&](int lo, int hi) {
+        const double x = pick(lo, hi);
+        return pick(0, 9) == 0 ? x + (x < 0 ? -0.5 : 0.5) : x;
+    };
+    auto monomial = [&]() -> mono {
+        switch (pick(0, 19)) {
+        case 0: return eps;
+        case 1: return {-oo, oo};
+        case 2: return {exponent(-15, 30), oo};
+        case 3: return {oo, exponent(-15, 40)};
+        case 4: return {exponent(-15, 30), -oo};
+        default: return {exponent(-15, 30), exponent(-15, 40)};
+        }
+    };
+    auto period = [&](int hi) -> double {
+        const int x = pick(0, hi + 2);
+        return x == hi + 2 ? oo : x > hi ? 0 : x;
+    };
+    int elements = 0, long_ones = 0;
+    for (int round = 0; round < 300; ++round) {
+        const std::int32_t rows = pick(1, 3), cols = pick(1, 3);
+        std::vector<elem> es;
+        for (int k = 0; k < rows * cols; ++k) {
+            elem e{{}, {}, period(6), period(8)};
+            const bool long_one = pick(0, 99) == 0;
+            long_ones += long_one;
+            const int np = long_one ? 9000 : pick(0, 5), nq = pick(0, 5);
+            // A long one is a noisy chain over a wide range: many monomials survive.
+            for (int m = 0; m < np; ++m) {
+                if (!long_one) {
+                    e.p.push_back(monomial());
+                    continue;
+                }
+                const int g = pick(-3000, 3000);
+                e.p.push_back({static_cast<double>(g), 2.0 * g + pick(0, 3)});
+            }
+            for (int m = 0; m < nq; ++m) e.q.push_back(monomial());
+            es.push_back(e);
+        }
+        const auto b = block_of(rows, cols, es);
+        const smatrix m = read(b);
+        ASSERT_EQ(m.rows(), rows);
+        ASSERT_EQ(m.cols(), cols);
+        for (std::int32_t i = 0; i < rows; ++i)
+            for (std::int32_t j = 0; j < cols; ++j) {
+                const series& s = m(i, j);
+                const elem& raw = es[static_cast<std::size_t>(i * cols + j)];
+                EXPECT_TRUE(s.has_canonical_shape());
+                const elem got = as_elem(s);
+                const bool wide = raw.p.size() > 100;
+                for (double k = wide ? -3010 : -40; k <= (wide ? 3010 : 150); k += wide ? 5 : 1)
+                    ASSERT_EQ(dater(got, k), dater(raw, k))
+                        << "round " << round << " element (" << i << ", " << j << ") event " << k;
+                ++elements;
+            }
+        const auto once = written(m);
+        EXPECT_EQ(written(read(once)), once) << "round " << round;
+    }
+    EXPECT_GT(long_ones, 0);
+    EXPECT_GT(elements, 1000);
 }

@@ -402,6 +402,35 @@ TEST(PolyOps, ExponentOverflowIsAnError) {
     EXPECT_THROW(frac(make({{-5, 0}}), make({{0, 0}, {2147483646, 1}})), taille_incorrecte);
 }
 
+// The size limit bounds results, not candidates: dominated candidates are dropped while
+// merging, so only a result that really has more than 639999 monomials fails.
+TEST(PolyOps, LimitBoundsResultsNotCandidates) {
+    mono even, odd;
+    for (std::int32_t i = 0; i < 400000; ++i) {
+        even.emplace_back(2 * i, 2 * i);
+        odd.emplace_back(2 * i + 1, 2 * i + 1);
+    }
+    const poly a = make(even, poly::canonical);
+    const poly b = make(odd, poly::canonical);
+    EXPECT_EQ(oplus(a, a), a);  // 800000 candidates, 400000 kept
+    try {
+        (void)oplus(a, b);  // 800000 incomparable monomials
+        FAIL() << "no error";
+    } catch (const mem_limite& err) {
+        EXPECT_EQ(err.code, 0);
+    }
+    // 10^6 pairwise products, few of them kept.
+    mono steep, flat;
+    for (std::int32_t i = 0; i < 1000; ++i) {
+        steep.emplace_back(i, 1000 * i);
+        flat.emplace_back(i, i);
+    }
+    const poly r = otimes(make(steep, poly::canonical), make(flat, poly::canonical));
+    EXPECT_TRUE(canonical(r));
+    EXPECT_EQ(r.size(), 1999u);
+    EXPECT_EQ(r.last(), gd(1998, 999999));
+}
+
 // ---------------------------------------------------------------- failing storage
 
 namespace {

@@ -4,12 +4,16 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <random>
+#include <utility>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/series.h"
+#include "reference/dater.h"
+#include "reference/random_series.h"
 
 namespace quorvane {
 // Failure messages show series as (p; q; r).
@@ -149,6 +153,84 @@ TEST(SeriesProduct, StarsBeyondThePolynomialLimitFailAtOnce) {
         } catch (const mem_limite& x) {
             EXPECT_EQ(x.code, 0);
         }
+    }
+}
+
+
+// ---- Randomised comparisons with the dater reference.
+
+reference::Val ref_exp(std::int32_t x) {
+    return x == plus_inf ? reference::pos_inf : x == minus_inf ? reference::neg_inf : x;
+}
+std::int32_t engine_exp(reference::Val x) {
+    return x == reference::pos_inf ? plus_inf
+           : x == reference::neg_inf ? minus_inf
+                                     : static_cast<std::int32_t>(x);
+}
+reference::Series to_ref(const series& s) {
+    reference::Series r;
+    for (const gd& m : s.p()) r.p.push_back({ref_exp(m.g), ref_exp(m.d)});
+    for (const gd& m : s.q()) r.q.push_back({ref_exp(m.g), ref_exp(m.d)});
+    r.r = {ref_exp(s.r().g), ref_exp(s.r().d)};
+    return r;
+}
+poly to_poly(const std::vector<reference::Mono>& ms) {
+    std::vector<gd> v;
+    for (const auto& m : ms) v.emplace_back(engine_exp(m.g), engine_exp(m.d));
+    if (v.empty()) return poly();
+    poly p;
+    p.init(static_cast<std::uint32_t>(v.size()), v.data(), poly::raw);
+    return p;
+}
+series to_engine(const reference::Series& s) {
+    return series(to_poly(s.p), to_poly(s.q), gd(engine_exp(s.r.g), engine_exp(s.r.d)));
+}
+
+constexpr reference::Val lo = -60, hi = 400;
+
+// Daters sampled on [lo, hi]: sums and products of such samples are exact on the window.
+reference::Dater value(const reference::Series& s) { return reference::sample(s, lo, hi); }
+reference::Dater value(const series& s) { return value(to_ref(s)); }
+
+// A pair of random operands: any shapes, or both periodic (equal rates come up often with
+// periods this small), causal or not.
+std::pair<reference::Series, reference::Series> random_pair(std::mt19937_64& rng, int round) {
+    reference::RandomOptions o;
+    o.causal = round % 3 == 0;
+    if (round % 2 == 0)
+        return {reference::random_series(rng, o), reference::random_series(rng, o)};
+    return {reference::random_series(rng, reference::Shape::periodic, o),
+            reference::random_series(rng, reference::Shape::periodic, o)};
+}
+
+TEST(SeriesProduct, MatchesTheReferenceOnRandomPairs) {
+    std::mt19937_64 rng(20261221);
+    for (int round = 0; round < 3000; ++round) {
+        const auto [ra, rb] = random_pair(rng, round);
+        SCOPED_TRACE(reference::to_string(ra) + " (x) " + reference::to_string(rb));
+        const series a = to_engine(ra), b = to_engine(rb);
+        const series s = otimes(a, b);
+        ASSERT_EQ(s.canonical(), 1);
+        ASSERT_TRUE(s.has_canonical_shape());
+        const auto want = reference::otimes(value(ra),
+                                            value(rb));
+        ASSERT_EQ(reference::diff(value(s), want, lo, hi), "");
+        ASSERT_EQ(otimes(b, a), s);
+        ASSERT_EQ(otimes(a, series::unit()), a);
+        ASSERT_EQ(otimes(a, series::zero()), series::zero());
+    }
+}
+
+// a ⊗ (b ⊕ c) = a ⊗ b ⊕ a ⊗ c, compared on fields (canonical forms are unique).
+TEST(SeriesProduct, DistributesOverTheSum) {
+    std::mt19937_64 rng(20261222);
+    for (int round = 0; round < 1500; ++round) {
+        const auto [ra, rb] = random_pair(rng, round);
+        const auto rc = reference::random_series(rng);
+        SCOPED_TRACE(reference::to_string(ra) + " (x) (" + reference::to_string(rb) + " (+) " +
+                     reference::to_string(rc) + ")");
+        const series a = to_engine(ra), b = to_engine(rb), c = to_engine(rc);
+        ASSERT_EQ(otimes(a, oplus(b, c)), oplus(otimes(a, b), otimes(a, c)));
     }
 }
 

@@ -3,12 +3,16 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <random>
+#include <utility>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/series.h"
+#include "reference/dater.h"
+#include "reference/random_series.h"
 
 namespace quorvane {
 // Failure messages show series as (p; q; r).
@@ -193,6 +197,79 @@ TEST(SeriesSum, LongUnrollingsThatMostlyVanish) {
     for (int a = 0; a < 1000; ++a) expected += static_cast<std::uint32_t>(999 - a);
     EXPECT_GE(r.p().size(), expected - 1000);
     EXPECT_LE(r.p().size(), expected + 1000);
+}
+
+
+// ---- Randomised comparisons with the dater reference.
+
+reference::Val ref_exp(std::int32_t x) {
+    return x == plus_inf ? reference::pos_inf : x == minus_inf ? reference::neg_inf : x;
+}
+std::int32_t engine_exp(reference::Val x) {
+    return x == reference::pos_inf ? plus_inf
+           : x == reference::neg_inf ? minus_inf
+                                     : static_cast<std::int32_t>(x);
+}
+reference::Series to_ref(const series& s) {
+    reference::Series r;
+    for (const gd& m : s.p()) r.p.push_back({ref_exp(m.g), ref_exp(m.d)});
+    for (const gd& m : s.q()) r.q.push_back({ref_exp(m.g), ref_exp(m.d)});
+    r.r = {ref_exp(s.r().g), ref_exp(s.r().d)};
+    return r;
+}
+poly to_poly(const std::vector<reference::Mono>& ms) {
+    std::vector<gd> v;
+    for (const auto& m : ms) v.emplace_back(engine_exp(m.g), engine_exp(m.d));
+    if (v.empty()) return poly();
+    poly p;
+    p.init(static_cast<std::uint32_t>(v.size()), v.data(), poly::raw);
+    return p;
+}
+series to_engine(const reference::Series& s) {
+    return series(to_poly(s.p), to_poly(s.q), gd(engine_exp(s.r.g), engine_exp(s.r.d)));
+}
+
+constexpr reference::Val lo = -60, hi = 400;
+
+// Daters sampled on [lo, hi]: sums and products of such samples are exact on the window.
+reference::Dater value(const reference::Series& s) { return reference::sample(s, lo, hi); }
+reference::Dater value(const series& s) { return value(to_ref(s)); }
+
+// A pair of random operands: any shapes, or both periodic (equal rates come up often with
+// periods this small), causal or not.
+std::pair<reference::Series, reference::Series> random_pair(std::mt19937_64& rng, int round) {
+    reference::RandomOptions o;
+    o.causal = round % 3 == 0;
+    if (round % 2 == 0)
+        return {reference::random_series(rng, o), reference::random_series(rng, o)};
+    return {reference::random_series(rng, reference::Shape::periodic, o),
+            reference::random_series(rng, reference::Shape::periodic, o)};
+}
+
+TEST(SeriesSum, MatchesTheReferenceOnRandomPairs) {
+    std::mt19937_64 rng(20261220);
+    int equal_rates = 0, different_rates = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const auto [ra, rb] = random_pair(rng, round);
+        SCOPED_TRACE(reference::to_string(ra) + " (+) " + reference::to_string(rb));
+        const series a = to_engine(ra), b = to_engine(rb);
+        const series s = oplus(a, b);
+        ASSERT_EQ(s.canonical(), 1);
+        ASSERT_TRUE(s.has_canonical_shape());
+        const auto want = reference::oplus(value(ra),
+                                           value(rb));
+        ASSERT_EQ(reference::diff(value(s), want, lo, hi), "");
+        ASSERT_EQ(oplus(b, a), s);
+        ASSERT_EQ(oplus(s, a), s);
+        ASSERT_EQ(oplus(a, series::zero()), a);
+        if (a.r().g >= 1 && a.r().d >= 1 && b.r().g >= 1 && b.r().d >= 1 &&
+            a.r().d != plus_inf && b.r().d != plus_inf && a.r().g != plus_inf && b.r().g != plus_inf)
+            ++(std::int64_t(a.r().g) * b.r().d == std::int64_t(b.r().g) * a.r().d ? equal_rates
+                                                                                : different_rates);
+    }
+    // Both kinds of periodic pairs came up often enough to mean something.
+    EXPECT_GT(equal_rates, 200);
+    EXPECT_GT(different_rates, 500);
 }
 
 }  // namespace

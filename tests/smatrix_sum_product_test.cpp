@@ -1,0 +1,170 @@
+// Matrix sum and product: shapes, zero and empty matrices, and entrywise comparisons of
+// random 3 x 3 matrices with the dater reference.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <ostream>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "engine/smatrix.h"
+#include "reference/dater.h"
+#include "reference/random_series.h"
+
+namespace quorvane {
+// Failure messages show series as (p; q; r).
+void PrintTo(const series& s, std::ostream* os) {
+    auto show = [&](const poly& P) {
+        for (std::uint32_t i = 0; i < P.size(); ++i)
+            *os << (i ? " + " : "") << "(" << P[i].g << "," << P[i].d << ")";
+    };
+    *os << "(";
+    show(s.p());
+    *os << "; ";
+    show(s.q());
+    *os << "; (" << s.r().g << "," << s.r().d << "))";
+}
+}  // namespace quorvane
+
+namespace {
+
+using namespace quorvane;
+constexpr std::int32_t inf = plus_inf;
+const gd e{0, 0}, sat{0, inf}, eps = gd::epsilon(), top = gd::top();
+
+poly P(std::initializer_list<gd> ms) {
+    std::vector<gd> v(ms);
+    poly p;
+    p.init(static_cast<std::uint32_t>(v.size()), v.data(), poly::raw);
+    return p;
+}
+// An operand, brought to canonical form by its constructor.
+series S(std::initializer_list<gd> p, std::initializer_list<gd> q, gd r) {
+    return series(P(p), P(q), r);
+}
+
+// ---- Randomised comparisons with the dater reference.
+
+reference::Val ref_exp(std::int32_t x) {
+    return x == plus_inf ? reference::pos_inf : x == minus_inf ? reference::neg_inf : x;
+}
+std::int32_t engine_exp(reference::Val x) {
+    return x == reference::pos_inf ? plus_inf
+           : x == reference::neg_inf ? minus_inf
+                                     : static_cast<std::int32_t>(x);
+}
+reference::Series to_ref(const series& s) {
+    reference::Series r;
+    for (const gd& m : s.p()) r.p.push_back({ref_exp(m.g), ref_exp(m.d)});
+    for (const gd& m : s.q()) r.q.push_back({ref_exp(m.g), ref_exp(m.d)});
+    r.r = {ref_exp(s.r().g), ref_exp(s.r().d)};
+    return r;
+}
+poly to_poly(const std::vector<reference::Mono>& ms) {
+    std::vector<gd> v;
+    for (const auto& m : ms) v.emplace_back(engine_exp(m.g), engine_exp(m.d));
+    if (v.empty()) return poly();
+    poly p;
+    p.init(static_cast<std::uint32_t>(v.size()), v.data(), poly::raw);
+    return p;
+}
+series to_engine(const reference::Series& s) {
+    return series(to_poly(s.p), to_poly(s.q), gd(engine_exp(s.r.g), engine_exp(s.r.d)));
+}
+
+constexpr reference::Val lo = -60, hi = 400;
+
+// Daters sampled on [lo, hi]: sums and products of such samples are exact on the window.
+reference::Dater value(const reference::Series& s) { return reference::sample(s, lo, hi); }
+reference::Dater value(const series& s) { return value(to_ref(s)); }
+
+// A pair of random operands: any shapes, or both periodic (equal rates come up often with
+// periods this small), causal or not.
+std::pair<reference::Series, reference::Series> random_pair(std::mt19937_64& rng, int round) {
+    reference::RandomOptions o;
+    o.causal = round % 3 == 0;
+    if (round % 2 == 0)
+        return {reference::random_series(rng, o), reference::random_series(rng, o)};
+    return {reference::random_series(rng, reference::Shape::periodic, o),
+            reference::random_series(rng, reference::Shape::periodic, o)};
+}
+
+smatrix filled(std::int32_t rows, std::int32_t cols, const std::vector<series>& v) {
+    smatrix m(rows, cols);
+    for (std::int32_t i = 0; i < rows; ++i)
+        for (std::int32_t j = 0; j < cols; ++j) m(i, j) = v[static_cast<std::size_t>(i * cols + j)];
+    return m;
+}
+
+TEST(SmatrixSumProduct, Shapes) {
+    const series a = S({{0, 1}}, {{2, 3}}, e), b = S({eps}, {{0, 0}}, {2, 3});
+    const smatrix one_a = filled(1, 1, {a}), one_b = filled(1, 1, {b});
+    const smatrix sum = oplus(one_a, one_b);
+    ASSERT_EQ(sum.rows(), 1);
+    ASSERT_EQ(sum.cols(), 1);
+    EXPECT_EQ(sum(0, 0), oplus(a, b));
+
+    const smatrix A = filled(2, 3, {a, b, a, b, a, b}), B = filled(3, 1, {a, b, a});
+    const smatrix AB = otimes(A, B);
+    ASSERT_EQ(AB.rows(), 2);
+    ASSERT_EQ(AB.cols(), 1);
+    EXPECT_EQ(AB(0, 0), oplus(oplus(otimes(a, a), otimes(b, b)), otimes(a, a)));
+
+    // Inner dimension 1: ε ⊕ A(i, 0) ⊗ B(0, j), which is the product itself.
+    const smatrix col = filled(2, 1, {a, b}), row = filled(1, 2, {b, a});
+    const smatrix outer = otimes(col, row);
+    ASSERT_EQ(outer.rows(), 2);
+    ASSERT_EQ(outer.cols(), 2);
+    EXPECT_EQ(outer(1, 0), otimes(b, b));
+    EXPECT_EQ(outer(0, 1), otimes(a, a));
+
+    // A matrix of zero series, default-constructed (flag 0): the product is all zero.
+    const smatrix Z(3, 2);
+    const smatrix AZ = otimes(A, Z);
+    ASSERT_EQ(AZ.rows(), 2);
+    ASSERT_EQ(AZ.cols(), 2);
+    for (std::int32_t i = 0; i < 2; ++i)
+        for (std::int32_t j = 0; j < 2; ++j) EXPECT_EQ(AZ(i, j), series::zero());
+
+    const smatrix empty(0, 0);
+    EXPECT_TRUE(oplus(empty, empty).empty());
+    EXPECT_TRUE(otimes(empty, empty).empty());
+}
+
+// Every entry against the reference: sums entrywise, products as ⊕_k A(i, k) ⊗ B(k, j)
+// of the reference's own sums and products.
+TEST(SmatrixSumProduct, MatchesTheReferenceOnRandom3x3) {
+    std::mt19937_64 rng(20261223);
+    for (int round = 0; round < 100; ++round) {
+        std::vector<reference::Series> ra, rb;
+        std::vector<series> ea, eb;
+        for (int k = 0; k < 9; ++k) {
+            auto [x, y] = random_pair(rng, round + k);
+            ra.push_back(x);
+            rb.push_back(y);
+            ea.push_back(to_engine(x));
+            eb.push_back(to_engine(y));
+        }
+        const smatrix A = filled(3, 3, ea), B = filled(3, 3, eb);
+        const smatrix sum = oplus(A, B), prod = otimes(A, B);
+        for (std::int32_t i = 0; i < 3; ++i)
+            for (std::int32_t j = 0; j < 3; ++j) {
+                SCOPED_TRACE(testing::Message() << "round " << round << " entry " << i << "," << j);
+                const std::size_t ij = static_cast<std::size_t>(3 * i + j);
+                ASSERT_EQ(reference::diff(value(sum(i, j)),
+                                          reference::oplus(value(ra[ij]), value(rb[ij])), lo, hi),
+                          "");
+                reference::Dater want = value(reference::Series{});
+                for (std::int32_t k = 0; k < 3; ++k)
+                    want = reference::oplus(
+                        want, reference::otimes(value(ra[static_cast<std::size_t>(3 * i + k)]),
+                                                value(rb[static_cast<std::size_t>(3 * k + j)])));
+                ASSERT_EQ(reference::diff(value(prod(i, j)), want, lo, hi), "");
+                ASSERT_EQ(prod(i, j).canonical(), 1);
+            }
+    }
+}
+
+}  // namespace

@@ -18,11 +18,9 @@ namespace {
 QUORVANE_PENDING(intinf)
 
 
-QUORVANE_PENDING(intadd)
 
 
 
-QUORVANE_PENDING(intmul)
 
 QUORVANE_PENDING(intrfrac)
 

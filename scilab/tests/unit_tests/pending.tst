@@ -10,8 +10,6 @@ x = 3;
 y = a;
 pending = [
     "a ^ b",           "%qvne_p_qvne"
-    "a + b",           "%qvne_a_qvne"
-    "a * b",           "%qvne_m_qvne"
     "a / b",           "%qvne_r_qvne"
     "a \ b",           "%qvne_l_qvne"
     "stargd(a)",       "stargd"

@@ -12,12 +12,8 @@
 #include <vector>
 
 #include "engine/series.h"
-// The randomised comparisons need the dater reference of tests/reference.
-#if __has_include("reference/dater.h")
-#define QUORVANE_WITH_REFERENCE 1
 #include "reference/dater.h"
 #include "reference/random_series.h"
-#endif
 
 namespace quorvane {
 // Failure messages show series as (p; q; r).
@@ -161,7 +157,6 @@ TEST(SeriesProduct, StarsBeyondThePolynomialLimitFailAtOnce) {
 }
 
 
-#ifdef QUORVANE_WITH_REFERENCE
 // ---- Randomised comparisons with the dater reference.
 
 reference::Val ref_exp(std::int32_t x) {
@@ -238,7 +233,5 @@ TEST(SeriesProduct, DistributesOverTheSum) {
         ASSERT_EQ(otimes(a, oplus(b, c)), oplus(otimes(a, b), otimes(a, c)));
     }
 }
-
-#endif
 
 }  // namespace

@@ -11,12 +11,8 @@
 #include <vector>
 
 #include "engine/series.h"
-// The randomised comparisons need the dater reference of tests/reference.
-#if __has_include("reference/dater.h")
-#define QUORVANE_WITH_REFERENCE 1
 #include "reference/dater.h"
 #include "reference/random_series.h"
-#endif
 
 namespace quorvane {
 // Failure messages show series as (p; q; r).
@@ -204,7 +200,6 @@ TEST(SeriesSum, LongUnrollingsThatMostlyVanish) {
 }
 
 
-#ifdef QUORVANE_WITH_REFERENCE
 // ---- Randomised comparisons with the dater reference.
 
 reference::Val ref_exp(std::int32_t x) {
@@ -276,7 +271,5 @@ TEST(SeriesSum, MatchesTheReferenceOnRandomPairs) {
     EXPECT_GT(equal_rates, 200);
     EXPECT_GT(different_rates, 500);
 }
-
-#endif
 
 }  // namespace

@@ -10,12 +10,8 @@
 #include <vector>
 
 #include "engine/smatrix.h"
-// The randomised comparisons need the dater reference of tests/reference.
-#if __has_include("reference/dater.h")
-#define QUORVANE_WITH_REFERENCE 1
 #include "reference/dater.h"
 #include "reference/random_series.h"
-#endif
 
 namespace quorvane {
 // Failure messages show series as (p; q; r).
@@ -49,7 +45,6 @@ series S(std::initializer_list<gd> p, std::initializer_list<gd> q, gd r) {
     return series(P(p), P(q), r);
 }
 
-#ifdef QUORVANE_WITH_REFERENCE
 // ---- Randomised comparisons with the dater reference.
 
 reference::Val ref_exp(std::int32_t x) {
@@ -96,8 +91,6 @@ std::pair<reference::Series, reference::Series> random_pair(std::mt19937_64& rng
             reference::random_series(rng, reference::Shape::periodic, o)};
 }
 
-#endif
-
 smatrix filled(std::int32_t rows, std::int32_t cols, const std::vector<series>& v) {
     smatrix m(rows, cols);
     for (std::int32_t i = 0; i < rows; ++i)
@@ -140,7 +133,6 @@ TEST(SmatrixSumProduct, Shapes) {
     EXPECT_TRUE(otimes(empty, empty).empty());
 }
 
-#ifdef QUORVANE_WITH_REFERENCE
 // Every entry against the reference: sums entrywise, products as ⊕_k A(i, k) ⊗ B(k, j)
 // of the reference's own sums and products.
 TEST(SmatrixSumProduct, MatchesTheReferenceOnRandom3x3) {
@@ -174,7 +166,5 @@ TEST(SmatrixSumProduct, MatchesTheReferenceOnRandom3x3) {
             }
     }
 }
-
-#endif
 
 }  // namespace

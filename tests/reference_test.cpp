@@ -9,6 +9,7 @@
 
 #include "reference/dater.h"
 #include "reference/random_series.h"
+#include "support/engine_ref.h"
 
 using namespace reference;
 
@@ -245,4 +246,25 @@ TEST(Reference, CausalProjectionIsTheGreatestCausalSeriesBelow) {
     EXPECT_EQ(diff(prcaus(S({.p = {{-4, 1}}, .q = {{-2, 3}}, .r = {1, 1}})),
                    S({.q = {{0, 5}}, .r = {1, 1}}), lo, hi), "");
     EXPECT_EQ(diff(prcaus(S({.q = {{neg_inf, pos_inf}}})), S({.q = {{0, pos_inf}}}), lo, hi), "");
+}
+
+// The bridge to the engine: exponents and sentinels both ways, and an input brought to
+// canonical form by the engine keeps its value.
+TEST(EngineBridge, ConversionsAndCanonicalFormKeepTheValue) {
+    using namespace quorvane;
+    EXPECT_EQ(test::to_reference(plus_inf), pos_inf);
+    EXPECT_EQ(test::to_reference(minus_inf), neg_inf);
+    EXPECT_EQ(test::to_engine(Val{-5}), -5);
+    EXPECT_THROW(test::to_engine(Val{2147483647}), std::out_of_range);
+    EXPECT_THROW(test::to_engine(Val{-2147483648}), std::out_of_range);
+    EXPECT_TRUE(test::to_reference(poly()) == std::vector<Mono>{Mono{}});
+
+    std::mt19937_64 rng(7);
+    for (int t = 0; t < 300; ++t) {
+        const Series in = random_series(rng);
+        SCOPED_TRACE(to_string(in));
+        const series s = test::to_engine(in);
+        EXPECT_TRUE(s.canonical());
+        EXPECT_SAME_VALUE(s, S(in), lo, hi);
+    }
 }

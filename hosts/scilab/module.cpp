@@ -158,7 +158,13 @@ void give_result(call& c) {
         return;
     }
     const int at = c.rhs + 1;
-    if (o->what == created::booleans) {
+    if (o->what == created::booleans && (o->rows == 0 || o->cols == 0)) {
+        // Scilab has one empty matrix, []; a boolean one cannot be allocated.
+        if (createEmptyMatrix(ctx, at) != 0) {
+            report(999, "%s: Scilab could not create the result", c.fname);
+            return;
+        }
+    } else if (o->what == created::booleans) {
         int* dst = nullptr;
         if (allocMatrixOfBoolean(ctx, at, o->rows, o->cols, &dst).iErr) {
             report(999, "%s: Scilab could not create the result", c.fname);

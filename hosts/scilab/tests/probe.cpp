@@ -53,6 +53,15 @@ int booleans(const char*) {
     return 0;
 }
 
+// a \ b: an empty boolean matrix.
+int no_booleans(const char*) {
+    const std::int32_t pos = 3, zero = 0;
+    std::int32_t l;
+    if (!createvar_(&pos, "b", &zero, &zero, &l, 1)) return 0;
+    intersci_.lhsvar[0] = pos;
+    return 0;
+}
+
 // a * b: the bytes of a followed by the bytes of b, as a new value.
 int concat_bytes(const char*) {
     const std::int64_t na = GetDataSize(1), nb = GetDataSize(2);
@@ -112,7 +121,7 @@ const row table[table_rows] = {
     {sci_gateway, unused, "%qvne_f_qvne"},
     {sci_gateway, concat_bytes, "%qvne_m_qvne"},
     {sci_gateway, unused, "%qvne_r_qvne"},
-    {sci_gateway, unused, "%qvne_l_qvne"},
+    {sci_gateway, no_booleans, "%qvne_l_qvne"},
     {sci_gateway, throws, "stargd"},
     {sci_gateway, unused, "%qvne_e"},
     {sci_gateway, same, "%qvne_t"},

@@ -25,7 +25,7 @@ endfunction
 
 ilib_verbose(0);
 addinter(probe_module, "quorvane_scilab", ["series"; "smatrix"; "prcaus"; "stargd"; ..
-    "%qvne_c_qvne"; "%qvne_a_qvne"; "%qvne_m_qvne"; "%qvne_o_qvne"; "%qvne_t"; "%qvne_e"]);
+    "%qvne_c_qvne"; "%qvne_a_qvne"; "%qvne_m_qvne"; "%qvne_o_qvne"; "%qvne_l_qvne"; "%qvne_t"; "%qvne_e"]);
 
 // getrhsvar_ "d": column-major doubles, infinities kept; "i": truncated toward zero.
 assert_checkequal(qv_shown("series([1.5 -2; 3 %inf])"), "2x2: 1.5 3 -2 inf");
@@ -55,6 +55,7 @@ qv_fails("a * mlist([""qvne"", ""data""], [1 2])", "probe : no raw data");
 
 // createvar_ "b": a boolean matrix, column-major.
 assert_checkequal(a == b, [%t %f %t; %f %t %f]);
+assert_checkequal(a \ b, []);
 
 // LhsVar naming an input returns that input.
 t = a';

@@ -267,9 +267,7 @@ void series::canonize_fields() const {
 
     if (!true_period) {
         p_ = oplus(p_, q_);
-        q_ = poly(p_.last());
-        p_.remove_last();
-        r_ = unit_period;
+        split_last();
         return;
     }
 
@@ -281,7 +279,7 @@ void series::canonize_fields() const {
     rotate();
 }
 
-// 8a. A pattern monomial dominated by an earlier one times a power of the period adds
+// A pattern monomial dominated by an earlier one times a power of the period adds
 // nothing: q[i] ⊗ r^m with m = ⌊(q[k].g − q[i].g)/ν⌋ ≥ 1 lies at or before q[k] in γ,
 // and if its date is at least q[k]'s, every q[k] ⊗ r^j is dominated by q[i] ⊗ r^(m+j).
 void series::reduce_pattern() const {
@@ -301,10 +299,10 @@ void series::reduce_pattern() const {
         q_.init(static_cast<std::uint32_t>(kept.size()), kept.data(), poly::canonical);
 }
 
-// 8b. A pattern that spans a period or more is restarted at its last monomial q[L]:
+// A pattern that spans a period or more is restarted at its last monomial q[L]:
 // each earlier q[i] contributes its powers below G = q[L].g to the transient part and
 // its first power at or after G to the new pattern. That power has γ exponent in
-// [G, G + ν) and, after 8a, a date below q[L].d + τ, so the new pattern spans less than
+// [G, G + ν) and, once reduce_pattern has run, a date below q[L].d + τ, so the new pattern spans less than
 // one period in both exponents.
 void series::unfold_pattern() const {
     const std::uint32_t n = q_.size();
@@ -331,7 +329,7 @@ void series::unfold_pattern() const {
     q_.init(static_cast<std::uint32_t>(A.size()), A.data(), poly::raw);
 }
 
-// 8c. The least period: for s ≥ 2 dividing ν and τ, the pattern may be s copies of its
+// The least period: for s ≥ 2 dividing ν and τ, the pattern may be s copies of its
 // first block C under r' = γ^(ν/s) δ^(τ/s); then C ⊗ r'* = q ⊗ r*. The copies of a block
 // that spans less than r' neither overlap nor dominate each other, so they can only
 // make up q when s divides the number n of pattern monomials: s > n never works, which
@@ -372,7 +370,7 @@ void series::factor_period() const {
     }
 }
 
-// 8d. A last transient monomial dominated by a pattern monomial adds nothing.
+// A last transient monomial dominated by a pattern monomial adds nothing.
 void series::absorb_tail() const {
     for (;;) {
         const gd z = p_.last();
@@ -382,7 +380,7 @@ void series::absorb_tail() const {
     }
 }
 
-// 8e. The pattern moves on by j periods, the fewest that put q[0] strictly after the
+// The pattern moves on by j periods, the fewest that put q[0] strictly after the
 // last transient monomial z in both exponents; the j periods it leaves behind join the
 // transient part. Of those, the powers that a transient monomial dominates are skipped
 // (see unroll), so a large j costs only the monomials that survive.
@@ -404,9 +402,9 @@ void series::align_pattern() const {
     p_ = oplus(M.finish(), p_);
 }
 
-// 8f. While the last transient monomial times r is the last pattern monomial, the
+// While the last transient monomial times r is the last pattern monomial, the
 // pattern can start one monomial earlier. It stays canonical: the transient monomial
-// lies strictly before q[0] (8e), and dropping the last monomial keeps the span below
+// lies strictly before q[0] (align_pattern), and dropping the last monomial keeps the span below
 // one period.
 void series::rotate() const {
     for (;;) {

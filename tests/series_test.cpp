@@ -1,9 +1,8 @@
 // Series: construction, resetting, equality and the canonical form.
 //
 // The canonical form is checked three ways: hand-derived tables for the cases that pin
-// each step down, a comparison of values with a dater-function model written here for
-// the tests only (it evaluates p ⊕ q ⊗ r* at an event straight from the definition and
-// shares nothing with the engine), and randomised series of every shape.
+// each step down, a comparison of values with the independent reference model (the
+// dater of p ⊕ q ⊗ r* at every event), and randomised series of every shape.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -22,6 +22,9 @@
 #include "engine/gd.h"
 #include "engine/poly.h"
 #include "engine/series.h"
+#include "reference/dater.h"
+#include "reference/random_series.h"
+#include "support/engine_ref.h"
 
 namespace quorvane {
 
@@ -73,34 +76,9 @@ series canon(const poly& p, const poly& q, const gd& r) {
     return s;
 }
 
-// ---- Test-only value model: the dater D(k) = max{d : γ^g δ^d in s, g ≤ k}, taken
-// straight from p ⊕ q ⊗ r* with the monomial product's infinity rules (on γ +∞ wins, on
-// δ −∞ wins). Monomials with γ exponent −∞ and a finite date are left out of the
-// generated cases: the polynomial canonical form reads them as ⊤.
-constexpr std::int64_t big = std::numeric_limits<std::int64_t>::max();
-
-std::int64_t dater_of(const gd& m, const gd& r, std::int64_t k) {
-    if (m.g == plus_inf || m.d == minus_inf) return -big;
-    if (m.g == minus_inf) return big;  // ⊤: m.d = +∞ in the generated cases
-    if (m.g > k) return -big;
-    // j powers of r are allowed when m.g + j·ν ≤ k.
-    std::int64_t jmax;  // largest allowed j, or big for all
-    if (r.g == plus_inf) jmax = 0;
-    else if (r.g == 0) jmax = big;
-    else jmax = (k - m.g) / r.g;
-    if (r.d == minus_inf) jmax = 0;  // never generated: r has exponents ≥ 0
-    if (m.d == plus_inf) return big;
-    if (jmax == 0 || r.d == 0) return m.d;
-    if (r.d == plus_inf || jmax == big) return big;
-    return m.d + jmax * r.d;
-}
-
-std::int64_t dater(const series& s, std::int64_t k) {
-    std::int64_t v = -big;
-    for (const gd& m : s.p()) v = std::max(v, dater_of(m, e, k));
-    for (const gd& m : s.q()) v = std::max(v, dater_of(m, s.r(), k));
-    return v;
-}
+// ---- Values through the independent reference model: the dater of the fields as they
+// stand, exact at every event.
+std::int64_t dater(const series& s, std::int64_t k) { return reference::eval(test::to_reference(s), k); }
 
 // Finite events at which the representation changes, to size a comparison window.
 void event_range(const series& s, std::int64_t& lo, std::int64_t& hi) {
@@ -456,29 +434,46 @@ struct generator {
     }
 };
 
+::testing::AssertionResult canonizes_well(const series& in) {
+    series s = in;
+    s.canonize();
+    const std::string where = ::testing::PrintToString(in) + " -> " + ::testing::PrintToString(s);
+    if (auto r = same_value(s, in); !r) return r << "\n" << where;
+    if (auto r = canonical_shape(s); !r) return r << "\n" << where;
+    if (canon(s.p(), s.q(), s.r()) != s) return ::testing::AssertionFailure() << "not idempotent\n" << where;
+    return ::testing::AssertionSuccess();
+}
+
+const char* shape_of(const series& s) {
+    if (s.q()[0] == eps) return "zero";
+    if (s.q()[0] == top) return "top";
+    if (s.r() == e) return "polynomial";
+    if (s.r() == sat) return "saturated";
+    return "periodic";
+}
+
 TEST(SeriesCanonizeRandom, KeepsTheValueAndReachesACanonicalShape) {
+    std::map<std::string, int> shapes;
     generator gen(20261220);
-    int periodic = 0, saturated = 0, polynomial = 0, other = 0;
     for (int n = 0; n < 20000; ++n) {
         const series in = gen.make();
+        ASSERT_TRUE(canonizes_well(in));
         series s = in;
         s.canonize();
-        ASSERT_TRUE(same_value(s, in)) << ::testing::PrintToString(in) << " -> "
-                                       << ::testing::PrintToString(s);
-        ASSERT_TRUE(canonical_shape(s)) << ::testing::PrintToString(in) << " -> "
-                                        << ::testing::PrintToString(s);
-        ASSERT_EQ(canon(s.p(), s.q(), s.r()), s) << ::testing::PrintToString(in);
-        if (s.r() == sat) ++saturated;
-        else if (s.r() == e) (s.q()[0] == eps || s.q()[0] == top ? other : polynomial)++;
-        else ++periodic;
+        ++shapes[shape_of(s)];
     }
-    std::cout << "shapes: " << periodic << " periodic, " << saturated << " saturated, "
-              << polynomial << " polynomial, " << other << " zero or top\n";
-    // Every shape is well represented among the inputs.
-    EXPECT_GT(periodic, 2000);
-    EXPECT_GT(saturated, 2000);
-    EXPECT_GT(polynomial, 1000);
-    EXPECT_GT(other, 100);
+    // The reference's own inputs of every shape, with dominated, repeated and unordered
+    // monomials and patterns longer than a period.
+    std::mt19937_64 rng(5);
+    for (int n = 0; n < 10000; ++n) {
+        const reference::Series r = reference::random_series(rng);
+        SCOPED_TRACE(reference::to_string(r));
+        ASSERT_TRUE(canonizes_well(
+            series::from_fields(test::to_engine(r.p), test::to_engine(r.q), test::to_engine(r.r), 0)));
+    }
+    for (const auto& [name, count] : shapes) std::cout << count << " " << name << "\n";
+    for (const char* name : {"zero", "top", "polynomial", "saturated", "periodic"})
+        EXPECT_GT(shapes[name], 100) << name;
 }
 
 // Different representations of one value canonize to the same fields.

@@ -39,6 +39,9 @@ end
 assert_checkequal(lines, expected);
 assert_checkequal(qv_shown("disp(a)"), [""; expected]);
 assert_checkequal(qv_shown("disp(smatrix(1, 1))"), [""; "[1,1] eps+(eps)[g^0d^0]*"]);
+// An infinite exponent's degree bytes reach the UTF-8 console as degree signs.
+shown = qv_shown("%qvne_p(series([2 %inf]))");
+assert_checktrue(strindex(shown, "d^+" + ascii([194 176 194 176])) <> []);
 
 // size, all its forms.
 assert_checkequal(size(a), [2 3]);

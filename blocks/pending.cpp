@@ -15,16 +15,10 @@ namespace {
 #define QUORVANE_PENDING(f) \
     extern "C" int f(const char* fname) { return pending(fname); }
 
-QUORVANE_PENDING(intinf)
 
 
 
 
-
-
-QUORVANE_PENDING(intrfrac)
-
-QUORVANE_PENDING(intlfrac)
 
 QUORVANE_PENDING(intstargd)
 

@@ -9,9 +9,6 @@ b = smatrix(2, 2);
 x = 3;
 y = a;
 pending = [
-    "a ^ b",           "%qvne_p_qvne"
-    "a / b",           "%qvne_r_qvne"
-    "a \ b",           "%qvne_l_qvne"
     "stargd(a)",       "stargd"
     "prcaus(a)",       "prcaus"
 ];

@@ -1,0 +1,231 @@
+// Residuation of series: by a monomial and by a series, the edge cases of each case, then
+// random operands of every shape, causal or not, against the inf-deconvolution of the
+// reference daters, and the Galois property x ⊗ b ≼ a exactly when x ≼ a ◦/ b.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/gd.h"
+#include "engine/poly.h"
+#include "engine/series.h"
+#include "reference/dater.h"
+#include "reference/random_series.h"
+
+using namespace quorvane;
+
+namespace {
+
+// ---- Series by their fields, readable forms, and the bridge to the reference daters.
+
+poly raw(const std::vector<gd>& ms) {
+    poly P;
+    if (ms.empty()) return P;
+    P.assign(static_cast<std::uint32_t>(ms.size()), ms.data(), poly::raw);
+    return P;
+}
+poly mono(const std::vector<gd>& ms) {
+    poly P = raw(ms);
+    P.simplify();
+    return P;
+}
+// init(P, Q, R): the canonical form of p ⊕ q ⊗ r*.
+series make(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
+    return series(mono(p), mono(q), r);
+}
+
+std::string num(std::int32_t x) {
+    if (x == plus_inf) return "+inf";
+    if (x == minus_inf) return "-inf";
+    return std::to_string(x);
+}
+std::string show(const poly& P) {
+    std::string out = "{";
+    for (const gd& m : P) out += "(" + num(m.g) + "," + num(m.d) + ")";
+    return out + "}";
+}
+std::string show(const series& s) {
+    return "(" + show(s.p()) + "; " + show(s.q()) + "; (" + num(s.r().g) + "," + num(s.r().d) + "))";
+}
+
+reference::Val val(std::int32_t x) {
+    if (x == plus_inf) return reference::pos_inf;
+    if (x == minus_inf) return reference::neg_inf;
+    return x;
+}
+std::int32_t exponent(reference::Val x) {
+    if (x == reference::pos_inf) return plus_inf;
+    if (x == reference::neg_inf) return minus_inf;
+    return static_cast<std::int32_t>(x);
+}
+reference::Series ref_of(const series& s) {
+    reference::Series out;
+    for (const gd& m : s.p()) out.p.push_back({val(m.g), val(m.d)});
+    for (const gd& m : s.q()) out.q.push_back({val(m.g), val(m.d)});
+    out.r = {val(s.r().g), val(s.r().d)};
+    return out;
+}
+poly poly_of(const std::vector<reference::Mono>& ms) {
+    std::vector<gd> v;
+    for (const auto& m : ms) v.push_back(gd(exponent(m.g), exponent(m.d)));
+    return raw(v);
+}
+
+constexpr reference::Val lo = -80, hi = 330;       // sampled
+constexpr reference::Val cmp_lo = -60, cmp_hi = 260;  // compared
+
+reference::Dater sample_of(const series& s) { return reference::sample(ref_of(s), lo, hi); }
+std::string diff_with(const series& got, const reference::Dater& want) {
+    return reference::diff(sample_of(got), want, cmp_lo, cmp_hi);
+}
+// a ≼ b on the compared window.
+bool below(const reference::Dater& a, const reference::Dater& b) {
+    for (reference::Val k = cmp_lo; k <= cmp_hi; ++k)
+        if (a.at(k) > b.at(k)) return false;
+    return true;
+}
+
+// A random input of the reference's generator (any shape, either sign, raw lists) as the
+// engine reads it, beside its exact dater taken from the raw lists.
+struct input {
+    reference::Series raw;
+    series s;
+    reference::Dater dater;
+    std::string text;
+};
+input random_input(std::mt19937_64& rng) {
+    input in;
+    in.raw = reference::random_series(rng);
+    in.s = series(poly_of(in.raw.p), poly_of(in.raw.q),
+                  gd(exponent(in.raw.r.g), exponent(in.raw.r.d)));
+    in.dater = reference::sample(in.raw, lo, hi);
+    in.text = reference::to_string(in.raw);
+    return in;
+}
+const gd inf_d(0, plus_inf);
+
+
+}  // namespace
+
+TEST(SeriesFrac, ByMonomial) {
+    const series per11 = make({}, {{0, 0}}, {1, 1});
+    const series s = make({{0, 1}}, {{2, 3}}, {1, 2});
+    struct {
+        const char* name;
+        series s;
+        gd m;
+        series want;
+    } cases[] = {
+        {"shift", s, gd(1, 1), make({{-1, 0}}, {{1, 2}}, {1, 2})},
+        {"negative shift", per11, gd(-3, 2), make({}, {{3, -2}}, {1, 1})},
+        {"by epsilon", s, gd(), series::top()},
+        {"by top", s, gd::top(), series::zero()},
+        {"zero by epsilon", series::zero(), gd(), series::top()},
+        {"zero by e", series::zero(), gd(0, 0), series::zero()},
+        {"saturated", make({}, {{2, plus_inf}}, inf_d), gd(1, 5), make({}, {{1, plus_inf}}, inf_d)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const series got = frac(c.s, c.m);
+        EXPECT_EQ(got.canonical(), 1);
+        EXPECT_EQ(show(got), show(c.want));
+    }
+    // The operand is used as stored: a series flagged 0 stays so.
+    const series raw_s = series::from_fields(mono({{0, 0}}), mono({{2, 2}}), gd(2, 2), 0);
+    const series got = frac(raw_s, gd(1, 1));
+    EXPECT_EQ(raw_s.canonical(), 0);
+    EXPECT_EQ(diff_with(got, reference::frac(sample_of(make({{0, 0}}, {{2, 2}}, {2, 2})),
+                                             sample_of(series(mono({{1, 1}}))), lo, hi)),
+              "");
+}
+
+TEST(SeriesFrac, EdgeCases) {
+    const series per11 = make({}, {{0, 0}}, {1, 1});
+    const series per12 = make({}, {{0, 0}}, {1, 2});
+    const series poly_s = make({{3, 7}}, {{5, 9}}, {0, 0});
+    const series sat2 = make({}, {{2, plus_inf}}, inf_d);
+    struct {
+        const char* name;
+        series a, b;
+        series want;
+    } cases[] = {
+        {"by zero", per11, series::zero(), series::top()},
+        {"top dividend", series::top(), per11, series::top()},
+        {"zero by zero", series::zero(), series::zero(), series::top()},
+        {"zero dividend", series::zero(), per11, series::zero()},
+        {"by top", per11, series::top(), series::zero()},
+        {"polynomial by periodic", poly_s, per11, series::zero()},
+        {"polynomial by saturated", poly_s, sat2, series::zero()},
+        {"periodic by saturated", per11, sat2, series::zero()},
+        {"two polynomials", poly_s, make({}, {{1, 2}}, {0, 0}), make({{2, 5}}, {{4, 7}}, {0, 0})},
+        {"periodic by a monomial", per11, make({}, {{1, 1}}, {0, 0}), make({}, {{-1, -1}}, {1, 1})},
+        {"steeper divisor", per11, per12, series::zero()},
+        {"flatter divisor", per12, per11, per12},
+        {"saturated by periodic", sat2, per11, make({}, {{2, plus_inf}}, inf_d)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const series got = frac(c.a, c.b);
+        EXPECT_EQ(got.canonical(), 1);
+        EXPECT_EQ(show(got), show(c.want));
+    }
+}
+
+TEST(SeriesFrac, OperandsFlaggedZeroAreCanonizedInPlace) {
+    const series a = series::from_fields(mono({{0, 0}}), mono({{2, 2}}), gd(2, 2), 0);
+    const series b = series::from_fields(poly(), mono({{0, 0}}), gd(1, 1), 0);
+    (void)frac(a, b);
+    EXPECT_EQ(a.canonical(), 1);
+    EXPECT_EQ(b.canonical(), 1);
+}
+
+// The strongest test: every shape of dividend and divisor, causal or not, against the
+// reference residuation of the raw inputs.
+TEST(SeriesFrac, RandomAgainstReference) {
+    std::mt19937_64 rng(20261221);
+    for (int n = 0; n < 4000; ++n) {
+        const input a = random_input(rng), b = random_input(rng);
+        SCOPED_TRACE(a.text + "  /  " + b.text);
+        const series x = frac(a.s, b.s);
+        ASSERT_TRUE(x.has_canonical_shape()) << show(x);
+        ASSERT_EQ(x.canonical(), 1);
+        ASSERT_EQ(diff_with(x, reference::frac(a.dater, b.dater, lo, hi)), "") << show(x);
+    }
+}
+
+// x ⊗ b ≼ a exactly when x ≼ a ◦/ b, for random x: the engine's residuation is a
+// solution and every solution lies below it.
+TEST(SeriesFrac, GaloisProperty) {
+    std::mt19937_64 rng(4242);
+    for (int n = 0; n < 1000; ++n) {
+        const input a = random_input(rng), b = random_input(rng);
+        const series x = frac(a.s, b.s);
+        const auto dx = sample_of(x);
+        SCOPED_TRACE(a.text + "  /  " + b.text + " = " + show(x));
+        ASSERT_TRUE(below(reference::otimes(dx, b.dater), a.dater));
+        for (int t = 0; t < 4; ++t) {
+            const input y = random_input(rng);
+            ASSERT_EQ(below(reference::otimes(y.dater, b.dater), a.dater), below(y.dater, dx)) << y.text;
+        }
+    }
+}
+
+TEST(SeriesFrac, LongTransients) {
+    // The dividend's transient spans thousands of periods of the divisor; the result
+    // is γ^0 δ^(1−n) (γδ)*, found by doubling the shifts rather than one at a time.
+    const series b = make({}, {{0, 0}}, {1, 1});
+    const series a = make({{0, 0}}, {{20000, 1}}, {1, 1});
+    EXPECT_EQ(show(frac(a, b)), show(make({}, {{0, -19999}}, {1, 1})));
+    // At 10^9 periods an intermediate lower bound would need more monomials than a
+    // polynomial holds: a clear error, not a hang.
+    const series far = make({{0, 0}}, {{1000000000, 1}}, {1, 1});
+    try {
+        const series x = frac(far, b);
+        EXPECT_EQ(show(x), show(make({}, {{0, -999999999}}, {1, 1})));
+    } catch (const mem_limite& e) {
+        EXPECT_EQ(e.code, 0);
+    }
+}

@@ -1,0 +1,267 @@
+// Greatest lower bound of series: the edge cases of each case of the algorithm, then
+// random operands of every shape, causal or not, against the pointwise minimum of the
+// reference daters.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/gd.h"
+#include "engine/poly.h"
+#include "engine/series.h"
+#include "reference/dater.h"
+#include "reference/random_series.h"
+
+using namespace quorvane;
+
+namespace {
+
+// ---- Series by their fields, readable forms, and the bridge to the reference daters.
+
+poly raw(const std::vector<gd>& ms) {
+    poly P;
+    if (ms.empty()) return P;
+    P.assign(static_cast<std::uint32_t>(ms.size()), ms.data(), poly::raw);
+    return P;
+}
+poly mono(const std::vector<gd>& ms) {
+    poly P = raw(ms);
+    P.simplify();
+    return P;
+}
+// init(P, Q, R): the canonical form of p ⊕ q ⊗ r*.
+series make(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
+    return series(mono(p), mono(q), r);
+}
+
+std::string num(std::int32_t x) {
+    if (x == plus_inf) return "+inf";
+    if (x == minus_inf) return "-inf";
+    return std::to_string(x);
+}
+std::string show(const poly& P) {
+    std::string out = "{";
+    for (const gd& m : P) out += "(" + num(m.g) + "," + num(m.d) + ")";
+    return out + "}";
+}
+std::string show(const series& s) {
+    return "(" + show(s.p()) + "; " + show(s.q()) + "; (" + num(s.r().g) + "," + num(s.r().d) + "))";
+}
+
+reference::Val val(std::int32_t x) {
+    if (x == plus_inf) return reference::pos_inf;
+    if (x == minus_inf) return reference::neg_inf;
+    return x;
+}
+std::int32_t exponent(reference::Val x) {
+    if (x == reference::pos_inf) return plus_inf;
+    if (x == reference::neg_inf) return minus_inf;
+    return static_cast<std::int32_t>(x);
+}
+reference::Series ref_of(const series& s) {
+    reference::Series out;
+    for (const gd& m : s.p()) out.p.push_back({val(m.g), val(m.d)});
+    for (const gd& m : s.q()) out.q.push_back({val(m.g), val(m.d)});
+    out.r = {val(s.r().g), val(s.r().d)};
+    return out;
+}
+poly poly_of(const std::vector<reference::Mono>& ms) {
+    std::vector<gd> v;
+    for (const auto& m : ms) v.push_back(gd(exponent(m.g), exponent(m.d)));
+    return raw(v);
+}
+
+constexpr reference::Val lo = -80, hi = 480;       // sampled
+constexpr reference::Val cmp_lo = -60, cmp_hi = 400;  // compared
+
+reference::Dater sample_of(const series& s) { return reference::sample(ref_of(s), lo, hi); }
+std::string diff_with(const series& got, const reference::Dater& want) {
+    return reference::diff(sample_of(got), want, cmp_lo, cmp_hi);
+}
+// a ≼ b on the compared window.
+bool below(const reference::Dater& a, const reference::Dater& b) {
+    for (reference::Val k = cmp_lo; k <= cmp_hi; ++k)
+        if (a.at(k) > b.at(k)) return false;
+    return true;
+}
+
+// A random input of the reference's generator (any shape, either sign, raw lists) as the
+// engine reads it, beside its exact dater taken from the raw lists.
+struct input {
+    reference::Series raw;
+    series s;
+    reference::Dater dater;
+    std::string text;
+};
+input random_input(std::mt19937_64& rng) {
+    input in;
+    in.raw = reference::random_series(rng);
+    in.s = series(poly_of(in.raw.p), poly_of(in.raw.q),
+                  gd(exponent(in.raw.r.g), exponent(in.raw.r.d)));
+    in.dater = reference::sample(in.raw, lo, hi);
+    in.text = reference::to_string(in.raw);
+    return in;
+}
+input random_input(std::mt19937_64& rng, reference::Shape shape) {
+    input in;
+    in.raw = reference::random_series(rng, shape);
+    in.s = series(poly_of(in.raw.p), poly_of(in.raw.q),
+                  gd(exponent(in.raw.r.g), exponent(in.raw.r.d)));
+    in.dater = reference::sample(in.raw, lo, hi);
+    in.text = reference::to_string(in.raw);
+    return in;
+}
+const gd inf_d(0, plus_inf);  // γ^0 δ^+∞, the period of a saturated polynomial
+
+struct inf_case {
+    const char* name;
+    series a, b;
+    series want;
+};
+
+}  // namespace
+
+TEST(SeriesInf, EdgeCases) {
+    const series per11 = make({}, {{0, 0}}, {1, 1});
+    const inf_case cases[] = {
+        {"zero first", series::zero(), per11, series::zero()},
+        {"zero second", per11, series::zero(), series::zero()},
+        {"top first", series::top(), per11, per11},
+        {"top second", per11, series::top(), per11},
+        {"two saturated", make({}, {{2, plus_inf}}, inf_d), make({}, {{5, plus_inf}}, inf_d),
+         make({}, {{5, plus_inf}}, inf_d)},
+        {"saturated and polynomial", make({}, {{2, plus_inf}}, inf_d), make({}, {{1, 3}}, {0, 0}),
+         make({}, {{2, 3}}, {0, 0})},
+        // Equal rates: c = (2, 2), E = 2, R = 1; Q = {e, γδ} under (2, 2) is (γδ)*.
+        {"equal rates", per11, make({}, {{0, 1}}, {2, 2}), per11},
+        // Different rates: A = (γδ)*, N = 2, Den = 1, K = 2.
+        {"different rates", per11, make({}, {{0, 0}}, {1, 2}), per11},
+        {"different rates swapped", make({}, {{0, 0}}, {1, 2}), per11, per11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const series got = inf(c.a, c.b);
+        EXPECT_EQ(got.canonical(), 1);
+        EXPECT_EQ(show(got), show(c.want));
+        EXPECT_EQ(show(inf(c.b, c.a)), show(c.want));
+    }
+}
+
+TEST(SeriesInf, WithPolynomial) {
+    const series per11 = make({}, {{0, 0}}, {1, 1});
+    const series sat2 = make({}, {{2, plus_inf}}, inf_d);
+    struct {
+        const char* name;
+        series s;
+        poly P;
+        series want;
+    } cases[] = {
+        {"empty polynomial", per11, poly(), series::zero()},
+        {"top polynomial", per11, poly(gd::top()), per11},
+        {"top series", series::top(), mono({{1, 2}, {3, 5}}), make({{1, 2}}, {{3, 5}}, {0, 0})},
+        {"saturated against saturated", sat2, mono({{4, plus_inf}}), make({}, {{4, plus_inf}}, inf_d)},
+        // Saturated P: the periods from the third on lie below γ^3 δ^+∞.
+        {"saturated P", per11, mono({{0, 5}, {3, plus_inf}}), per11},
+        // Finite P: a polynomial result, the periods cut at P's last date.
+        {"finite P", per11, mono({{1, 4}}), make({}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, {0, 0})},
+        {"P raw", per11, raw({{4, 2}, {1, 4}, {2, 0}}), make({}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, {0, 0})},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const series got = inf(c.s, c.P);
+        EXPECT_EQ(got.canonical(), 1);
+        EXPECT_EQ(show(got), show(c.want));
+    }
+    // A polynomial flagged raw is read through a canonical copy, the argument unchanged.
+    poly P = raw({{4, 2}, {1, 4}});
+    const poly before = P;
+    (void)inf(per11, P);
+    EXPECT_EQ(P.simplified(), poly::raw);
+    EXPECT_TRUE(P == before);
+}
+
+TEST(SeriesInf, OperandsFlaggedZeroAreCanonizedInPlace) {
+    poly p = mono({{0, 0}}), q = mono({{2, 2}});
+    const series a = series::from_fields(p, q, gd(2, 2), 0);  // (γ²δ²)*-ish, not canonical
+    const series b = make({}, {{0, 0}}, {1, 1});
+    const series got = inf(a, b);
+    EXPECT_EQ(a.canonical(), 1);
+    EXPECT_TRUE(a.has_canonical_shape());
+    EXPECT_EQ(diff_with(got, inf(sample_of(a), sample_of(b))), "");
+}
+
+// The strongest test: random operands of every shape, compared with the pointwise
+// minimum of the reference daters of the raw inputs, in both operand orders.
+TEST(SeriesInf, RandomAgainstReference) {
+    std::mt19937_64 rng(20261220);
+    for (int n = 0; n < 6000; ++n) {
+        const input a = random_input(rng), b = random_input(rng);
+        SCOPED_TRACE(a.text + "  ^  " + b.text);
+        const series got = inf(a.s, b.s);
+        ASSERT_TRUE(got.has_canonical_shape()) << show(got);
+        ASSERT_EQ(got.canonical(), 1);
+        ASSERT_EQ(diff_with(got, reference::inf(a.dater, b.dater)), "") << show(got);
+        ASSERT_EQ(show(inf(b.s, a.s)), show(got));
+    }
+}
+
+TEST(SeriesInf, RandomWithPolynomialAgainstReference) {
+    std::mt19937_64 rng(7);
+    for (int n = 0; n < 4000; ++n) {
+        const input a = random_input(rng);
+        const input b = random_input(
+            rng, n % 2 ? reference::Shape::polynomial : reference::Shape::saturated);
+        // P in any state: the raw lists of the input, as one polynomial.
+        std::vector<gd> ms;
+        for (const auto& m : b.raw.p) ms.push_back(gd(exponent(m.g), exponent(m.d)));
+        for (const auto& m : b.raw.q) ms.push_back(gd(exponent(m.g), exponent(m.d)));
+        const poly P = raw(ms);
+        const reference::Series rp{.p = b.raw.p, .q = b.raw.q, .r = {0, 0}};
+        SCOPED_TRACE(a.text + "  ^  " + reference::to_string(rp));
+        const series got = inf(a.s, P);
+        ASSERT_TRUE(got.has_canonical_shape()) << show(got);
+        ASSERT_EQ(diff_with(got, reference::inf(a.dater, reference::sample(rp, lo, hi))), "")
+            << show(got);
+    }
+}
+
+// The lower bound is the greatest series below both: every random x ≼ a and ≼ b is ≼ it.
+TEST(SeriesInf, GreatestLowerBound) {
+    std::mt19937_64 rng(99);
+    for (int n = 0; n < 1500; ++n) {
+        const input a = random_input(rng), b = random_input(rng), x = random_input(rng);
+        const auto dm = sample_of(inf(a.s, b.s));
+        const bool below_both = below(x.dater, a.dater) && below(x.dater, b.dater);
+        ASSERT_EQ(below_both, below(x.dater, dm)) << a.text << " ^ " << b.text << " x " << x.text;
+    }
+}
+
+TEST(SeriesInf, LargeOffsetsStayCheap) {
+    // Patterns far apart with equal rates: one bound per pair of monomials, whatever the
+    // distance between them.
+    const series a = make({}, {{0, 0}}, {1, 1});
+    const series b = make({}, {{1000000, 2000000}}, {1, 1});
+    const series got = inf(a, b);
+    EXPECT_EQ(show(got), show(make({}, {{1000000, 1000000}}, {1, 1})));
+}
+
+TEST(SeriesInf, BlowUpsAreClearErrors) {
+    // A result whose transient needs about 10^9 monomials.
+    const series a = make({}, {{0, 1000000000}}, {1, 1});
+    const series b = make({}, {{0, 0}}, {1, 2});
+    EXPECT_THROW(inf(a, b), mem_limite);
+    // Exponents that leave the 32-bit range.
+    const series c = make({}, {{0, 0}}, {1, 1});
+    const series d = make({}, {{0, 2000000000}}, {1, 1000000});
+    try {
+        (void)inf(c, d);
+        SUCCEED();
+    } catch (const taille_incorrecte& e) {
+        EXPECT_EQ(e.code, 2);
+    } catch (const mem_limite& e) {
+        EXPECT_EQ(e.code, 0);
+    }
+}

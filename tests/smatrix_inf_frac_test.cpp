@@ -1,0 +1,228 @@
+// Matrix lower bound and residuations on small random matrices: each entry against the
+// lower bound of reference residuations, and the defining inequalities Q ⊗ X ≼ P and
+// X ⊗ Q ≼ P checked with reference products; shapes, empty operands and bounds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/gd.h"
+#include "engine/poly.h"
+#include "engine/series.h"
+#include "engine/smatrix.h"
+#include "reference/dater.h"
+#include "reference/random_series.h"
+
+using namespace quorvane;
+using reference::Dater;
+
+namespace {
+
+// ---- Series by their fields, readable forms, and the bridge to the reference daters.
+
+poly raw(const std::vector<gd>& ms) {
+    poly P;
+    if (ms.empty()) return P;
+    P.assign(static_cast<std::uint32_t>(ms.size()), ms.data(), poly::raw);
+    return P;
+}
+
+std::string num(std::int32_t x) {
+    if (x == plus_inf) return "+inf";
+    if (x == minus_inf) return "-inf";
+    return std::to_string(x);
+}
+std::string show(const poly& P) {
+    std::string out = "{";
+    for (const gd& m : P) out += "(" + num(m.g) + "," + num(m.d) + ")";
+    return out + "}";
+}
+std::string show(const series& s) {
+    return "(" + show(s.p()) + "; " + show(s.q()) + "; (" + num(s.r().g) + "," + num(s.r().d) + "))";
+}
+
+reference::Val val(std::int32_t x) {
+    if (x == plus_inf) return reference::pos_inf;
+    if (x == minus_inf) return reference::neg_inf;
+    return x;
+}
+std::int32_t exponent(reference::Val x) {
+    if (x == reference::pos_inf) return plus_inf;
+    if (x == reference::neg_inf) return minus_inf;
+    return static_cast<std::int32_t>(x);
+}
+reference::Series ref_of(const series& s) {
+    reference::Series out;
+    for (const gd& m : s.p()) out.p.push_back({val(m.g), val(m.d)});
+    for (const gd& m : s.q()) out.q.push_back({val(m.g), val(m.d)});
+    out.r = {val(s.r().g), val(s.r().d)};
+    return out;
+}
+poly poly_of(const std::vector<reference::Mono>& ms) {
+    std::vector<gd> v;
+    for (const auto& m : ms) v.push_back(gd(exponent(m.g), exponent(m.d)));
+    return raw(v);
+}
+
+constexpr reference::Val lo = -80, hi = 330;       // sampled
+constexpr reference::Val cmp_lo = -60, cmp_hi = 260;  // compared
+
+reference::Dater sample_of(const series& s) { return reference::sample(ref_of(s), lo, hi); }
+std::string diff_with(const series& got, const reference::Dater& want) {
+    return reference::diff(sample_of(got), want, cmp_lo, cmp_hi);
+}
+// a ≼ b on the compared window.
+bool below(const reference::Dater& a, const reference::Dater& b) {
+    for (reference::Val k = cmp_lo; k <= cmp_hi; ++k)
+        if (a.at(k) > b.at(k)) return false;
+    return true;
+}
+
+// A random input of the reference's generator (any shape, either sign, raw lists) as the
+// engine reads it, beside its exact dater taken from the raw lists.
+struct input {
+    reference::Series raw;
+    series s;
+    reference::Dater dater;
+    std::string text;
+};
+input random_input(std::mt19937_64& rng) {
+    input in;
+    in.raw = reference::random_series(rng);
+    in.s = series(poly_of(in.raw.p), poly_of(in.raw.q),
+                  gd(exponent(in.raw.r.g), exponent(in.raw.r.d)));
+    in.dater = reference::sample(in.raw, lo, hi);
+    in.text = reference::to_string(in.raw);
+    return in;
+}
+series random_series(std::mt19937_64& rng) { return random_input(rng).s; }
+
+smatrix random_matrix(std::mt19937_64& rng, std::int32_t rows, std::int32_t cols) {
+    smatrix m(rows, cols);
+    for (std::int32_t i = 0; i < rows; ++i)
+        for (std::int32_t j = 0; j < cols; ++j) m(i, j) = random_series(rng);
+    return m;
+}
+
+std::string show(const smatrix& m) {
+    std::string out;
+    for (std::int32_t i = 0; i < m.rows(); ++i) {
+        for (std::int32_t j = 0; j < m.cols(); ++j) out += show(m(i, j)) + "  ";
+        out += "\n";
+    }
+    return out;
+}
+
+bool same(const smatrix& a, const smatrix& b) {
+    if (a.rows() != b.rows() || a.cols() != b.cols()) return false;
+    for (std::int32_t i = 0; i < a.rows(); ++i)
+        for (std::int32_t j = 0; j < a.cols(); ++j)
+            if (!(a(i, j) == b(i, j))) return false;
+    return true;
+}
+
+Dater ref_frac(const series& a, const series& b) {
+    return reference::frac(sample_of(a), sample_of(b), lo, hi);
+}
+
+}  // namespace
+
+TEST(SmatrixInfFrac, LowerBoundEntrywise) {
+    std::mt19937_64 rng(11);
+    for (int n = 0; n < 40; ++n) {
+        const smatrix a = random_matrix(rng, 2, 3), b = random_matrix(rng, 2, 3);
+        const smatrix a0 = a, b0 = b;
+        const smatrix m = inf(a, b);
+        ASSERT_EQ(m.rows(), 2);
+        ASSERT_EQ(m.cols(), 3);
+        for (std::int32_t i = 0; i < 2; ++i)
+            for (std::int32_t j = 0; j < 3; ++j)
+                ASSERT_EQ(diff_with(m(i, j), reference::inf(sample_of(a(i, j)), sample_of(b(i, j)))), "");
+        EXPECT_TRUE(same(a, a0) && same(b, b0));
+    }
+    const smatrix a = random_matrix(rng, 3, 3);
+    EXPECT_TRUE(same(inf(a, a), a));
+    EXPECT_TRUE(inf(smatrix(0, 0), smatrix(0, 0)).empty());
+    EXPECT_THROW(inf(smatrix(2, 2), smatrix(2, 3)), taille_incorrecte);
+}
+
+// X = Q \ P: X(i, j) is the lower bound over k of P(k, j) ◦/ Q(k, i), and Q ⊗ X ≼ P.
+TEST(SmatrixInfFrac, LeftResiduationAgainstReference) {
+    std::mt19937_64 rng(12);
+    for (int n = 0; n < 25; ++n) {
+        const smatrix p = random_matrix(rng, 3, 2), q = random_matrix(rng, 3, 4);
+        const smatrix x = lfrac(p, q);
+        ASSERT_EQ(x.rows(), 4);
+        ASSERT_EQ(x.cols(), 2);
+        SCOPED_TRACE("P\n" + show(p) + "Q\n" + show(q) + "X\n" + show(x));
+        for (std::int32_t i = 0; i < 4; ++i) {
+            for (std::int32_t j = 0; j < 2; ++j) {
+                Dater want = ref_frac(p(0, j), q(0, i));
+                for (std::int32_t k = 1; k < 3; ++k) want = reference::inf(want, ref_frac(p(k, j), q(k, i)));
+                ASSERT_EQ(diff_with(x(i, j), want), "") << i << "," << j;
+            }
+        }
+        for (std::int32_t k = 0; k < 3; ++k) {
+            for (std::int32_t j = 0; j < 2; ++j) {
+                Dater sum = reference::otimes(sample_of(q(k, 0)), sample_of(x(0, j)));
+                for (std::int32_t i = 1; i < 4; ++i)
+                    sum = reference::oplus(sum, reference::otimes(sample_of(q(k, i)), sample_of(x(i, j))));
+                ASSERT_TRUE(below(sum, sample_of(p(k, j))));
+            }
+        }
+    }
+}
+
+// X = P / Q: X(i, j) is the lower bound over k of P(i, k) ◦/ Q(j, k), and X ⊗ Q ≼ P.
+TEST(SmatrixInfFrac, RightResiduationAgainstReference) {
+    std::mt19937_64 rng(13);
+    for (int n = 0; n < 25; ++n) {
+        const smatrix p = random_matrix(rng, 2, 3), q = random_matrix(rng, 4, 3);
+        const smatrix x = rfrac(p, q);
+        ASSERT_EQ(x.rows(), 2);
+        ASSERT_EQ(x.cols(), 4);
+        SCOPED_TRACE("P\n" + show(p) + "Q\n" + show(q) + "X\n" + show(x));
+        for (std::int32_t i = 0; i < 2; ++i) {
+            for (std::int32_t j = 0; j < 4; ++j) {
+                Dater want = ref_frac(p(i, 0), q(j, 0));
+                for (std::int32_t k = 1; k < 3; ++k) want = reference::inf(want, ref_frac(p(i, k), q(j, k)));
+                ASSERT_EQ(diff_with(x(i, j), want), "") << i << "," << j;
+            }
+        }
+        for (std::int32_t i = 0; i < 2; ++i) {
+            for (std::int32_t k = 0; k < 3; ++k) {
+                Dater sum = reference::otimes(sample_of(x(i, 0)), sample_of(q(0, k)));
+                for (std::int32_t j = 1; j < 4; ++j)
+                    sum = reference::oplus(sum, reference::otimes(sample_of(x(i, j)), sample_of(q(j, k))));
+                ASSERT_TRUE(below(sum, sample_of(p(i, k))));
+            }
+        }
+    }
+}
+
+TEST(SmatrixInfFrac, ShapesAndBounds) {
+    std::mt19937_64 rng(14);
+    const smatrix a = random_matrix(rng, 1, 1), b = random_matrix(rng, 1, 1);
+    const series s = frac(a(0, 0), b(0, 0));
+    EXPECT_TRUE(lfrac(a, b)(0, 0) == s);
+    EXPECT_TRUE(rfrac(a, b)(0, 0) == s);
+    // Empty operands give the empty matrix.
+    EXPECT_TRUE(lfrac(smatrix(0, 0), smatrix(0, 0)).empty());
+    EXPECT_TRUE(rfrac(smatrix(0, 0), smatrix(0, 0)).empty());
+    // P with fewer rows (lfrac) or columns (rfrac) than Q: index outside the shape.
+    try {
+        (void)lfrac(random_matrix(rng, 2, 2), random_matrix(rng, 3, 2));
+        ADD_FAILURE() << "no exception";
+    } catch (const taille_incorrecte& e) {
+        EXPECT_EQ(e.code, 1);
+    }
+    try {
+        (void)rfrac(random_matrix(rng, 2, 2), random_matrix(rng, 2, 3));
+        ADD_FAILURE() << "no exception";
+    } catch (const taille_incorrecte& e) {
+        EXPECT_EQ(e.code, 1);
+    }
+}

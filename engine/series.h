@@ -50,7 +50,9 @@ public:
     // monomial has δ exponent +∞ and a finite γ exponent, else e (so {⊤} gives the top
     // shape). Flagged canonical.
     void init(const poly& P);
-    // ({ε}; {m}; e) flagged canonical; m is used unchanged (callers pass ε).
+    // The series of the one monomial m, flagged canonical: ({ε}; {m}; e) for a finite m,
+    // so init(ε) gives the zero series; a saturated m gets the period γ^0δ^+∞, like
+    // init({m}), so that the flag never covers a shape that is not canonical.
     void init(const gd& m);
     // p ← P, q ← Q, r ← R, then canonize. An R with a negative exponent throws
     // taille_incorrecte code 0 before any field changes; +∞ is accepted in either

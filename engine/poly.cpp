@@ -2,6 +2,7 @@
 #include "engine/poly.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -147,6 +148,20 @@ void poly::reduce() {
     if (last().g == plus_inf && last().d != minus_inf) remove_last();
     if (first().d == minus_inf && first().g != plus_inf) remove(0);
     simplified_ = canonical;
+    assert(canonical_shape() && "reduce() needs its input in sorting order");
+}
+
+bool poly::canonical_shape() const noexcept {
+    if (count_ == 1) {
+        const gd x = monomials_[0];
+        return x == gd::epsilon() || x == gd::top() || (is_finite(x.g) && x.d != minus_inf);
+    }
+    for (std::uint32_t i = 0; i < count_; ++i) {
+        const gd& x = monomials_[i];
+        if (!is_finite(x.g) || x.d == minus_inf || (x.d == plus_inf && i + 1 != count_)) return false;
+        if (i > 0 && !(monomials_[i - 1].g < x.g && monomials_[i - 1].d < x.d)) return false;
+    }
+    return true;
 }
 
 void poly::simplify() {

@@ -87,6 +87,8 @@ public:
 private:
     // Sorts by < unless every neighbour pair is already strictly in order.
     void sort_if_needed();
+    // The shape that flag 1 promises (see the invariant below).
+    bool canonical_shape() const noexcept;
 
     // Invariant: monomials_ holds blocks_ × 64 slots (null iff blocks_ = 0); the first
     // count_ are in use, count_ = 0 only when blocks_ = 0; blocks_ <= max_blocks.

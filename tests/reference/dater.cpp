@@ -409,9 +409,12 @@ std::string diff(const Dater& a, const Dater& b, Val lo, Val hi) {
                std::to_string(hi) + "]";
     for (Val k = lo; k <= hi; ++k) {
         if (a.at(k) == b.at(k)) continue;
+        // Both daters from a little before the difference, where they still agree.
+        const Val from = std::max(lo, k - 24);
+        const Val to = std::min(hi, k + 60);
         return "differ first at event " + std::to_string(k) + ": " + to_string(a.at(k)) + " vs " +
-               to_string(b.at(k)) + "\n  first  " + to_string(a, lo, hi) + "\n  second " +
-               to_string(b, lo, hi);
+               to_string(b.at(k)) + "\n  first  " + to_string(a, from, to) + "\n  second " +
+               to_string(b, from, to);
     }
     return "";
 }

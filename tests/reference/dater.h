@@ -103,13 +103,14 @@ Dater otimes(const Dater& a, const Dater& b);
 Dater star(const Dater& s);
 // The greatest x with x ⊗ a ≼ b (b ◦/ a, dividend first), on [lo, hi], extended to the
 // left when x is known to vanish there. Needs both left values and both tails, as
-// sample() gives (std::logic_error otherwise).
+// sample() gives (std::logic_error otherwise): to divide a computed result, check the
+// engine's value of it against the reference first, then divide sample() of that value.
 Dater frac(const Dater& b, const Dater& a, Val lo, Val hi);
 // Greatest causal series ≼ s (causal: every monomial has g ≥ 0 and d ≥ 0).
 Dater prcaus(const Dater& s);
 
 // "" when a and b agree at every k in [lo, hi]; otherwise the first event where they
-// differ and both daters around it, or which operand does not cover the window.
+// differ and both daters from shortly before it, or which one does not cover the window.
 std::string diff(const Dater& a, const Dater& b, Val lo, Val hi);
 
 // Readable forms: a value ("-inf", "+inf", "12"), a series input, and a dater on a window

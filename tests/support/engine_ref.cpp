@@ -55,7 +55,8 @@ reference::Dater sample(const series& s, reference::Val lo, reference::Val hi) {
     const std::string why = reference::diff(reference::sample(fields, lo, hi), want, lo, hi);
     if (why.empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << s_text << " and " << want_text << " on [" << lo_text << ", "
-                                         << hi_text << "]: " << why << "\n  engine fields "
+                                         << hi_text << "] (first: engine, second: reference): " << why
+                                         << "\n  engine fields "
                                          << reference::to_string(fields);
 }
 

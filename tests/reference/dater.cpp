@@ -177,7 +177,7 @@ Dater sample(const Series& s, Val lo, Val hi) {
     const bool grows = any_pattern && s.r.g != pos_inf && s.r.d > 0;
     if (grows && s.r.g > 0) {
         if (s.r.d == pos_inf) {
-            from = G + s.r.g;  // a pattern monomial is +∞ from one period after it starts
+            from = bound_add(G, s.r.g);  // a pattern monomial is +∞ one period after it starts
         } else if (transient_part(s, G) != pos_inf) {
             // D = max(P, Q) with Q(k + ν) = Q(k) + τ for k ≥ G; once Q ≥ P, D = Q. Q(G)
             // is above −∞ (every pattern monomial has started), so n periods with
@@ -185,7 +185,7 @@ Dater sample(const Series& s, Val lo, Val hi) {
             t = Tail{s.r.g, s.r.d};
             const Val P = transient_part(s, G);
             const Val Q = pattern_part(s, G);
-            if (Q < P) from = G + s.r.g * ((sub(P, Q) + s.r.d - 1) / s.r.d);
+            if (Q < P) from = bound_add(G, times((sub(P, Q) + s.r.d - 1) / s.r.d, s.r.g));
         }
         // (with P = +∞, D is +∞ from G on: constant)
     }

@@ -38,6 +38,14 @@ for i = 1:2
 end
 assert_checkequal(lines, expected);
 assert_checkequal(qv_shown("disp(a)"), [""; expected]);
+// Scilab's own display of an assignment: its header, then the same lines.
+f = TMPDIR + "/qv_display.txt";
+diary(f);
+mode(0);
+a = smatrix(2, 3)
+mode(-1);
+diary(f, "close");
+assert_checkequal(mgetl(f), [" a  = "; expected]);
 assert_checkequal(qv_shown("disp(smatrix(1, 1))"), [""; "[1,1] eps+(eps)[g^0d^0]*"]);
 // An infinite exponent's degree bytes reach the UTF-8 console as degree signs.
 shown = qv_shown("%qvne_p(series([2 %inf]))");

@@ -15,16 +15,3 @@ namespace {
 #define QUORVANE_PENDING(f) \
     extern "C" int f(const char* fname) { return pending(fname); }
 
-
-
-
-
-
-QUORVANE_PENDING(intstargd)
-
-
-
-
-
-QUORVANE_PENDING(intprcaus)
-

@@ -12,6 +12,7 @@
 #include "engine/series.h"
 #include "reference/dater.h"
 #include "reference/random_series.h"
+#include "support/engine_ref.h"
 
 using namespace quorvane;
 
@@ -42,44 +43,14 @@ std::string show(const series& s) {
            std::to_string(s.r().d) + "))";
 }
 
-// Engine values in the reference model's terms.
-reference::Val val(std::int32_t x) {
-    if (x == plus_inf) return reference::pos_inf;
-    if (x == minus_inf) return reference::neg_inf;
-    return x;
-}
-std::vector<reference::Mono> monos(const poly& p) {
-    std::vector<reference::Mono> out;
-    for (const gd& m : p) out.push_back({val(m.g), val(m.d)});
-    return out;
-}
-reference::Series ref(const series& s) { return {monos(s.p()), monos(s.q()), {val(s.r().g), val(s.r().d)}}; }
-reference::Series ref(const poly& p) { return {monos(p), {}, {0, 0}}; }
-
-// Engine values back from the reference's random inputs (finite exponents are small).
-std::int32_t exponent(reference::Val v) {
-    if (v == reference::pos_inf) return plus_inf;
-    if (v == reference::neg_inf) return minus_inf;
-    return static_cast<std::int32_t>(v);
-}
-poly from_ref(const std::vector<reference::Mono>& ms) {
-    poly p;
-    for (const auto& m : ms) p.add(gd(exponent(m.g), exponent(m.d)));
-    p.simplify();
-    return p;
-}
-series from_ref(const reference::Series& s) {
-    series out;
-    out.init(from_ref(s.p), from_ref(s.q), gd(exponent(s.r.g), exponent(s.r.d)));
-    return out;
-}
+reference::Series as_series(const poly& p) { return {test::to_reference(p), {}, {0, 0}}; }
 
 constexpr reference::Val lo = -60, hi = 400;
 
 // "" when the engine's star equals the reference's least fixed point on [lo, hi].
 std::string star_diff(const reference::Series& operand, const series& engine_star) {
     const reference::Dater want = reference::star(reference::sample(operand, lo, hi));
-    return reference::diff(reference::sample(ref(engine_star), lo, hi), want, lo, hi - 40);
+    return reference::diff(reference::sample(test::to_reference(engine_star), lo, hi), want, lo, hi - 40);
 }
 
 bool fields_equal(const series& a, const series& b) { return a.p() == b.p() && a.q() == b.q() && a.r() == b.r(); }
@@ -168,7 +139,7 @@ TEST(PolyStar, EdgeCases) {
         EXPECT_EQ(got.canonical(), 1);
         EXPECT_TRUE(got.has_canonical_shape());
         if (c.want != series::top()) {
-            EXPECT_EQ(star_diff(ref(c.operand), got), "");
+            EXPECT_EQ(star_diff(as_series(c.operand), got), "");
         }
     }
 }
@@ -242,7 +213,7 @@ TEST(SeriesStar, EdgeCases) {
         const series got = star(c.operand);
         EXPECT_TRUE(fields_equal(got, c.want)) << show(got) << " want " << show(c.want);
         if (c.want != series::top()) {
-            EXPECT_EQ(star_diff(ref(c.operand), got), "");
+            EXPECT_EQ(star_diff(test::to_reference(c.operand), got), "");
         }
     }
 }
@@ -299,11 +270,12 @@ TEST(PolyStar, MatchesTheReference) {
         o.max_monomials = 1 + n % 5;
         reference::Series rs = reference::random_series(rng, reference::Shape::polynomial, o);
         if (n % 7 == 0 && !rs.p.empty()) rs.p.back().d = reference::pos_inf;
-        const poly p = from_ref(rs.p);
+        poly p = test::to_engine(rs.p);
+        p.simplify();
         SCOPED_TRACE(show(p));
         if (p.first().g < 0) continue;  // covered below
         const series got = star(p);
-        ASSERT_EQ(star_diff(ref(p), got), "") << show(got);
+        ASSERT_EQ(star_diff(as_series(p), got), "") << show(got);
         ++compared;
     }
     EXPECT_GT(compared, 2000);
@@ -316,12 +288,12 @@ TEST(SeriesStar, MatchesTheReference) {
         reference::RandomOptions o;
         o.causal = n % 4 != 0;
         const reference::Series rs = reference::random_series(rng, o);
-        const series s = from_ref(rs);
+        const series s = test::to_engine(rs);
         SCOPED_TRACE(reference::to_string(rs));
         if (has_negative_event(s)) continue;
         const series got = star(s);
         ASSERT_TRUE(got.has_canonical_shape()) << show(got);
-        ASSERT_EQ(star_diff(ref(s), got), "") << show(s) << " -> " << show(got);
+        ASSERT_EQ(star_diff(test::to_reference(s), got), "") << show(s) << " -> " << show(got);
         ++compared;
     }
     EXPECT_GT(compared, 2000);
@@ -338,7 +310,7 @@ TEST(SeriesStar, NegativeEventsMatchTheReference) {
         o.max_exp = 2;
         o.max_monomials = 3;
         const reference::Series rs = reference::random_series(rng, o);
-        const series s = from_ref(rs);
+        const series s = test::to_engine(rs);
         if (!has_negative_event(s) || fields_equal(s, series::top())) continue;
         SCOPED_TRACE(reference::to_string(rs));
         bool top = false;
@@ -380,7 +352,7 @@ TEST(SeriesStar, Laws) {
         reference::RandomOptions o;
         o.causal = true;
         const reference::Series ra = reference::random_series(rng, o), rb = reference::random_series(rng, o);
-        const series a = from_ref(ra), b = from_ref(rb);
+        const series a = test::to_engine(ra), b = test::to_engine(rb);
         SCOPED_TRACE(reference::to_string(ra) + " and " + reference::to_string(rb));
         EXPECT_EQ(engine_error([&] {
                       const series as = star(a);

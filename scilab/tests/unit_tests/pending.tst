@@ -9,8 +9,6 @@ b = smatrix(2, 2);
 x = 3;
 y = a;
 pending = [
-    "stargd(a)",       "stargd"
-    "prcaus(a)",       "prcaus"
 ];
 for k = 1:size(pending, 1)
     instr = pending(k, 1);

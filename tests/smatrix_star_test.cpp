@@ -1,0 +1,168 @@
+// Matrix star and matrix causal projection: shapes, the edge cases, and random matrices
+// against the reference.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/series.h"
+#include "engine/smatrix.h"
+#include "reference/dater.h"
+#include "reference/random_series.h"
+#include "support/engine_ref.h"
+
+using namespace quorvane;
+
+namespace {
+
+poly P(std::initializer_list<gd> ms) {
+    poly p;
+    for (const gd& m : ms) p.add(m);
+    p.simplify();
+    return p;
+}
+
+series S(std::initializer_list<gd> p, std::initializer_list<gd> q, gd r) {
+    series s;
+    s.init(P(p), P(q), r);
+    return s;
+}
+
+bool fields_equal(const series& a, const series& b) { return a.p() == b.p() && a.q() == b.q() && a.r() == b.r(); }
+
+bool same(const smatrix& a, const smatrix& b) {
+    if (a.rows() != b.rows() || a.cols() != b.cols()) return false;
+    for (std::int32_t i = 0; i < a.rows(); ++i)
+        for (std::int32_t j = 0; j < a.cols(); ++j)
+            if (!fields_equal(a(i, j), b(i, j))) return false;
+    return true;
+}
+
+constexpr reference::Val lo = -10, hi = 330, checked = 200;
+using dmatrix = std::vector<std::vector<reference::Dater>>;
+
+dmatrix daters(const smatrix& a) {
+    dmatrix out(static_cast<std::size_t>(a.rows()));
+    for (std::int32_t i = 0; i < a.rows(); ++i)
+        for (std::int32_t j = 0; j < a.cols(); ++j) out[i].push_back(reference::sample(test::to_reference(a(i, j)), lo, hi));
+    return out;
+}
+
+reference::Dater unit() { return reference::sample(reference::Series{.p = {}, .q = {{0, 0}}, .r = {0, 0}}, lo, hi); }
+
+// The reference's own A*: eliminating the indices from the last down, with the
+// reference's star and products, then e on the diagonal.
+dmatrix reference_star(dmatrix w) {
+    const std::size_t n = w.size();
+    for (std::size_t k = n; k-- > 0;) {
+        const reference::Dater s = reference::star(w[k][k]);
+        dmatrix next = w;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j)
+                next[i][j] = reference::oplus(w[i][j], reference::otimes(reference::otimes(w[i][k], s), w[k][j]));
+        w = next;
+    }
+    for (std::size_t i = 0; i < n; ++i) w[i][i] = reference::oplus(w[i][i], unit());
+    return w;
+}
+
+smatrix random_matrix(std::mt19937_64& rng, std::int32_t n) {
+    smatrix a(n, n);
+    reference::RandomOptions o;
+    o.causal = true;
+    o.max_exp = 6;
+    o.max_monomials = 2;
+    o.max_nu = 4;
+    o.max_tau = 6;
+    for (std::int32_t i = 0; i < n; ++i)
+        for (std::int32_t j = 0; j < n; ++j)
+            a(i, j) = rng() % 5 < 2 ? series::zero() : test::to_engine(reference::random_series(rng, o));
+    return a;
+}
+
+}  // namespace
+
+TEST(SmatrixStar, EdgeCases) {
+    EXPECT_TRUE(star(smatrix(0, 0)).empty());
+
+    // Zero series everywhere: E.
+    smatrix z(3, 3);
+    for (std::int32_t i = 0; i < 3; ++i)
+        for (std::int32_t j = 0; j < 3; ++j) z(i, j) = series::zero();
+    const smatrix e = star(z);
+    for (std::int32_t i = 0; i < 3; ++i)
+        for (std::int32_t j = 0; j < 3; ++j)
+            EXPECT_TRUE(fields_equal(e(i, j), i == j ? series::unit() : series::zero())) << i << "," << j;
+
+    // 1 x 1: the series star.
+    smatrix one(1, 1);
+    one(0, 0) = S({gd(1, 1)}, {gd(4, 6)}, gd(0, 0));
+    EXPECT_TRUE(fields_equal(star(one)(0, 0), star(one(0, 0))));
+
+    // Only A(0, 1) = a: e on the diagonal, a at (0, 1), zero at (1, 0).
+    const series a = S({}, {gd(1, 2)}, gd(1, 1));
+    smatrix two(2, 2);
+    two(0, 0) = two(1, 0) = two(1, 1) = series::zero();
+    two(0, 1) = a;
+    const smatrix t = star(two);
+    EXPECT_TRUE(fields_equal(t(0, 0), series::unit()));
+    EXPECT_TRUE(fields_equal(t(1, 1), series::unit()));
+    EXPECT_TRUE(fields_equal(t(0, 1), a));
+    EXPECT_TRUE(fields_equal(t(1, 0), series::zero()));
+
+    // More rows than columns reaches outside the shape.
+    try {
+        star(smatrix(3, 2));
+        ADD_FAILURE() << "no error";
+    } catch (const taille_incorrecte& x) {
+        EXPECT_EQ(x.code, 1);
+    }
+}
+
+// Random sparse 3 x 3 and 4 x 4 matrices of causal series: the engine's A* equals the
+// reference's elimination (in the other index order) and satisfies A* = E ⊕ A ⊗ A* under
+// the reference's products; the argument is left as it was.
+TEST(SmatrixStar, MatchesTheReference) {
+    std::mt19937_64 rng(314);
+    for (int n = 0; n < 60; ++n) {
+        const std::int32_t size = n % 3 == 2 ? 4 : 3;
+        const smatrix a = random_matrix(rng, size);
+        const smatrix before = a;
+        const smatrix x = star(a);
+        ASSERT_TRUE(same(a, before)) << "argument changed";
+        const dmatrix da = daters(a), dx = daters(x), want = reference_star(da);
+        for (std::int32_t i = 0; i < size; ++i)
+            for (std::int32_t j = 0; j < size; ++j) {
+                SCOPED_TRACE("matrix " + std::to_string(n) + " entry " + std::to_string(i) + "," + std::to_string(j) +
+                             " of A(i, j) = " + reference::to_string(test::to_reference(a(i, j))));
+                ASSERT_TRUE(x(i, j).has_canonical_shape());
+                ASSERT_EQ(reference::diff(dx[i][j], want[i][j], 0, checked), "");
+                reference::Dater fixed = i == j ? unit() : reference::sample(reference::Series{}, lo, hi);
+                for (std::int32_t k = 0; k < size; ++k) fixed = reference::oplus(fixed, reference::otimes(da[i][k], dx[k][j]));
+                ASSERT_EQ(reference::diff(dx[i][j], fixed, 0, checked), "") << "not a fixed point";
+            }
+    }
+}
+
+TEST(SmatrixPrcaus, EntryByEntry) {
+    EXPECT_TRUE(prcaus(smatrix(0, 0)).empty());
+    smatrix a(2, 3);
+    a(0, 0) = S({}, {gd(-5, 0)}, gd(1, 1));
+    a(0, 1) = series::top();
+    a(0, 2) = S({gd(1, 1)}, {gd(3, 4)}, gd(1, 2));  // causal: unchanged
+    a(1, 0) = S({gd(-3, -1), gd(-1, 2)}, {gd(2, 5)}, gd(0, 0));
+    a(1, 1) = series::zero();
+    a(1, 2) = S({gd(-1, 1)}, {gd(0, 5)}, gd(1, 1));
+    const smatrix before = a;
+    const smatrix r = prcaus(a);
+    ASSERT_EQ(r.rows(), 2);
+    ASSERT_EQ(r.cols(), 3);
+    EXPECT_TRUE(same(a, before));
+    for (std::int32_t i = 0; i < 2; ++i)
+        for (std::int32_t j = 0; j < 3; ++j) EXPECT_TRUE(fields_equal(r(i, j), prcaus(a(i, j)))) << i << "," << j;
+    EXPECT_TRUE(fields_equal(r(0, 2), a(0, 2)));
+}

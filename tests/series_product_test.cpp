@@ -122,6 +122,11 @@ TEST(SeriesProduct, ExponentsOutsideTheRangeAreAnError) {
         {"product of patterns", S({eps}, {{0, big}}, e), S({eps}, {{0, 100}}, e)},
         // α = 3, β = 5, t = 2^28: the star of (1, 2^28) starts at Nt = 8·2^28 = 2^31.
         {"Nt", S({eps}, {e}, {3, 3 << 28}), S({eps}, {e}, {5, 5 << 28})},
+        // Rates equal as double quotients but not exactly: the different-rates star, whose
+        // product of the two periods leaves the range. (Taken as equal, the semigroup of
+        // the two coprime periods would have a conductor near 2^62.)
+        {"rates closer than a double tells",
+         S({eps}, {e}, {2147483640, 2147483645}), S({eps}, {e}, {2147483641, 2147483646})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

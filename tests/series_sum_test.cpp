@@ -138,6 +138,11 @@ TEST(SeriesSum, ExponentsOutsideTheRangeAreAnError) {
         // Different rates: the faster operand's periods reach past the range before the
         // slower one takes over.
         {"unrolled periods", S({eps}, {{0, 0}}, {1, 2}), S({eps}, {{0, big}}, {1, 1})},
+        // Rates 1 − 5/τ² apart, equal as double quotients: compared exactly they differ,
+        // and the second period of the faster one lies past the range. (Taken as equal,
+        // their common period would be about 2^62.)
+        {"rates closer than a double tells",
+         S({eps}, {e}, {2147483640, 2147483645}), S({eps}, {e}, {2147483641, 2147483646})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -74,8 +74,8 @@ wide dater(const poly& P, wide g) {
 
 // Dater of a canonical periodic series. From q[0] on only the periodic part counts (the
 // transient part ends strictly before q[0]), and the pattern spans less than a period, so
-// at event g the latest date is that of the last pattern monomial at or before g shifted
-// back by whole periods, plus as many periods.
+// the latest date at event g is that of the last pattern monomial at or before g moved
+// back by k whole periods, plus k·τ.
 wide dater(const series& v, wide g) {
     const gd q0 = v.q().first();
     if (g < q0.g) return dater(v.p(), g);
@@ -214,9 +214,8 @@ series different_rates(const series& v, const series& u) {
 }
 
 // The series T of a canonical polynomial that the mixed forms add: P without its last
-// monomial, then that monomial, as init(P) makes it. A last monomial with date +∞ comes with
-// the period γ^0 δ^+∞ (the saturated shape): with the period e it would read as a
-// polynomial and the sum with a periodic series would lose that series' periods below it.
+// monomial, then that monomial, as init(P) makes it; so a last monomial of date +∞ comes
+// with the period γ^0 δ^+∞ and T has the saturated shape that the cases above recognise.
 series of_poly(const poly& P) { return series(P); }
 
 }  // namespace

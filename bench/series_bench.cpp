@@ -1,6 +1,6 @@
 // Series sum and product on patterns of 1, 10 and 100 monomials, with equal and with
 // different rates, and the matrix product of n x n matrices of periodic series.
-//   ./build/bench/series_bench --benchmark_min_time=0.2s
+//   ./build/bench/series_bench --benchmark_min_time=0.2
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

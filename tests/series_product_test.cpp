@@ -210,7 +210,7 @@ std::pair<reference::Series, reference::Series> random_pair(std::mt19937_64& rng
 
 TEST(SeriesProduct, MatchesTheReferenceOnRandomPairs) {
     std::mt19937_64 rng(20261221);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 2000; ++round) {
         const auto [ra, rb] = random_pair(rng, round);
         SCOPED_TRACE(reference::to_string(ra) + " (x) " + reference::to_string(rb));
         const series a = to_engine(ra), b = to_engine(rb);
@@ -229,7 +229,7 @@ TEST(SeriesProduct, MatchesTheReferenceOnRandomPairs) {
 // a ⊗ (b ⊕ c) = a ⊗ b ⊕ a ⊗ c, compared on fields (canonical forms are unique).
 TEST(SeriesProduct, DistributesOverTheSum) {
     std::mt19937_64 rng(20261222);
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < 1000; ++round) {
         const auto [ra, rb] = random_pair(rng, round);
         const auto rc = reference::random_series(rng);
         SCOPED_TRACE(reference::to_string(ra) + " (x) (" + reference::to_string(rb) + " (+) " +

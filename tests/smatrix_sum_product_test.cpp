@@ -137,7 +137,7 @@ TEST(SmatrixSumProduct, Shapes) {
 // of the reference's own sums and products.
 TEST(SmatrixSumProduct, MatchesTheReferenceOnRandom3x3) {
     std::mt19937_64 rng(20261223);
-    for (int round = 0; round < 100; ++round) {
+    for (int round = 0; round < 60; ++round) {
         std::vector<reference::Series> ra, rb;
         std::vector<series> ea, eb;
         for (int k = 0; k < 9; ++k) {

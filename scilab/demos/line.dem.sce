@@ -44,22 +44,29 @@ quorvane_demo_steps_ = [
         "z = series([0 20; 4 %inf]); ulate = H \ z", "ulate"
     "Sum and greatest lower bound of two schedules", ..
         "s = y + z; w = y ^ z", "s w"
-    "Right residuation: the latest M1 completions that still meet z", ..
-        "x1late = z / (C * As * [E; e])", "x1late"
+    "Right residuation: the latest dates that, 3 time units later, still meet z", ..
+        "zlate = z / d3", "zlate"
     "Causal part of a series with negative exponents", ..
         "c = prcaus(series([-1 2; 1 -3]))", "c"
 ];
 
+quorvane_demo_missing_ = [];
 mprintf("\nquorvane demo: a two-machine production line\n");
 for quorvane_demo_k_ = 1:size(quorvane_demo_steps_, 1)
     mprintf("\n== %s\n   --> %s\n", quorvane_demo_steps_(quorvane_demo_k_, 1), ..
             quorvane_demo_steps_(quorvane_demo_k_, 2));
     if execstr(quorvane_demo_steps_(quorvane_demo_k_, 2), "errcatch") <> 0 then
         quorvane_demo_why_ = strcat(lasterror(), " ");
-        if strindex(quorvane_demo_why_, "Undefined variable") <> [] then
+        if part(quorvane_demo_why_, 1:20) == "Undefined variable: " & ..
+           or(quorvane_demo_missing_ == part(quorvane_demo_why_, 21:length(quorvane_demo_why_))) then
             quorvane_demo_why_ = "it needs the result of a step skipped above";
         end
         mprintf("   (skipped: %s)\n", quorvane_demo_why_);
+        // What this step assigns is missing for the steps after it.
+        for quorvane_demo_name_ = tokens(quorvane_demo_steps_(quorvane_demo_k_, 2), ";")'
+            quorvane_demo_name_ = tokens(quorvane_demo_name_, "=");
+            quorvane_demo_missing_ = [quorvane_demo_missing_; stripblanks(quorvane_demo_name_(1))];
+        end
         continue;
     end
     for quorvane_demo_name_ = tokens(quorvane_demo_steps_(quorvane_demo_k_, 3))'
@@ -67,4 +74,4 @@ for quorvane_demo_k_ = 1:size(quorvane_demo_steps_, 1)
     end
 end
 mprintf("\n");
-clear quorvane_demo_show_ quorvane_demo_steps_ quorvane_demo_k_ quorvane_demo_name_ quorvane_demo_why_;
+clear quorvane_demo_show_ quorvane_demo_steps_ quorvane_demo_k_ quorvane_demo_name_ quorvane_demo_why_ quorvane_demo_missing_;

@@ -23,3 +23,10 @@ for k = 1:size(skipped, "*")
         error("demo step failed: " + why);
     end
 end
+
+// The line's figures, worked out by hand from the graph: the first part leaves at 5, then
+// one every 3 time units (M1 is the slower machine); for a due date of 20 the four parts
+// must enter by 6, 9, 12 and 15.
+assert_checkequal(H == series([0 5], [0 5], [1 3]), %t);
+assert_checkequal(y == series([0 5; 1 8; 2 11; 3 14; 4 %inf]), %t);
+assert_checkequal(ulate == series([0 6; 1 9; 2 12; 3 15; 4 %inf]), %t);

@@ -108,7 +108,7 @@ struct Gen {
                 std::shuffle(s.q.begin(), s.q.end(), rng);
                 const int np = static_cast<int>(uniform(rng, 0, o.max_monomials));
                 for (int i = 0; i < np; ++i) {
-                    const Val lowest = o.causal ? 0 : -o.max_exp - 4;
+                    const Val lowest = o.causal ? 0 : -o.max_exp;
                     if (g0 - 1 < lowest) break;
                     s.p.push_back({uniform(rng, lowest, g0 - 1), exponent()});
                 }

@@ -11,8 +11,9 @@
 // keeps its value through a representation change (in particular a saturated monomial
 // under a true period only appears where it dominates all later repetitions).
 // With the default options finite exponents lie in [−12, 12] ([0, 12] when causal),
-// ν ≤ 6 and τ ≤ 8: inputs settle into their period by event 150 or so, and a window
-// such as [−60, 400] holds the transients and many periods of results.
+// except that a pattern may be spread over up to three periods, and ν ≤ 6, τ ≤ 8:
+// inputs settle into their period by event 170 or so, and a window such as [−60, 400]
+// holds the transients and many periods of results.
 #pragma once
 
 #include <random>

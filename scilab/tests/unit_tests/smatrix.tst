@@ -66,6 +66,10 @@ assert_checkequal(qv_shown("qv_report(a)"), "nb de lignes 2 nbre de colonnes 3 "
 // A statement call (Lhs 0) still yields its value in ans.
 smatrix(1, 2);
 assert_checkequal(size(ans), [1 2]);
+// series checks its output count: a statement call passes as one output, two fail.
+series([1 2]);
+assert_checkequal(typeof(ans), "qvne");
+qv_fails("[u, v] = series([1 2])", "series: Wrong number of output argument(s): 1 expected.");
 
 // Sizes are truncated toward zero, as Scilab does with sizes.
 assert_checkequal(size(smatrix(2.9, 1)), [2 1]);

@@ -59,10 +59,11 @@ series prcaus(const series& s) {
         return out;
     }
 
-    // t periods make q[0], and with it the pattern, causal. Of everything before q ⊗ r^t
-    // only the projection of q ⊗ r^(t−1) is not dominated: if q ⊗ r^(t−1) starts before
-    // event 0, all earlier monomials do too and project onto γ exponent 0 with smaller
-    // dates; if it starts with a negative date, all earlier monomials have negative dates.
+    // t is the least number of periods after which q[0], and with it the pattern, is
+    // causal. Everything before q ⊗ r^t projects below the projection of q ⊗ r^(t−1):
+    // when t comes from the events, all earlier monomials lie before event 0 and project
+    // to event 0 with smaller dates; when it comes from the dates, all earlier monomials
+    // have negative dates and vanish.
     const std::int64_t t =
         std::max({std::int64_t{0}, ceil_div(-std::int64_t{q0.g}, r.g), ceil_div(-std::int64_t{q0.d}, r.d)});
     series out = series::from_fields(prcaus(shift(s.q(), t - 1, r)), shift(s.q(), t, r), r, 0);

@@ -13,6 +13,7 @@
 #include "engine/series.h"
 #include "reference/dater.h"
 #include "reference/random_series.h"
+#include "support/engine_ref.h"
 
 namespace quorvane {
 // Failure messages show series as (p; q; r).
@@ -204,41 +205,14 @@ TEST(SeriesSum, LongUnrollingsThatMostlyVanish) {
     EXPECT_LE(r.p().size(), expected + 1000);
 }
 
-
 // ---- Randomised comparisons with the dater reference.
 
-reference::Val ref_exp(std::int32_t x) {
-    return x == plus_inf ? reference::pos_inf : x == minus_inf ? reference::neg_inf : x;
-}
-std::int32_t engine_exp(reference::Val x) {
-    return x == reference::pos_inf ? plus_inf
-           : x == reference::neg_inf ? minus_inf
-                                     : static_cast<std::int32_t>(x);
-}
-reference::Series to_ref(const series& s) {
-    reference::Series r;
-    for (const gd& m : s.p()) r.p.push_back({ref_exp(m.g), ref_exp(m.d)});
-    for (const gd& m : s.q()) r.q.push_back({ref_exp(m.g), ref_exp(m.d)});
-    r.r = {ref_exp(s.r().g), ref_exp(s.r().d)};
-    return r;
-}
-poly to_poly(const std::vector<reference::Mono>& ms) {
-    std::vector<gd> v;
-    for (const auto& m : ms) v.emplace_back(engine_exp(m.g), engine_exp(m.d));
-    if (v.empty()) return poly();
-    poly p;
-    p.init(static_cast<std::uint32_t>(v.size()), v.data(), poly::raw);
-    return p;
-}
-series to_engine(const reference::Series& s) {
-    return series(to_poly(s.p), to_poly(s.q), gd(engine_exp(s.r.g), engine_exp(s.r.d)));
-}
+using test::to_engine;
 
 constexpr reference::Val lo = -60, hi = 400;
 
 // Daters sampled on [lo, hi]: sums and products of such samples are exact on the window.
 reference::Dater value(const reference::Series& s) { return reference::sample(s, lo, hi); }
-reference::Dater value(const series& s) { return value(to_ref(s)); }
 
 // A pair of random operands: any shapes, or both periodic (equal rates come up often with
 // periods this small), causal or not.
@@ -261,9 +235,8 @@ TEST(SeriesSum, MatchesTheReferenceOnRandomPairs) {
         const series s = oplus(a, b);
         ASSERT_EQ(s.canonical(), 1);
         ASSERT_TRUE(s.has_canonical_shape());
-        const auto want = reference::oplus(value(ra),
-                                           value(rb));
-        ASSERT_EQ(reference::diff(value(s), want, lo, hi), "");
+        const auto want = reference::oplus(value(ra), value(rb));
+        ASSERT_SAME_VALUE(s, want, lo, hi);
         ASSERT_EQ(oplus(b, a), s);
         ASSERT_EQ(oplus(s, a), s);
         ASSERT_EQ(oplus(a, series::zero()), a);

@@ -12,6 +12,7 @@
 #include "engine/smatrix.h"
 #include "reference/dater.h"
 #include "reference/random_series.h"
+#include "support/engine_ref.h"
 
 namespace quorvane {
 // Failure messages show series as (p; q; r).
@@ -47,38 +48,12 @@ series S(std::initializer_list<gd> p, std::initializer_list<gd> q, gd r) {
 
 // ---- Randomised comparisons with the dater reference.
 
-reference::Val ref_exp(std::int32_t x) {
-    return x == plus_inf ? reference::pos_inf : x == minus_inf ? reference::neg_inf : x;
-}
-std::int32_t engine_exp(reference::Val x) {
-    return x == reference::pos_inf ? plus_inf
-           : x == reference::neg_inf ? minus_inf
-                                     : static_cast<std::int32_t>(x);
-}
-reference::Series to_ref(const series& s) {
-    reference::Series r;
-    for (const gd& m : s.p()) r.p.push_back({ref_exp(m.g), ref_exp(m.d)});
-    for (const gd& m : s.q()) r.q.push_back({ref_exp(m.g), ref_exp(m.d)});
-    r.r = {ref_exp(s.r().g), ref_exp(s.r().d)};
-    return r;
-}
-poly to_poly(const std::vector<reference::Mono>& ms) {
-    std::vector<gd> v;
-    for (const auto& m : ms) v.emplace_back(engine_exp(m.g), engine_exp(m.d));
-    if (v.empty()) return poly();
-    poly p;
-    p.init(static_cast<std::uint32_t>(v.size()), v.data(), poly::raw);
-    return p;
-}
-series to_engine(const reference::Series& s) {
-    return series(to_poly(s.p), to_poly(s.q), gd(engine_exp(s.r.g), engine_exp(s.r.d)));
-}
+using test::to_engine;
 
 constexpr reference::Val lo = -60, hi = 400;
 
 // Daters sampled on [lo, hi]: sums and products of such samples are exact on the window.
 reference::Dater value(const reference::Series& s) { return reference::sample(s, lo, hi); }
-reference::Dater value(const series& s) { return value(to_ref(s)); }
 
 // A pair of random operands: any shapes, or both periodic (equal rates come up often with
 // periods this small), causal or not.
@@ -153,15 +128,13 @@ TEST(SmatrixSumProduct, MatchesTheReferenceOnRandom3x3) {
             for (std::int32_t j = 0; j < 3; ++j) {
                 SCOPED_TRACE(testing::Message() << "round " << round << " entry " << i << "," << j);
                 const std::size_t ij = static_cast<std::size_t>(3 * i + j);
-                ASSERT_EQ(reference::diff(value(sum(i, j)),
-                                          reference::oplus(value(ra[ij]), value(rb[ij])), lo, hi),
-                          "");
+                ASSERT_SAME_VALUE(sum(i, j), reference::oplus(value(ra[ij]), value(rb[ij])), lo, hi);
                 reference::Dater want = value(reference::Series{});
                 for (std::int32_t k = 0; k < 3; ++k)
                     want = reference::oplus(
                         want, reference::otimes(value(ra[static_cast<std::size_t>(3 * i + k)]),
                                                 value(rb[static_cast<std::size_t>(3 * k + j)])));
-                ASSERT_EQ(reference::diff(value(prod(i, j)), want, lo, hi), "");
+                ASSERT_SAME_VALUE(prod(i, j), want, lo, hi);
                 ASSERT_EQ(prod(i, j).canonical(), 1);
             }
     }

@@ -30,6 +30,8 @@ __extension__ typedef __int128 wide;
 // Largest per-exponent table (entries, one per γ exponent of the transient): 32 MiB.
 // A transient that long would in most cases exceed the polynomial limit anyway.
 constexpr std::int64_t max_table = std::int64_t{1} << 22;
+// Table entries visited while filling it, over all monomials.
+constexpr std::int64_t max_table_work = std::int64_t{1} << 31;
 // Powers examined while counting down one power count.
 constexpr std::int64_t max_scan = std::int64_t{1} << 26;
 // Monomial products that one polynomial product of the period step may form.
@@ -211,7 +213,7 @@ series q_times_stars(const poly& q, const std::vector<gd>& steep) {
     std::int64_t run = 1, N = 0;
     while (run < hmin) {
         const std::int64_t m = static_cast<std::int64_t>(member.size());
-        if (m > max_table) throw mem_limite(14, transient_too_long);
+        if (m > max_table || wide(m) * h.size() > max_table_work) throw mem_limite(14, transient_too_long);
         bool in = false;
         for (std::int64_t x : h) in = in || (m >= x && member[static_cast<std::size_t>(m - x)]);
         member.push_back(in);
@@ -241,7 +243,7 @@ series star_finite(const poly& P) {
     // Power counts; 0 marks a steepest monomial.
     std::unique_ptr<std::int64_t[]> counts(new (std::nothrow) std::int64_t[n]);
     if (!counts) throw mem_limite(13);
-    std::int64_t F = 0;
+    std::int64_t F = 0, others = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
         counts[i] = 0;
         if (compare_quotients(P[i], s) == 0) continue;
@@ -249,7 +251,10 @@ series star_finite(const poly& P) {
         const wide f = wide(P[i].g) * counts[i];
         if (f > max_table) throw mem_limite(14, transient_too_long);
         F = std::max(F, static_cast<std::int64_t>(f));
+        ++others;
     }
+    // The table costs one pass of F entries per other monomial.
+    if (wide(others) * F > max_table_work) throw mem_limite(14, transient_too_long);
 
     // Transient pattern: entry i is the largest δ exponent of a product of the other
     // monomials with γ exponent exactly i < F. Beyond F the powers of s dominate every

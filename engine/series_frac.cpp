@@ -133,7 +133,9 @@ series frac(const series& a, const series& b) {
     // part would count (before a.q0), and a itself is −∞ there, so only the periodic
     // part A0 needs shifting. S further shifts of A0 make one common period; after it
     // rb^(−S) A0 ≽ A0 since rb is not steeper than ra, so later shifts add nothing.
-    const std::int64_t s_count = lcm(ra.g, rb.g) / rb.g;
+    // S = lcm(νa, νb) / νb, formed without the lcm itself, which may pass 32 bits when
+    // S does not.
+    const std::int64_t s_count = ra.g / gcd(ra.g, rb.g);
     std::int64_t n = 0;
     if (a.p().first() != gd())
         n = static_cast<std::int64_t>(std::max<i128>(

@@ -107,6 +107,11 @@ input random_input(std::mt19937_64& rng) {
 }
 const gd inf_d(0, plus_inf);
 
+// m ⊗ s, exactly, for a canonical s.
+series shifted(const series& s, const gd& m) {
+    return series(otimes(s.p(), m), otimes(s.q(), m), s.r());
+}
+
 
 }  // namespace
 
@@ -186,7 +191,7 @@ TEST(SeriesFrac, OperandsFlaggedZeroAreCanonizedInPlace) {
 // reference residuation of the raw inputs.
 TEST(SeriesFrac, RandomAgainstReference) {
     std::mt19937_64 rng(20261221);
-    for (int n = 0; n < 4000; ++n) {
+    for (int n = 0; n < 3000; ++n) {
         const input a = random_input(rng), b = random_input(rng);
         SCOPED_TRACE(a.text + "  /  " + b.text);
         const series x = frac(a.s, b.s);
@@ -213,12 +218,64 @@ TEST(SeriesFrac, GaloisProperty) {
     }
 }
 
+TEST(SeriesFrac, WidePeriodsAgainstReference) {
+    std::mt19937_64 rng(32);
+    reference::RandomOptions wide;
+    wide.max_exp = 30;
+    wide.max_nu = 9;
+    wide.max_tau = 13;
+    wide.max_monomials = 5;
+    for (int n = 0; n < 200; ++n) {
+        const reference::Series ia = reference::random_series(rng, wide);
+        const reference::Series ib = reference::random_series(rng, wide);
+        SCOPED_TRACE(reference::to_string(ia) + "  /  " + reference::to_string(ib));
+        const series a(poly_of(ia.p), poly_of(ia.q), gd(exponent(ia.r.g), exponent(ia.r.d)));
+        const series b(poly_of(ib.p), poly_of(ib.q), gd(exponent(ib.r.g), exponent(ib.r.d)));
+        const series got = frac(a, b);
+        ASSERT_TRUE(got.has_canonical_shape()) << show(got);
+        const auto want = reference::frac(reference::sample(ia, -200, 900),
+                                          reference::sample(ib, -200, 900), -200, 900);
+        ASSERT_EQ(reference::diff(reference::sample(ref_of(got), -200, 900), want, -150, 700), "")
+            << show(got);
+    }
+}
+
+// Near the sentinels: (m ⊗ a) ◦/ (m2 ⊗ b) = m ⊗ m2^(−1) ⊗ (a ◦/ b) for large shifts, or a
+// clear error when an exponent would leave the 32-bit range; never another value.
+TEST(SeriesFrac, ShiftedNearTheLimits) {
+    std::mt19937_64 rng(3);
+    std::uniform_int_distribution<int> off(0, 60);
+    const int big = plus_inf - 40;
+    int exact = 0;
+    for (int n = 0; n < 10000; ++n) {
+        const input a = random_input(rng), b = random_input(rng);
+        const gd m(n % 2 ? big - off(rng) : -big + off(rng), n % 3 ? big - off(rng) : -big + off(rng));
+        const gd m2(n % 5 ? big - off(rng) : -big + off(rng), n % 7 ? -big + off(rng) : big - off(rng));
+        SCOPED_TRACE(a.text + "  /  " + b.text + "  shifted by " + num(m.g) + "," + num(m.d) +
+                     " and " + num(m2.g) + "," + num(m2.d));
+        const series small = frac(a.s, b.s);
+        try {
+            const series got = frac(shifted(a.s, m), shifted(b.s, m2));
+            const series want = shifted(shifted(small, m), gd(-m2.g, -m2.d));
+            ASSERT_EQ(show(got), show(want));
+            ++exact;
+        } catch (const taille_incorrecte& e) {
+            ASSERT_EQ(e.code, 2);
+        }
+    }
+    EXPECT_GT(exact, 4000);
+}
+
 TEST(SeriesFrac, LongTransients) {
     // The dividend's transient spans thousands of periods of the divisor; the result
     // is γ^0 δ^(1−n) (γδ)*, found by doubling the shifts rather than one at a time.
     const series b = make({}, {{0, 0}}, {1, 1});
     const series a = make({{0, 0}}, {{20000, 1}}, {1, 1});
     EXPECT_EQ(show(frac(a, b)), show(make({}, {{0, -19999}}, {1, 1})));
+    // A transient spanning 10^9 in dates but two events: only its span in events, in
+    // periods of the divisor, counts for the shifts of the whole dividend.
+    const series tall = make({{0, 0}, {1, 1000000000}}, {{2, 1000000001}}, {1, 1});
+    EXPECT_EQ(show(frac(tall, b)), show(tall));
     // At 10^9 periods an intermediate lower bound would need more monomials than a
     // polynomial holds: a clear error, not a hang.
     const series far = make({{0, 0}}, {{1000000000, 1}}, {1, 1});

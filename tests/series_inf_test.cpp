@@ -116,6 +116,11 @@ input random_input(std::mt19937_64& rng, reference::Shape shape) {
 }
 const gd inf_d(0, plus_inf);  // γ^0 δ^+∞, the period of a saturated polynomial
 
+// m ⊗ s, exactly, for a canonical s.
+series shifted(const series& s, const gd& m) {
+    return series(otimes(s.p(), m), otimes(s.q(), m), s.r());
+}
+
 struct inf_case {
     const char* name;
     series a, b;
@@ -237,6 +242,53 @@ TEST(SeriesInf, GreatestLowerBound) {
         const bool below_both = below(x.dater, a.dater) && below(x.dater, b.dater);
         ASSERT_EQ(below_both, below(x.dater, dm)) << a.text << " ^ " << b.text << " x " << x.text;
     }
+}
+
+// Longer periods, larger exponents and longer patterns than the default inputs, so that
+// the bounds of the different-rate case span many periods, on a wider window.
+TEST(SeriesInf, WidePeriodsAgainstReference) {
+    std::mt19937_64 rng(31);
+    reference::RandomOptions wide;
+    wide.max_exp = 40;
+    wide.max_nu = 17;
+    wide.max_tau = 23;
+    wide.max_monomials = 6;
+    for (int n = 0; n < 2000; ++n) {
+        const reference::Series ia = reference::random_series(rng, wide);
+        const reference::Series ib = reference::random_series(rng, wide);
+        SCOPED_TRACE(reference::to_string(ia) + "  ^  " + reference::to_string(ib));
+        const series a(poly_of(ia.p), poly_of(ia.q), gd(exponent(ia.r.g), exponent(ia.r.d)));
+        const series b(poly_of(ib.p), poly_of(ib.q), gd(exponent(ib.r.g), exponent(ib.r.d)));
+        const series got = inf(a, b);
+        ASSERT_TRUE(got.has_canonical_shape()) << show(got);
+        const auto want = reference::inf(reference::sample(ia, -300, 3000), reference::sample(ib, -300, 3000));
+        ASSERT_EQ(reference::diff(reference::sample(ref_of(got), -300, 3000), want, -250, 2800), "")
+            << show(got);
+    }
+}
+
+// Near the sentinels: the lower bound of operands shifted by a large monomial is the
+// shifted lower bound, or a clear error when an exponent would leave the 32-bit range;
+// never another value.
+TEST(SeriesInf, ShiftedNearTheLimits) {
+    std::mt19937_64 rng(3);
+    std::uniform_int_distribution<int> off(0, 60);
+    const int big = plus_inf - 40;
+    int exact = 0;
+    for (int n = 0; n < 10000; ++n) {
+        const input a = random_input(rng), b = random_input(rng);
+        const gd m(n % 2 ? big - off(rng) : -big + off(rng), n % 3 ? big - off(rng) : -big + off(rng));
+        SCOPED_TRACE(a.text + "  ^  " + b.text + "  shifted by " + num(m.g) + "," + num(m.d));
+        const series small = inf(a.s, b.s);
+        try {
+            const series got = inf(shifted(a.s, m), shifted(b.s, m));
+            ASSERT_EQ(show(got), show(shifted(small, m)));
+            ++exact;
+        } catch (const taille_incorrecte& e) {
+            ASSERT_EQ(e.code, 2);
+        }
+    }
+    EXPECT_GT(exact, 5000);
 }
 
 TEST(SeriesInf, LargeOffsetsStayCheap) {

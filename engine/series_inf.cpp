@@ -12,6 +12,7 @@
 // 128-bit integers; exponents go through the checked arithmetic of gd.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/errors.h"
@@ -75,6 +76,45 @@ poly unroll(const poly& q, const gd& r, std::int64_t h0, std::int64_t h1) {
     for (std::int64_t h = h0; h < h1; ++h) {
         const gd shift = power(r, h);
         for (const gd& m : q) v.push_back(otimes(m, shift));
+    }
+    return from_sorted(v);
+}
+
+// The periods of q r^0 … q r^h_max that matter in (q r^0 ⊕ … ⊕ q r^h_max) ∧ P, for a
+// canonical finite P, as one sorted polynomial. A monomial x meets P[j] = (G, D) in
+// (max(x.g, G), min(x.d, D)). Among the x with x.g ≤ G these bounds share the event G and
+// grow with x, so only the last such x counts; among the later x they are x itself until
+// x.d reaches D and then (x.g, D) with growing events, dominated by the first of them.
+// So for each j only the periods from the one holding the last event ≤ G up to the first
+// one whose dates all reach D count, and the work follows the size of the result
+// rather than the span of P.
+poly unroll_against(const poly& q, const gd& r, std::int64_t h_max, const poly& P) {
+    const gd q0 = q.first();
+    std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+    for (const gd& m : P) {
+        const i128 lo = std::clamp<i128>(
+            m.g < q0.g ? 0 : (static_cast<i128>(m.g) - q0.g) / r.g, 0, h_max);
+        const i128 hi = std::clamp<i128>(ceil_div(static_cast<i128>(m.d) - q0.d, r.d), lo, h_max);
+        spans.emplace_back(static_cast<std::int64_t>(lo), static_cast<std::int64_t>(hi));
+    }
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<std::int64_t, std::int64_t>> merged;
+    for (const auto& sp : spans) {
+        if (!merged.empty() && sp.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, sp.second);
+        else
+            merged.push_back(sp);
+    }
+    i128 periods = 0;
+    for (const auto& sp : merged) periods += sp.second - sp.first + 1;
+    check_budget(periods * q.size());
+    std::vector<gd> v;
+    v.reserve(static_cast<std::size_t>(periods) * q.size());
+    for (const auto& sp : merged) {
+        for (std::int64_t k = sp.first; k <= sp.second; ++k) {
+            const gd shift = power(r, k);
+            for (const gd& m : q) v.push_back(otimes(m, shift));
+        }
     }
     return from_sorted(v);
 }
@@ -154,7 +194,7 @@ series inf(const series& s, const poly& given) {
     // monomial is saturated only when both were.
     if (r.g == 0) return split(inf(oplus(s.p(), s.q()), P));
 
-    // Periodic: s ∧ P = (s.p() ∧ P) ⊕ ⊕_h (q r^h ∧ P).
+    // Periodic: s ∧ P = (s.p ∧ P) ⊕ ⊕_h (q r^h ∧ P).
     const poly base = inf(s.p(), P);
     const gd last = P.last();
     if (last.d == plus_inf) {
@@ -163,7 +203,9 @@ series inf(const series& s, const poly& given) {
         const std::int64_t b = last.g;
         const std::int64_t h =
             q0.g >= b ? 0 : static_cast<std::int64_t>(ceil_div(b - q0.g, r.g));
-        const poly a = unroll(s.q(), r, 0, h);
+        // The saturated monomial meets the periods before it at its own event, so only
+        // the last of those counts, as for a finite monomial.
+        const poly a = h > 0 ? unroll_against(s.q(), r, h - 1, P) : poly();
         return assemble(oplus(base, inf(P, a)), otimes(s.q(), power(r, h)), r);
     }
     // P's dates never exceed D. From the first period h whose dates all exceed D on,
@@ -171,7 +213,7 @@ series inf(const series& s, const poly& given) {
     const std::int64_t D = last.d;
     const std::int64_t h =
         q0.d > D ? 0 : static_cast<std::int64_t>((D - q0.d) / r.d + 1);
-    const poly b = inf(unroll(s.q(), r, 0, h + 1), P);
+    const poly b = inf(unroll_against(s.q(), r, h, P), P);
     return split(oplus(base, b));
 }
 
@@ -201,7 +243,7 @@ series inf(const series& s1, const series& s2) {
     }
 
     // A is the flatter operand (larger ν/τ), B the steeper. From period K of A on, the
-    // corner (A.q0.g + h·νA, (last of A.q()).d + h·τA) of each period of A, and with it
+    // corner (A.q0.g + h·νA, (last of A.q).d + h·τA) of each period of A, and with it
     // the whole period, is dominated by B.q0 ⊗ rB^k for the largest k ≥ 0 whose event
     // does not exceed the corner's: that holds once h·Den ≥ N (M) and the corner's event
     // reaches B.q0.g (C).

@@ -300,6 +300,17 @@ TEST(SeriesInf, LargeOffsetsStayCheap) {
     EXPECT_EQ(show(got), show(make({}, {{1000000, 1000000}}, {1, 1})));
 }
 
+TEST(SeriesInf, SparsePolynomialStaysCheap) {
+    // P's two monomials 1.9·10^9 events apart: only the periods next to each of them
+    // count, not the 0.95·10^9 periods between.
+    const series steep = make({}, {{0, 0}}, {1, 2});
+    const poly P = mono({{0, 0}, {1900000000, 1900000000}});
+    EXPECT_EQ(show(inf(steep, P)), show(series(P)));
+    // The same polynomial as the transient part of a flatter series.
+    const series flat = make({{0, 0}, {1900000000, 1900000000}}, {{2000000000, 2000000001}}, {1, 1});
+    EXPECT_EQ(show(inf(flat, steep)), show(flat));
+}
+
 TEST(SeriesInf, BlowUpsAreClearErrors) {
     // A result whose transient needs about 10^9 monomials.
     const series a = make({}, {{0, 1000000000}}, {1, 1});

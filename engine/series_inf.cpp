@@ -181,7 +181,12 @@ poly equal_rate_patterns(const series& s1, const series& s2, gd& c) {
 
 }  // namespace
 
-series inf(const series& s, const poly& given) {
+namespace {
+
+// s ∧ P, where the caller may know that every monomial with event at or after cut is
+// dominated elsewhere in its result (cut = plus_inf when it knows nothing): the periods
+// of s starting there are then not unrolled against a finite P.
+series inf_poly(const series& s, const poly& given, std::int64_t cut) {
     poly P = given;
     P.simplify();
     if (!s.canonical()) s.canonize();
@@ -213,9 +218,16 @@ series inf(const series& s, const poly& given) {
     const std::int64_t D = last.d;
     const std::int64_t h =
         q0.d > D ? 0 : static_cast<std::int64_t>((D - q0.d) / r.d + 1);
-    const poly b = inf(unroll_against(s.q(), r, h, P), P);
+    const std::int64_t h_max =
+        cut >= plus_inf ? h : std::min<std::int64_t>(
+                                  h, static_cast<std::int64_t>(ceil_div(cut - q0.g, r.g)) - 1);
+    const poly b = h_max < 0 ? poly() : inf(unroll_against(s.q(), r, h_max, P), P);
     return split(oplus(base, b));
 }
+
+}  // namespace
+
+series inf(const series& s, const poly& P) { return inf_poly(s, P, plus_inf); }
 
 series inf(const series& s1, const series& s2) {
     if (!s1.canonical()) s1.canonize();
@@ -229,10 +241,12 @@ series inf(const series& s1, const series& s2) {
     if (r2.g == 0) return inf(s1, oplus(s2.p(), s2.q()));
 
     // Both periodic. The terms with a transient part are polynomials, since a transient
-    // part has finite dates.
+    // part has finite dates. A monomial of p1 ∧ q2 r2* with event g ≥ q1[0].g has a date
+    // below last(p1).d < q1[0].d ≤ the date of q1 r1* at g, so q1 r1* ∧ q2 r2* dominates
+    // it: the periods of s2 from that event on need not be unrolled (likewise for s1).
     const series per1 = periodic_part(s1), per2 = periodic_part(s2);
-    const series t2 = inf(per2, s1.p());
-    const series t1 = inf(per1, s2.p());
+    const series t2 = inf_poly(per2, s1.p(), s1.q().first().g);
+    const series t1 = inf_poly(per1, s2.p(), s2.q().first().g);
     const poly acc = oplus(inf(s1.p(), s2.p()), as_poly(t2), as_poly(t1));
 
     const int rate = compare_rates(r1, r2);

@@ -309,6 +309,11 @@ TEST(SeriesInf, SparsePolynomialStaysCheap) {
     // The same polynomial as the transient part of a flatter series.
     const series flat = make({{0, 0}, {1900000000, 1900000000}}, {{2000000000, 2000000001}}, {1, 1});
     EXPECT_EQ(show(inf(flat, steep)), show(flat));
+    // A transient far above the other operand's pattern: its lower bound with that
+    // pattern is dominated by the two periodic parts from the first operand's pattern on.
+    const series high = make({{0, 0}, {1000000000, 1500000000}}, {{1000000001, 1500000001}}, {1, 1});
+    const series diagonal = make({}, {{0, 0}}, {1, 1});
+    EXPECT_EQ(show(inf(high, diagonal)), show(make({{0, 0}}, {{1000000000, 1000000000}}, {1, 1})));
 }
 
 TEST(SeriesInf, BlowUpsAreClearErrors) {

@@ -19,23 +19,9 @@ using namespace quorvane;
 
 namespace {
 
-// The block at a position, validated; empty after an error 999 naming the argument when
-// the position holds no well-formed block.
-std::optional<block::view> view_arg(std::int32_t pos, const char* label) {
-    block::check why;
-    auto v = entry::block_arg(pos, &why);
-    if (!v) {
-        const std::string msg = std::string(label) + " : argument " + std::to_string(pos) +
-                                " is not a valid matrix (" +
-                                (why.reason ? why.reason : "no data block") + ")";
-        entry::fail(msg.c_str());
-    }
-    return v;
-}
-
-// The matrix at a position, decoded (every element canonical); empty as view_arg.
+// The matrix at a position, decoded (every element canonical); empty as entry::valid_block.
 std::optional<smatrix> matrix_arg(std::int32_t pos, const char* label) {
-    const auto v = view_arg(pos, label);
+    const auto v = entry::valid_block(pos, label);
     if (!v) return std::nullopt;
     return codec::read(*v);
 }
@@ -230,7 +216,7 @@ extern "C" int intext(const char*) {
         const index_arg j = index_at(2);
         if (j.refused) return 0;
         if (!is_scalar_indices(i, j)) return entry::fail("ext : index must be scalar");
-        const auto va = view_arg(3, "ext");
+        const auto va = entry::valid_block(3, "ext");
         if (!va) return 0;
         if (*i.value < 1 || *i.value > va->rows() || *j.value < 1 || *j.value > va->cols())
             return entry::fail("ext : invalid index number");
@@ -291,9 +277,9 @@ extern "C" int intinsgdi(const char*) {
 
 extern "C" int intcomp(const char*) {
     return entry::guard("comp", [&] {
-        const auto va = view_arg(1, "comp");
+        const auto va = entry::valid_block(1, "comp");
         if (!va) return 0;
-        const auto vb = view_arg(2, "comp");
+        const auto vb = entry::valid_block(2, "comp");
         if (!vb) return 0;
         if (va->rows() != vb->rows() || va->cols() != vb->cols())
             return entry::fail("comp : inconsistent comparaison");

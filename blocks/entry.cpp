@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
 
 #include "engine/errors.h"
 #include "gateway/host.h"
@@ -50,6 +51,18 @@ std::optional<matrix_arg> matrix_at(std::int32_t pos, const char* type) {
 std::optional<block::view> block_arg(std::int32_t pos, block::check* why) {
     const auto* bytes = static_cast<const unsigned char*>(GetData(pos));
     return block::view::open(bytes, bytes ? GetDataSize(pos) : -1, why);
+}
+
+std::optional<block::view> valid_block(std::int32_t pos, const char* label) {
+    block::check why;
+    auto v = block_arg(pos, &why);
+    if (!v) {
+        const std::string msg = std::string(label) + " : argument " + std::to_string(pos) +
+                                " is not a valid matrix (" +
+                                (why.reason ? why.reason : "no data block") + ")";
+        fail(msg.c_str());
+    }
+    return v;
 }
 
 void set_result(std::int32_t pos) { intersci_.lhsvar[0] = pos; }

@@ -43,6 +43,11 @@ std::optional<matrix_arg> matrix_at(std::int32_t pos, const char* type);
 // why, when given, receives the validator's reason.
 std::optional<block::view> block_arg(std::int32_t pos, block::check* why = nullptr);
 
+// The data block at a position, validated like block_arg; when it is not a well-formed
+// block, prints "<label> : argument <pos> is not a valid matrix (<reason>)", raises
+// error 999 and returns empty.
+std::optional<block::view> valid_block(std::int32_t pos, const char* label);
+
 // Names pos as the call's result: LhsVar(1) = pos.
 void set_result(std::int32_t pos);
 

@@ -9,8 +9,8 @@
 // so x = A x + B u, y = C x and the transfer is H = C A* B: after 5 time units, one part
 // every 3 (the slower machine sets the pace).
 //
-// Each step runs on its own; a step whose function is not available in this build says so
-// and the demo goes on. To add a step, add a row to the table below.
+// Each step runs on its own and a failing step shows its error; to add a step, add a row
+// to the table below.
 
 function quorvane_demo_show_(name, value)
     mprintf("   %s =\n", name);
@@ -42,6 +42,8 @@ quorvane_demo_steps_ = [
         "u = series([0 0; 4 %inf]); y = H * u", "y"
     "Latest inputs that still deliver four parts by time 20: H \ z", ..
         "z = series([0 20; 4 %inf]); ulate = H \ z", "ulate"
+    "A due date of 4 is too tight: the latest inputs lie before time 0; their causal part", ..
+        "z4 = series([0 4; 4 %inf]); utight = H \ z4; ucaus = prcaus(utight)", "utight ucaus"
     "Sum and greatest lower bound of two schedules", ..
         "s = y + z; w = y ^ z", "s w"
     "Right residuation: the latest dates that, 3 time units later, still meet z", ..
@@ -50,23 +52,14 @@ quorvane_demo_steps_ = [
         "c = prcaus(series([-1 2; 1 -3]))", "c"
 ];
 
-quorvane_demo_missing_ = [];
+quorvane_demo_failed_ = 0;
 mprintf("\nquorvane demo: a two-machine production line\n");
 for quorvane_demo_k_ = 1:size(quorvane_demo_steps_, 1)
     mprintf("\n== %s\n   --> %s\n", quorvane_demo_steps_(quorvane_demo_k_, 1), ..
             quorvane_demo_steps_(quorvane_demo_k_, 2));
     if execstr(quorvane_demo_steps_(quorvane_demo_k_, 2), "errcatch") <> 0 then
-        quorvane_demo_why_ = strcat(lasterror(), " ");
-        if part(quorvane_demo_why_, 1:20) == "Undefined variable: " & ..
-           or(quorvane_demo_missing_ == part(quorvane_demo_why_, 21:length(quorvane_demo_why_))) then
-            quorvane_demo_why_ = "it needs the result of a step skipped above";
-        end
-        mprintf("   (skipped: %s)\n", quorvane_demo_why_);
-        // What this step assigns is missing for the steps after it.
-        for quorvane_demo_name_ = tokens(quorvane_demo_steps_(quorvane_demo_k_, 2), ";")'
-            quorvane_demo_name_ = tokens(quorvane_demo_name_, "=");
-            quorvane_demo_missing_ = [quorvane_demo_missing_; stripblanks(quorvane_demo_name_(1))];
-        end
+        mprintf("   (failed: %s)\n", strcat(lasterror(), " "));
+        quorvane_demo_failed_ = quorvane_demo_failed_ + 1;
         continue;
     end
     for quorvane_demo_name_ = tokens(quorvane_demo_steps_(quorvane_demo_k_, 3))'
@@ -74,4 +67,4 @@ for quorvane_demo_k_ = 1:size(quorvane_demo_steps_, 1)
     end
 end
 mprintf("\n");
-clear quorvane_demo_show_ quorvane_demo_steps_ quorvane_demo_k_ quorvane_demo_name_ quorvane_demo_why_ quorvane_demo_missing_;
+clear quorvane_demo_show_ quorvane_demo_steps_ quorvane_demo_k_ quorvane_demo_name_;

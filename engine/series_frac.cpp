@@ -83,6 +83,10 @@ series shifted_inf(const series& s, const gd& step, std::int64_t h0, std::int64_
 }  // namespace
 
 series frac(const series& s, const gd& m) {
+    // A monomial with no event (γ exponent +∞ or δ exponent −∞) is ε whatever its other
+    // exponent, and everything is below x ⊗ ε = ε. The monomial rules would read, say,
+    // γ^3 δ^−∞ as a shift and saturate the dates instead.
+    if (m.g == plus_inf || m.d == minus_inf) return series::top();
     series x = series::from_fields(each_frac(s.p(), m), each_frac(s.q(), m), s.r(), 0);
     x.canonize();
     return x;

@@ -147,6 +147,28 @@ TEST(SeriesFrac, ByMonomial) {
               "");
 }
 
+// Every pairing of −∞, finite and +∞ exponents in the monomial, against the reference.
+// A monomial with γ exponent +∞ or δ exponent −∞ has no event: it is ε, and the
+// residuation by it is ⊤ whatever its other exponent.
+TEST(SeriesFrac, ByMonomialWithInfiniteExponents) {
+    std::mt19937_64 rng(5);
+    const std::int32_t values[] = {minus_inf, -3, 0, 4, plus_inf};
+    for (int n = 0; n < 40; ++n) {
+        const input a = random_input(rng);
+        for (const std::int32_t g : values) {
+            for (const std::int32_t d : values) {
+                const gd m(g, d);
+                const reference::Series rm{.p = {}, .q = {{val(g), val(d)}}, .r = {0, 0}};
+                SCOPED_TRACE(a.text + "  /  " + num(g) + "," + num(d));
+                const series got = frac(a.s, m);
+                ASSERT_EQ(got.canonical(), 1);
+                ASSERT_EQ(diff_with(got, reference::frac(a.dater, reference::sample(rm, lo, hi), lo, hi)), "")
+                    << show(got);
+            }
+        }
+    }
+}
+
 TEST(SeriesFrac, EdgeCases) {
     const series per11 = make({}, {{0, 0}}, {1, 1});
     const series per12 = make({}, {{0, 0}}, {1, 2});

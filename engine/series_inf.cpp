@@ -139,6 +139,44 @@ int compare_rates(const gd& r1, const gd& r2) {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+// The date of q r* at event k ≥ q[0].g: the best of q[i] r^j with q[i].g + j·ν ≤ k.
+i128 periodic_date(const poly& q, const gd& r, i128 k) {
+    i128 best = minus_inf;
+    for (const gd& m : q)
+        if (m.g <= k) best = std::max(best, m.d + (k - m.g) / r.g * r.d);
+    return best;
+}
+
+// q1 r1* ∧ q2 r2* under the common period c by its corners: from S, the later of the two
+// first events, both daters repeat with c, so the lower bound is −∞ before S and from S
+// on rises only at S and at the events of either pattern. One period of those events,
+// each with the smaller of the two dates there, is the pattern. Linear in the unrolled
+// patterns where the pairwise bounds are quadratic; used when those would not fit.
+poly patterns_by_events(const series& s1, const series& s2, const gd& c) {
+    const i128 start = std::max(s1.q().first().g, s2.q().first().g);
+    const i128 end = start + c.g;  // one period of events: [start, end)
+    check_budget(static_cast<i128>(c.g / s1.r().g) * s1.q().size() +
+                 static_cast<i128>(c.g / s2.r().g) * s2.q().size() + 1);
+    std::vector<i128> events{start};
+    for (const series* s : {&s1, &s2}) {
+        const gd r = s->r();
+        for (const gd& m : s->q()) {
+            // The first repetition of m at or after start, then every ν until end.
+            i128 k = m.g + std::max<i128>(0, ceil_div(start - m.g, r.g)) * r.g;
+            for (; k < end; k += r.g) events.push_back(k);
+        }
+    }
+    std::vector<gd> out;
+    out.reserve(events.size());
+    for (const i128 k : events) {
+        const i128 d = std::min(periodic_date(s1.q(), s1.r(), k), periodic_date(s2.q(), s2.r(), k));
+        out.push_back(gd(exponent(k), exponent(d)));
+    }
+    poly q;
+    q.init(static_cast<std::uint32_t>(out.size()), out.data(), poly::raw);
+    return q;
+}
+
 // q1 r1* ∧ q2 r2* for two periodic series of equal rate, as (Q, c) with c the common
 // period: the patterns are unrolled to c, and for each pair (hi, lo) of unrolled
 // monomials (hi the one with the larger γ exponent) the bounds hi ∧ lo c^i are taken.
@@ -151,7 +189,8 @@ int compare_rates(const gd& r1, const gd& r2) {
 poly equal_rate_patterns(const series& s1, const series& s2, gd& c) {
     c = gd(lcm(s1.r().g, s2.r().g), lcm(s1.r().d, s2.r().d));
     const std::int64_t e = c.g / s1.r().g, rr = c.g / s2.r().g;
-    check_budget(static_cast<i128>(s1.q().size()) * s2.q().size() * e * rr * 2);
+    if (static_cast<i128>(s1.q().size()) * s2.q().size() * e * rr * 2 > max_monomials)
+        return patterns_by_events(s1, s2, c);
     std::vector<gd> u1, u2;
     for (std::int64_t w = 0; w < e; ++w)
         for (const gd& m : s1.q()) u1.push_back(otimes(m, power(s1.r(), w)));

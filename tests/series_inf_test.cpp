@@ -3,6 +3,7 @@
 // reference daters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -298,6 +299,22 @@ TEST(SeriesInf, LargeOffsetsStayCheap) {
     const series b = make({}, {{1000000, 2000000}}, {1, 1});
     const series got = inf(a, b);
     EXPECT_EQ(show(got), show(make({}, {{1000000, 1000000}}, {1, 1})));
+}
+
+// Periods of equal rate whose common period holds 601 · 600 pairs of unrolled monomials:
+// the bound is taken from the corners of one common period instead.
+TEST(SeriesInf, LongCommonPeriod) {
+    const series a = make({}, {{0, 5}}, {600, 600});
+    const series b = make({}, {{3, 0}}, {601, 601});
+    const series got = inf(a, b);
+    ASSERT_TRUE(got.has_canonical_shape());
+    // Over two common periods, every eleventh event (11 is prime to both periods, so
+    // every residue of each is visited).
+    const auto ra = ref_of(a), rb = ref_of(b), rg = ref_of(got);
+    for (reference::Val k = -10; k <= 750000; k += 11) {
+        const reference::Val want = std::min(reference::eval(ra, k), reference::eval(rb, k));
+        ASSERT_EQ(reference::eval(rg, k), want) << "event " << k;
+    }
 }
 
 TEST(SeriesInf, SparsePolynomialStaysCheap) {

@@ -119,6 +119,29 @@ poly unroll_against(const poly& q, const gd& r, std::int64_t h_max, const poly& 
     return from_sorted(v);
 }
 
+// a ∧ b of two canonical polynomials. The product frame of the polynomial lower bound
+// visits, for each monomial of the shorter operand, every monomial of the other below its
+// date: quadratic on long operands. Past a size the bound is taken as the minimum of the
+// two step functions instead, one merge over the events of both, same value.
+poly lower_bound(const poly& a, const poly& b) {
+    if (static_cast<i128>(a.size()) * b.size() <= (i128{1} << 16)) return inf(a, b);
+    const gd a0 = a.first(), b0 = b.first();
+    if (a0.g == plus_inf || b0.g == plus_inf) return poly();
+    if (a0.g == minus_inf) return b;
+    if (b0.g == minus_inf) return a;
+    std::vector<gd> out;
+    std::uint32_t i = 0, j = 0;  // next monomial of a and of b
+    std::int32_t da = minus_inf, db = minus_inf;  // dates of a and b at the current event
+    while (i < a.size() || j < b.size()) {
+        const std::int32_t k = std::min(i < a.size() ? a[i].g : plus_inf, j < b.size() ? b[j].g : plus_inf);
+        if (i < a.size() && a[i].g == k) da = a[i++].d;
+        if (j < b.size() && b[j].g == k) db = b[j++].d;
+        const std::int32_t d = std::min(da, db);
+        if (d != minus_inf && (out.empty() || d > out.back().d)) out.push_back(gd(k, d));
+    }
+    return from_sorted(out);
+}
+
 // The periodic part ({ε}, q, r) of a canonical periodic series.
 series periodic_part(const series& s) { return series::from_fields(poly(), s.q(), s.r(), 1); }
 
@@ -236,10 +259,10 @@ series inf_poly(const series& s, const poly& given, std::int64_t cut) {
     const gd r = s.r();
     // Polynomial or saturated polynomial: a lower bound of two polynomials, whose last
     // monomial is saturated only when both were.
-    if (r.g == 0) return split(inf(oplus(s.p(), s.q()), P));
+    if (r.g == 0) return split(lower_bound(oplus(s.p(), s.q()), P));
 
     // Periodic: s ∧ P = (s.p ∧ P) ⊕ ⊕_h (q r^h ∧ P).
-    const poly base = inf(s.p(), P);
+    const poly base = lower_bound(s.p(), P);
     const gd last = P.last();
     if (last.d == plus_inf) {
         // From the first period whose events all reach b on, q r^h ≼ γ^b δ^+∞ ≼ P, so
@@ -250,7 +273,7 @@ series inf_poly(const series& s, const poly& given, std::int64_t cut) {
         // The saturated monomial meets the periods before it at its own event, so only
         // the last of those counts, as for a finite monomial.
         const poly a = h > 0 ? unroll_against(s.q(), r, h - 1, P) : poly();
-        return assemble(oplus(base, inf(P, a)), otimes(s.q(), power(r, h)), r);
+        return assemble(oplus(base, lower_bound(P, a)), otimes(s.q(), power(r, h)), r);
     }
     // P's dates never exceed D. From the first period h whose dates all exceed D on,
     // q r^h ∧ P is P cut below the period's first event, so later periods add nothing.
@@ -260,7 +283,7 @@ series inf_poly(const series& s, const poly& given, std::int64_t cut) {
     const std::int64_t h_max =
         cut >= plus_inf ? h : std::min<std::int64_t>(
                                   h, static_cast<std::int64_t>(ceil_div(cut - q0.g, r.g)) - 1);
-    const poly b = h_max < 0 ? poly() : inf(unroll_against(s.q(), r, h_max, P), P);
+    const poly b = h_max < 0 ? poly() : lower_bound(unroll_against(s.q(), r, h_max, P), P);
     return split(oplus(base, b));
 }
 
@@ -275,7 +298,8 @@ series inf(const series& s1, const series& s2) {
     if (is_top(s1)) return s2;
     if (is_top(s2)) return s1;
     const gd r1 = s1.r(), r2 = s2.r();
-    if (r1.g == 0 && r2.g == 0) return split(inf(oplus(s1.p(), s1.q()), oplus(s2.p(), s2.q())));
+    if (r1.g == 0 && r2.g == 0)
+        return split(lower_bound(oplus(s1.p(), s1.q()), oplus(s2.p(), s2.q())));
     if (r1.g == 0) return inf(s2, oplus(s1.p(), s1.q()));
     if (r2.g == 0) return inf(s1, oplus(s2.p(), s2.q()));
 
@@ -286,7 +310,7 @@ series inf(const series& s1, const series& s2) {
     const series per1 = periodic_part(s1), per2 = periodic_part(s2);
     const series t2 = inf_poly(per2, s1.p(), s1.q().first().g);
     const series t1 = inf_poly(per1, s2.p(), s2.q().first().g);
-    const poly acc = oplus(inf(s1.p(), s2.p()), as_poly(t2), as_poly(t1));
+    const poly acc = oplus(lower_bound(s1.p(), s2.p()), as_poly(t2), as_poly(t1));
 
     const int rate = compare_rates(r1, r2);
     if (rate == 0) {

@@ -288,6 +288,27 @@ TEST(SeriesFrac, ShiftedNearTheLimits) {
     EXPECT_GT(exact, 4000);
 }
 
+// A saturated dividend over a long span: its residuation by a period is a staircase down
+// the whole span, thousands of monomials long (checked against the reference), and beyond
+// the polynomial limit a clear error, quickly.
+TEST(SeriesFrac, SaturatedOverALongSpan) {
+    const series b = make({}, {{0, 0}}, {1, 1});
+    const series a(mono({{0, 0}, {3000, plus_inf}}));
+    const series x = frac(a, b);
+    ASSERT_TRUE(x.has_canonical_shape());
+    const auto want = reference::frac(reference::sample(ref_of(a), -100, 3400),
+                                      reference::sample(ref_of(b), -100, 3400), -100, 3400);
+    EXPECT_EQ(reference::diff(reference::sample(ref_of(x), -100, 3400), want, -50, 3300), "");
+    EXPECT_EQ(x.p().size(), 3000u);
+    const series far(mono({{0, 0}, {1000000000, plus_inf}}));
+    try {
+        (void)frac(far, b);
+        ADD_FAILURE() << "a staircase of 10^9 monomials";
+    } catch (const mem_limite& e) {
+        EXPECT_EQ(e.code, 0);
+    }
+}
+
 TEST(SeriesFrac, LongTransients) {
     // The dividend's transient spans thousands of periods of the divisor; the result
     // is γ^0 δ^(1−n) (γδ)*, found by doubling the shifts rather than one at a time.

@@ -9,6 +9,7 @@
 
 #include "engine/errors.h"
 #include "engine/gd.h"
+#include "support/fixtures.h"
 
 using namespace quorvane;
 
@@ -22,9 +23,6 @@ const gd e = gd::unit();
 
 }  // namespace
 
-namespace quorvane {
-void PrintTo(const gd& m, std::ostream* os) { *os << "(" << m.g << ", " << m.d << ")"; }
-}  // namespace quorvane
 
 TEST(Gd, SentinelsAndDistinguishedMonomials) {
     EXPECT_EQ(P, 2147483647);

@@ -13,6 +13,7 @@
 
 #include "engine/errors.h"
 #include "engine/poly.h"
+#include "support/fixtures.h"
 
 // ---- Failure injection. Every global allocation goes through malloc so that sanitizers
 // see one consistent allocator; the engine obtains all of its storage through the
@@ -43,9 +44,6 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 
 using namespace quorvane;
 
-namespace quorvane {
-void PrintTo(const gd& m, std::ostream* os) { *os << "(" << m.g << ", " << m.d << ")"; }
-}  // namespace quorvane
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"
+#include "support/fixtures.h"
 
 using namespace quorvane;
 
@@ -20,30 +21,9 @@ namespace {
 
 constexpr std::int32_t oo = plus_inf;
 
-poly P(std::initializer_list<gd> ms) {
-    poly p;
-    for (const gd& m : ms) p.add(m);
-    p.simplify();
-    return p;
-}
+using namespace quorvane::test;
 
-series S(std::initializer_list<gd> p, std::initializer_list<gd> q, gd r) {
-    series s;
-    s.init(P(p), P(q), r);
-    return s;
-}
 
-std::string show(const poly& p) {
-    std::string out = "{";
-    for (const gd& m : p) out += "(" + std::to_string(m.g) + "," + std::to_string(m.d) + ")";
-    return out + "}";
-}
-std::string show(const series& s) {
-    return "(" + show(s.p()) + "; " + show(s.q()) + "; (" + std::to_string(s.r().g) + "," +
-           std::to_string(s.r().d) + "))";
-}
-
-bool fields_equal(const series& a, const series& b) { return a.p() == b.p() && a.q() == b.q() && a.r() == b.r(); }
 
 constexpr reference::Val lo = -60, hi = 400;
 reference::Dater dater(const series& s) { return reference::sample(test::to_reference(s), lo, hi); }
@@ -77,7 +57,7 @@ TEST(SeriesPrcaus, EdgeCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const series got = prcaus(c.operand);
-        EXPECT_TRUE(fields_equal(got, c.want)) << show(got) << " want " << show(c.want);
+        EXPECT_TRUE(same_fields(got, c.want)) << show(got) << " want " << show(c.want);
         EXPECT_EQ(got.canonical(), 1);
         EXPECT_TRUE(got.has_canonical_shape());
         EXPECT_EQ(reference::diff(dater(got), reference::prcaus(dater(c.operand)), lo, hi - 40), "");
@@ -86,9 +66,9 @@ TEST(SeriesPrcaus, EdgeCases) {
 
 TEST(SeriesPrcaus, CanonizesItsOperandInPlace) {
     const series s = series::from_fields(P({gd(0, 0)}), P({gd(2, 2)}), gd(2, 2), 0);
-    EXPECT_TRUE(fields_equal(prcaus(s), S({}, {gd(0, 0)}, gd(2, 2))));
+    EXPECT_TRUE(same_fields(prcaus(s), S({}, {gd(0, 0)}, gd(2, 2))));
     EXPECT_EQ(s.canonical(), 1);
-    EXPECT_TRUE(fields_equal(s, S({}, {gd(0, 0)}, gd(2, 2))));
+    EXPECT_TRUE(same_fields(s, S({}, {gd(0, 0)}, gd(2, 2))));
 }
 
 // The first causal period may lie beyond the exponent range even when the series does not.
@@ -117,6 +97,6 @@ TEST(SeriesPrcaus, MatchesTheReference) {
         const reference::Dater ds = dater(s), dg = dater(got);
         ASSERT_EQ(reference::diff(dg, reference::prcaus(ds), lo, hi - 40), "") << show(s) << " -> " << show(got);
         ASSERT_EQ(reference::diff(reference::oplus(dg, ds), ds, lo, hi - 40), "") << "not below its argument";
-        ASSERT_TRUE(fields_equal(prcaus(got), got)) << "not idempotent";
+        ASSERT_TRUE(same_fields(prcaus(got), got)) << "not idempotent";
     }
 }

@@ -13,6 +13,7 @@
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"
+#include "support/fixtures.h"
 
 using namespace quorvane;
 
@@ -20,28 +21,8 @@ namespace {
 
 constexpr std::int32_t oo = plus_inf;
 
-poly P(std::initializer_list<gd> ms) {
-    poly p;
-    for (const gd& m : ms) p.add(m);
-    p.simplify();
-    return p;
-}
+using namespace quorvane::test;
 
-series S(std::initializer_list<gd> p, std::initializer_list<gd> q, gd r) {
-    series s;
-    s.init(P(p), P(q), r);
-    return s;
-}
-
-std::string show(const poly& p) {
-    std::string out = "{";
-    for (const gd& m : p) out += "(" + std::to_string(m.g) + "," + std::to_string(m.d) + ")";
-    return out + "}";
-}
-std::string show(const series& s) {
-    return "(" + show(s.p()) + "; " + show(s.q()) + "; (" + std::to_string(s.r().g) + "," +
-           std::to_string(s.r().d) + "))";
-}
 
 reference::Series as_series(const poly& p) { return {test::to_reference(p), {}, {0, 0}}; }
 
@@ -53,7 +34,6 @@ std::string star_diff(const reference::Series& operand, const series& engine_sta
     return reference::diff(reference::sample(test::to_reference(engine_star), lo, hi), want, lo, hi - 40);
 }
 
-bool fields_equal(const series& a, const series& b) { return a.p() == b.p() && a.q() == b.q() && a.r() == b.r(); }
 
 // Runs f and names the engine exception it throws, "" when none.
 template <class F>
@@ -135,7 +115,7 @@ TEST(PolyStar, EdgeCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const series got = star(c.operand);
-        EXPECT_TRUE(fields_equal(got, c.want)) << show(got) << " want " << show(c.want);
+        EXPECT_TRUE(same_fields(got, c.want)) << show(got) << " want " << show(c.want);
         EXPECT_EQ(got.canonical(), 1);
         EXPECT_TRUE(got.has_canonical_shape());
         if (c.want != series::top()) {
@@ -211,7 +191,7 @@ TEST(SeriesStar, EdgeCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const series got = star(c.operand);
-        EXPECT_TRUE(fields_equal(got, c.want)) << show(got) << " want " << show(c.want);
+        EXPECT_TRUE(same_fields(got, c.want)) << show(got) << " want " << show(c.want);
         if (c.want != series::top()) {
             EXPECT_EQ(star_diff(test::to_reference(c.operand), got), "");
         }
@@ -221,9 +201,9 @@ TEST(SeriesStar, EdgeCases) {
 TEST(SeriesStar, CanonizesItsOperandInPlace) {
     series s = series::from_fields(P({gd(0, 0)}), P({gd(2, 2)}), gd(2, 2), 0);
     const series want = star(S({gd(0, 0)}, {gd(2, 2)}, gd(2, 2)));
-    EXPECT_TRUE(fields_equal(star(s), want));
+    EXPECT_TRUE(same_fields(star(s), want));
     EXPECT_EQ(s.canonical(), 1);
-    EXPECT_TRUE(fields_equal(s, S({}, {gd(0, 0)}, gd(2, 2))));
+    EXPECT_TRUE(same_fields(s, S({}, {gd(0, 0)}, gd(2, 2))));
 }
 
 // A series with a monomial at a negative event: ⊤ when its monomials combine into a rising
@@ -247,7 +227,7 @@ TEST(SeriesStar, NegativeEvents) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.top) {
-            EXPECT_TRUE(fields_equal(star(c.operand), series::top())) << show(star(c.operand));
+            EXPECT_TRUE(same_fields(star(c.operand), series::top())) << show(star(c.operand));
         } else {
             try {
                 star(c.operand);
@@ -311,12 +291,12 @@ TEST(SeriesStar, NegativeEventsMatchTheReference) {
         o.max_monomials = 3;
         const reference::Series rs = reference::random_series(rng, o);
         const series s = test::to_engine(rs);
-        if (!has_negative_event(s) || fields_equal(s, series::top())) continue;
+        if (!has_negative_event(s) || same_fields(s, series::top())) continue;
         SCOPED_TRACE(reference::to_string(rs));
         bool top = false;
         try {
             const series got = star(s);
-            ASSERT_TRUE(fields_equal(got, series::top())) << show(got);
+            ASSERT_TRUE(same_fields(got, series::top())) << show(got);
             top = true;
             ++tops;
         } catch (const taille_incorrecte& e) {
@@ -356,9 +336,9 @@ TEST(SeriesStar, Laws) {
         SCOPED_TRACE(reference::to_string(ra) + " and " + reference::to_string(rb));
         EXPECT_EQ(engine_error([&] {
                       const series as = star(a);
-                      EXPECT_TRUE(fields_equal(as, oplus(gd::unit(), otimes(a, as)))) << show(as);
-                      EXPECT_TRUE(fields_equal(star(as), as));
-                      EXPECT_TRUE(fields_equal(star(oplus(a, b)), otimes(as, star(otimes(b, as)))));
+                      EXPECT_TRUE(same_fields(as, oplus(gd::unit(), otimes(a, as)))) << show(as);
+                      EXPECT_TRUE(same_fields(star(as), as));
+                      EXPECT_TRUE(same_fields(star(oplus(a, b)), otimes(as, star(otimes(b, as)))));
                   }),
                   "");
     }

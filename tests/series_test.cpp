@@ -25,25 +25,9 @@
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"
+#include "support/fixtures.h"
 
 namespace quorvane {
-
-// Readable failure messages.
-std::string exp_text(std::int32_t x) {
-    if (x == plus_inf) return "+inf";
-    if (x == minus_inf) return "-inf";
-    return std::to_string(x);
-}
-std::string text(const gd& m) { return "(" + exp_text(m.g) + "," + exp_text(m.d) + ")"; }
-std::string text(const poly& x) {
-    std::string s = "{";
-    for (const gd& m : x) s += (s.size() > 1 ? " " : "") + text(m);
-    return s + "}";
-}
-void PrintTo(const series& s, std::ostream* os) {
-    *os << "(" << text(s.p()) << "; " << text(s.q()) << "; " << text(s.r()) << ") flag "
-        << s.canonical();
-}
 
 namespace {
 
@@ -127,10 +111,10 @@ bool strictly_before(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; 
         const gd& m = x[i];
         if (!is_finite(m.g) || !is_finite(m.d)) {
             if (!(last_may_saturate && i + 1 == x.size() && is_finite(m.g) && m.d == inf))
-                return ::testing::AssertionFailure() << "infinite exponent in " << text(x);
+                return ::testing::AssertionFailure() << "infinite exponent in " << test::show(x);
         }
         if (i > 0 && !strictly_before(x[i - 1], m))
-            return ::testing::AssertionFailure() << "not increasing: " << text(x);
+            return ::testing::AssertionFailure() << "not increasing: " << test::show(x);
     }
     return ::testing::AssertionSuccess();
 }
@@ -158,7 +142,7 @@ bool strictly_before(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; 
     // periodic
     const std::int64_t nu = r.g, tau = r.d;
     if (!(nu >= 1 && tau >= 1 && is_finite(r.g) && is_finite(r.d)))
-        return ::testing::AssertionFailure() << "period " << text(r);
+        return ::testing::AssertionFailure() << "period " << test::show(r);
     if (!chain(q, false)) return chain(q, false);
     if (q.last().g - q[0].g >= nu || q.last().d - q[0].d >= tau)
         return ::testing::AssertionFailure() << "pattern spans a period";
@@ -256,7 +240,7 @@ TEST(SeriesInit, NegativePeriodExponentIsRejectedAndChangesNothing) {
         series s = before;
         try {
             s.init(P({gd(0, 0)}), P({gd(1, 1)}), r);
-            ADD_FAILURE() << "accepted period " << text(r);
+            ADD_FAILURE() << "accepted period " << test::show(r);
         } catch (const taille_incorrecte& x) {
             EXPECT_EQ(x.code, 0);
         }
@@ -269,7 +253,7 @@ TEST(SeriesInit, NegativePeriodExponentIsRejectedAndChangesNothing) {
     // Zero and +∞ are valid exponents of a period.
     for (const gd& r : {gd(0, 0), gd(inf, 3), gd(3, inf), gd(inf, inf), gd(0, 7)}) {
         series s;
-        EXPECT_NO_THROW(s.init(P({gd(0, 0)}), P({gd(1, 1)}), r)) << text(r);
+        EXPECT_NO_THROW(s.init(P({gd(0, 0)}), P({gd(1, 1)}), r)) << test::show(r);
     }
 }
 

@@ -14,33 +14,15 @@
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"
+#include "support/fixtures.h"
 
 using namespace quorvane;
 
 namespace {
 
-poly P(std::initializer_list<gd> ms) {
-    poly p;
-    for (const gd& m : ms) p.add(m);
-    p.simplify();
-    return p;
-}
+using namespace quorvane::test;
 
-series S(std::initializer_list<gd> p, std::initializer_list<gd> q, gd r) {
-    series s;
-    s.init(P(p), P(q), r);
-    return s;
-}
 
-bool fields_equal(const series& a, const series& b) { return a.p() == b.p() && a.q() == b.q() && a.r() == b.r(); }
-
-bool same(const smatrix& a, const smatrix& b) {
-    if (a.rows() != b.rows() || a.cols() != b.cols()) return false;
-    for (std::int32_t i = 0; i < a.rows(); ++i)
-        for (std::int32_t j = 0; j < a.cols(); ++j)
-            if (!fields_equal(a(i, j), b(i, j))) return false;
-    return true;
-}
 
 constexpr reference::Val lo = -10, hi = 330, checked = 200;
 using dmatrix = std::vector<std::vector<reference::Dater>>;
@@ -96,12 +78,12 @@ TEST(SmatrixStar, EdgeCases) {
     const smatrix e = star(z);
     for (std::int32_t i = 0; i < 3; ++i)
         for (std::int32_t j = 0; j < 3; ++j)
-            EXPECT_TRUE(fields_equal(e(i, j), i == j ? series::unit() : series::zero())) << i << "," << j;
+            EXPECT_TRUE(same_fields(e(i, j), i == j ? series::unit() : series::zero())) << i << "," << j;
 
     // 1 x 1: the series star.
     smatrix one(1, 1);
     one(0, 0) = S({gd(1, 1)}, {gd(4, 6)}, gd(0, 0));
-    EXPECT_TRUE(fields_equal(star(one)(0, 0), star(one(0, 0))));
+    EXPECT_TRUE(same_fields(star(one)(0, 0), star(one(0, 0))));
 
     // Only A(0, 1) = a: e on the diagonal, a at (0, 1), zero at (1, 0).
     const series a = S({}, {gd(1, 2)}, gd(1, 1));
@@ -109,10 +91,10 @@ TEST(SmatrixStar, EdgeCases) {
     two(0, 0) = two(1, 0) = two(1, 1) = series::zero();
     two(0, 1) = a;
     const smatrix t = star(two);
-    EXPECT_TRUE(fields_equal(t(0, 0), series::unit()));
-    EXPECT_TRUE(fields_equal(t(1, 1), series::unit()));
-    EXPECT_TRUE(fields_equal(t(0, 1), a));
-    EXPECT_TRUE(fields_equal(t(1, 0), series::zero()));
+    EXPECT_TRUE(same_fields(t(0, 0), series::unit()));
+    EXPECT_TRUE(same_fields(t(1, 1), series::unit()));
+    EXPECT_TRUE(same_fields(t(0, 1), a));
+    EXPECT_TRUE(same_fields(t(1, 0), series::zero()));
 
     // More rows than columns reaches outside the shape.
     try {
@@ -163,6 +145,6 @@ TEST(SmatrixPrcaus, EntryByEntry) {
     ASSERT_EQ(r.cols(), 3);
     EXPECT_TRUE(same(a, before));
     for (std::int32_t i = 0; i < 2; ++i)
-        for (std::int32_t j = 0; j < 3; ++j) EXPECT_TRUE(fields_equal(r(i, j), prcaus(a(i, j)))) << i << "," << j;
-    EXPECT_TRUE(fields_equal(r(0, 2), a(0, 2)));
+        for (std::int32_t j = 0; j < 3; ++j) EXPECT_TRUE(same_fields(r(i, j), prcaus(a(i, j)))) << i << "," << j;
+    EXPECT_TRUE(same_fields(r(0, 2), a(0, 2)));
 }

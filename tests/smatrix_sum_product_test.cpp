@@ -13,38 +13,14 @@
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"
+#include "support/fixtures.h"
 
-namespace quorvane {
-// Failure messages show series as (p; q; r).
-void PrintTo(const series& s, std::ostream* os) {
-    auto show = [&](const poly& P) {
-        for (std::uint32_t i = 0; i < P.size(); ++i)
-            *os << (i ? " + " : "") << "(" << P[i].g << "," << P[i].d << ")";
-    };
-    *os << "(";
-    show(s.p());
-    *os << "; ";
-    show(s.q());
-    *os << "; (" << s.r().g << "," << s.r().d << "))";
-}
-}  // namespace quorvane
 
 namespace {
 
 using namespace quorvane;
+using namespace quorvane::test;
 constexpr std::int32_t inf = plus_inf;
-const gd e{0, 0}, sat{0, inf}, eps = gd::epsilon(), top = gd::top();
-
-poly P(std::initializer_list<gd> ms) {
-    std::vector<gd> v(ms);
-    poly p;
-    p.init(static_cast<std::uint32_t>(v.size()), v.data(), poly::raw);
-    return p;
-}
-// An operand, brought to canonical form by its constructor.
-series S(std::initializer_list<gd> p, std::initializer_list<gd> q, gd r) {
-    return series(P(p), P(q), r);
-}
 
 // ---- Randomised comparisons with the dater reference.
 

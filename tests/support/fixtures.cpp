@@ -1,0 +1,61 @@
+#include "support/fixtures.h"
+
+namespace quorvane {
+
+void PrintTo(const gd& m, std::ostream* os) { *os << test::show(m); }
+void PrintTo(const poly& p, std::ostream* os) { *os << test::show(p); }
+void PrintTo(const series& s, std::ostream* os) { *os << test::show(s); }
+
+namespace test {
+
+std::string show(std::int32_t x) {
+    if (x == plus_inf) return "+inf";
+    if (x == minus_inf) return "-inf";
+    return std::to_string(x);
+}
+
+std::string show(const gd& m) { return "(" + show(m.g) + "," + show(m.d) + ")"; }
+
+std::string show(const poly& p) {
+    std::string out = "{";
+    for (std::uint32_t i = 0; i < p.size(); ++i) out += (i ? " " : "") + show(p[i]);
+    return out + "}";
+}
+
+std::string show(const series& s) {
+    return "(" + show(s.p()) + "; " + show(s.q()) + "; " + show(s.r()) + ") flag " +
+           std::to_string(s.canonical());
+}
+
+poly raw_poly(const std::vector<gd>& ms) {
+    poly x;
+    if (!ms.empty()) x.assign(static_cast<std::uint32_t>(ms.size()), ms.data(), poly::raw);
+    return x;
+}
+
+poly P(const std::vector<gd>& ms) {
+    poly x = raw_poly(ms);
+    x.simplify();
+    return x;
+}
+
+series S(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
+    series s;
+    s.init(raw_poly(p), raw_poly(q), r);
+    return s;
+}
+
+series F(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
+    return series::from_fields(raw_poly(p), raw_poly(q), r, 1);
+}
+
+bool same(const smatrix& a, const smatrix& b) {
+    if (a.rows() != b.rows() || a.cols() != b.cols()) return false;
+    for (std::int32_t i = 0; i < a.rows(); ++i)
+        for (std::int32_t j = 0; j < a.cols(); ++j)
+            if (!(a(i, j) == b(i, j))) return false;
+    return true;
+}
+
+}  // namespace test
+}  // namespace quorvane

@@ -1,0 +1,55 @@
+// Small builders and printers shared by the engine tests.
+//
+//   using namespace quorvane; using namespace quorvane::test;
+//   S({{1, 2}}, {e}, {1, 1})        series(P, Q, r), canonical
+//   F({eps}, {{0, 3}}, sat)         exactly these fields, flagged canonical (an expected result)
+//   EXPECT_EQ(got, want)            failures print series as (p; q; r) flag f
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/gd.h"
+#include "engine/poly.h"
+#include "engine/series.h"
+#include "engine/smatrix.h"
+
+namespace quorvane {
+
+// GoogleTest's printers, found by argument-dependent lookup.
+void PrintTo(const gd& m, std::ostream* os);
+void PrintTo(const poly& p, std::ostream* os);
+void PrintTo(const series& s, std::ostream* os);
+
+namespace test {
+
+inline constexpr gd e{0, 0};
+inline constexpr gd sat{0, plus_inf};    // the saturated period γ^0 δ^+∞
+inline constexpr gd eps{plus_inf, minus_inf};
+inline constexpr gd top{minus_inf, plus_inf};
+
+// "+inf", "-inf" or the number.
+std::string show(std::int32_t exponent);
+std::string show(const gd& m);       // (g,d)
+std::string show(const poly& p);     // {(g,d) (g,d) ...}
+std::string show(const series& s);   // ({...}; {...}; (g,d)) flag f
+
+// The monomials as given, flagged raw (an empty list gives {ε}).
+poly raw_poly(const std::vector<gd>& ms);
+// The same, brought to canonical form.
+poly P(const std::vector<gd>& ms);
+// series(P, Q, r): the constructor's canonical form.
+series S(const std::vector<gd>& p, const std::vector<gd>& q, gd r);
+// Exactly these fields (each list read as given), flagged canonical.
+series F(const std::vector<gd>& p, const std::vector<gd>& q, gd r);
+
+// The same fields (series ==, spelt out where a test compares representations).
+inline bool same_fields(const series& a, const series& b) { return a == b; }
+// Same shape and the same fields in every element.
+bool same(const smatrix& a, const smatrix& b);
+
+}  // namespace test
+}  // namespace quorvane

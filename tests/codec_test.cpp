@@ -17,32 +17,13 @@ using test::bytes;
 
 namespace {
 
+using elem = quorvane::test::block_element;
+using mono = elem::mono;
+using quorvane::test::block_of;
+
 constexpr double oo = std::numeric_limits<double>::infinity();
 
-struct mono {
-    double g, d;
-};
-// One element as a block stores it.
-struct elem {
-    std::vector<mono> p, q;
-    double nu, tau;
-};
 
-std::vector<unsigned char> block_of(std::int32_t rows, std::int32_t cols,
-                                    const std::vector<elem>& es) {
-    bytes b;
-    b.i32(258).i32(rows).i32(cols);
-    for (const elem& e : es)
-        b.i32(static_cast<std::int32_t>(e.p.size())).i32(static_cast<std::int32_t>(e.q.size()));
-    for (const elem& e : es) {
-        for (const mono& m : e.p) b.f64(m.g);
-        for (const mono& m : e.p) b.f64(m.d);
-        for (const mono& m : e.q) b.f64(m.g);
-        for (const mono& m : e.q) b.f64(m.d);
-        b.f64(e.nu).f64(e.tau);
-    }
-    return b.get();
-}
 
 // Canonical elements, one of each shape: what the reader keeps as it is.
 const mono eps{oo, -oo};

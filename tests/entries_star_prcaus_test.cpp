@@ -13,35 +13,16 @@ using quorvane::test::bytes;
 
 namespace {
 
+using elem = quorvane::test::block_element;
+using mono = elem::mono;
+using quorvane::test::block_of;
+
 constexpr double oo = std::numeric_limits<double>::infinity();
 constexpr std::int32_t fin_stargd = 11, fin_prcaus = 16;
 const std::vector<std::int32_t> error_999 = {999};
 
-struct mono {
-    double g, d;
-};
-struct elem {
-    std::vector<mono> p, q;
-    double nu, tau;
-};
 using block = std::vector<unsigned char>;
 
-block block_of(std::int32_t tag, std::int32_t rows, std::int32_t cols, const std::vector<elem>& es) {
-    bytes b;
-    b.i32(tag).i32(rows).i32(cols);
-    for (const elem& e : es) b.i32(static_cast<std::int32_t>(e.p.size())).i32(static_cast<std::int32_t>(e.q.size()));
-    for (const elem& e : es) {
-        for (const mono& m : e.p) b.f64(m.g);
-        for (const mono& m : e.p) b.f64(m.d);
-        for (const mono& m : e.q) b.f64(m.g);
-        for (const mono& m : e.q) b.f64(m.d);
-        b.f64(e.nu).f64(e.tau);
-    }
-    return b.get();
-}
-block block_of(std::int32_t rows, std::int32_t cols, const std::vector<elem>& es) {
-    return block_of(258, rows, cols, es);
-}
 
 const mono eps{oo, -oo};
 const elem zero{{eps}, {eps}, 0, 0};
@@ -101,11 +82,11 @@ TEST_F(Entries, PrcausResults) {
 
 TEST_F(Entries, Checks) {
     // The tag is tested first, without a look at the shape.
-    run(fin_stargd, block_of(259, 2, 3, {zero, zero, zero, zero, zero, zero}));
+    run(fin_stargd, block_of(2, 3, {zero, zero, zero, zero, zero, zero}, 259));
     expect_failure("star : bad type");
     run(fin_stargd, block_of(2, 3, {zero, zero, zero, zero, zero, zero}));
     expect_failure("star : number of rows and columns differ");
-    run(fin_prcaus, block_of(259, 1, 1, {zero}));
+    run(fin_prcaus, block_of(1, 1, {zero}, 259));
     expect_failure("star : bad type");
     // A block cut short is no value of the type either.
     block cut = block_of(1, 1, {zero});

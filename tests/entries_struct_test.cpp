@@ -30,34 +30,16 @@ using quorvane::test::bytes;
 
 namespace {
 
+using elem = quorvane::test::block_element;
+using mono = elem::mono;
+using quorvane::test::block_of;
+
 constexpr double oo = std::numeric_limits<double>::infinity();
 constexpr double qnan = std::numeric_limits<double>::quiet_NaN();
 const std::vector<std::int32_t> error_999 = {999};
 
-struct mono {
-    double g, d;
-};
-struct elem {
-    std::vector<mono> p, q;
-    double nu, tau;
-};
 using block = std::vector<unsigned char>;
 
-// elements in row-major order
-block block_of(std::int32_t rows, std::int32_t cols, const std::vector<elem>& es) {
-    bytes b;
-    b.i32(258).i32(rows).i32(cols);
-    for (const elem& e : es)
-        b.i32(static_cast<std::int32_t>(e.p.size())).i32(static_cast<std::int32_t>(e.q.size()));
-    for (const elem& e : es) {
-        for (const mono& m : e.p) b.f64(m.g);
-        for (const mono& m : e.p) b.f64(m.d);
-        for (const mono& m : e.q) b.f64(m.g);
-        for (const mono& m : e.q) b.f64(m.d);
-        b.f64(e.nu).f64(e.tau);
-    }
-    return b.get();
-}
 
 // Canonical elements, distinct from one another and from the default element D.
 const mono eps{oo, -oo};

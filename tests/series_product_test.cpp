@@ -143,16 +143,6 @@ constexpr reference::Val lo = -60, hi = 400;
 // Daters sampled on [lo, hi]: sums and products of such samples are exact on the window.
 reference::Dater value(const reference::Series& s) { return reference::sample(s, lo, hi); }
 
-// A pair of random operands: any shapes, or both periodic (equal rates come up often with
-// periods this small), causal or not.
-std::pair<reference::Series, reference::Series> random_pair(std::mt19937_64& rng, int round) {
-    reference::RandomOptions o;
-    o.causal = round % 3 == 0;
-    if (round % 2 == 0)
-        return {reference::random_series(rng, o), reference::random_series(rng, o)};
-    return {reference::random_series(rng, reference::Shape::periodic, o),
-            reference::random_series(rng, reference::Shape::periodic, o)};
-}
 
 TEST(SeriesProduct, MatchesTheReferenceOnRandomPairs) {
     std::mt19937_64 rng(20261221);

@@ -49,6 +49,14 @@ series F(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
     return series::from_fields(raw_poly(p), raw_poly(q), r, 1);
 }
 
+std::pair<reference::Series, reference::Series> random_pair(std::mt19937_64& rng, int round) {
+    reference::RandomOptions o;
+    o.causal = round % 3 == 0;
+    if (round % 2 == 0) return {reference::random_series(rng, o), reference::random_series(rng, o)};
+    return {reference::random_series(rng, reference::Shape::periodic, o),
+            reference::random_series(rng, reference::Shape::periodic, o)};
+}
+
 bool same(const smatrix& a, const smatrix& b) {
     if (a.rows() != b.rows() || a.cols() != b.cols()) return false;
     for (std::int32_t i = 0; i < a.rows(); ++i)

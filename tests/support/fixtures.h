@@ -9,13 +9,16 @@
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/gd.h"
 #include "engine/poly.h"
 #include "engine/series.h"
 #include "engine/smatrix.h"
+#include "reference/random_series.h"
 
 namespace quorvane {
 
@@ -48,6 +51,11 @@ series F(const std::vector<gd>& p, const std::vector<gd>& q, gd r);
 
 // The same fields (series ==, spelt out where a test compares representations).
 inline bool same_fields(const series& a, const series& b) { return a == b; }
+// Random operands for round `round` of a randomised test: any shapes on even rounds,
+// both periodic on odd ones (equal rates come up often with periods this small), causal
+// every third round.
+std::pair<reference::Series, reference::Series> random_pair(std::mt19937_64& rng, int round);
+
 // Same shape and the same fields in every element.
 bool same(const smatrix& a, const smatrix& b);
 

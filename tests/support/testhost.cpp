@@ -272,6 +272,22 @@ bytes& bytes::f64s(std::initializer_list<double> vs) {
     return *this;
 }
 
+std::vector<unsigned char> block_of(std::int32_t rows, std::int32_t cols,
+                                    const std::vector<block_element>& elements, std::int32_t tag) {
+    bytes b;
+    b.i32(tag).i32(rows).i32(cols);
+    for (const block_element& e : elements)
+        b.i32(static_cast<std::int32_t>(e.p.size())).i32(static_cast<std::int32_t>(e.q.size()));
+    for (const block_element& e : elements) {
+        for (const auto& m : e.p) b.f64(m.g);
+        for (const auto& m : e.p) b.f64(m.d);
+        for (const auto& m : e.q) b.f64(m.g);
+        for (const auto& m : e.q) b.f64(m.d);
+        b.f64(e.nu).f64(e.tau);
+    }
+    return b.get();
+}
+
 }  // namespace quorvane::test
 
 // The host operations of gateway/host.h, over the one test host.

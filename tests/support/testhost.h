@@ -134,4 +134,17 @@ private:
     std::vector<unsigned char> b_;
 };
 
+// One element as a block stores it: monomials (g, d) of p and q, and the period.
+struct block_element {
+    struct mono {
+        double g, d;
+    };
+    std::vector<mono> p, q;
+    double nu, tau;
+};
+// A rows x cols block of these elements, in row-major order, with the given type tag.
+std::vector<unsigned char> block_of(std::int32_t rows, std::int32_t cols,
+                                    const std::vector<block_element>& elements,
+                                    std::int32_t tag = 258);
+
 }  // namespace quorvane::test

@@ -9,6 +9,7 @@
 #include "engine/gd.h"
 #include "engine/poly.h"
 #include "engine/series.h"
+#include "engine/series_detail.h"
 
 namespace quorvane {
 
@@ -33,7 +34,7 @@ poly shift(const poly& Q, std::int64_t k, const gd& r) {
 }
 
 // ⌈a / b⌉ for b ≥ 1.
-std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); }
+std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return static_cast<std::int64_t>(detail::ceil_div(a, b)); }
 
 }  // namespace
 

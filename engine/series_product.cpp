@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "engine/series.h"
+#include "engine/series_detail.h"
 
 namespace quorvane {
 namespace {
 
-__extension__ typedef __int128 wide;
+using namespace detail;
 
-constexpr wide max_monomials = static_cast<wide>(poly::block_size) * poly::max_blocks - 1;
 // Candidate monomials allowed in one polynomial product; larger products are formed slice
 // by slice so that working storage follows the reduced size.
 constexpr wide slice_monomials = wide(1) << 20;
@@ -24,21 +24,13 @@ constexpr wide slice_monomials = wide(1) << 20;
 constexpr wide max_steps = wide(1) << 28;
 
 std::int32_t narrow(wide v) {
-    if (v <= minus_inf || v >= plus_inf)
-        throw taille_incorrecte(2, "series product: an exponent of the result leaves the 32-bit range");
-    return static_cast<std::int32_t>(v);
+    return detail::narrow(v, "series product: an exponent of the result leaves the 32-bit range");
 }
 
 [[noreturn]] void too_many() {
     throw mem_limite(0, "series product: the result needs more than 639999 monomials");
 }
 
-wide ceil_div(wide a, wide b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
-
-bool is_zero(const series& s) { return s.q().first().g == plus_inf; }
-bool is_top(const series& s) { return s.q().first().g == minus_inf; }
-bool is_polynomial(const series& s) { return s.r().d == 0; }
-bool is_saturated(const series& s) { return s.r().g == 0 && s.r().d == plus_inf; }
 
 // P ⊗ Q for the canonical monomials of P (in canonical order) and a canonical Q. Beyond
 // slice_monomials candidates, P is cut into slices whose products are reduced one at a

@@ -20,12 +20,13 @@
 #include "engine/gd.h"
 #include "engine/poly.h"
 #include "engine/series.h"
+#include "engine/series_detail.h"
 
 namespace quorvane {
 
 namespace {
 
-__extension__ typedef __int128 wide;
+using detail::wide;
 
 // Largest per-exponent table (entries, one per γ exponent of the transient): 32 MiB.
 // A transient that long would in most cases exceed the polynomial limit anyway.
@@ -36,8 +37,7 @@ constexpr std::int64_t max_table_work = std::int64_t{1} << 31;
 constexpr std::int64_t max_scan = std::int64_t{1} << 26;
 // Monomial products that one polynomial product of the period step may form.
 constexpr std::int64_t max_products = std::int64_t{1} << 23;
-// What one polynomial can hold (10000 blocks of 64, less one).
-constexpr std::int64_t max_monomials = 639999;
+constexpr auto max_monomials = static_cast<std::int64_t>(detail::max_monomials);
 
 constexpr const char* not_periodic =
     "the star of a series with a monomial of negative event exponent reaches every earlier "
@@ -46,9 +46,7 @@ constexpr const char* transient_too_long = "the transient part of the star is to
 constexpr const char* pattern_too_long = "the periodic part of the star is too long";
 
 std::int32_t narrow(std::int64_t v) {
-    if (v >= plus_inf || v <= minus_inf)
-        throw taille_incorrecte(2, "exponent overflow: a monomial of the star leaves the exponent range");
-    return static_cast<std::int32_t>(v);
+    return detail::narrow(v, "exponent overflow: a monomial of the star leaves the exponent range");
 }
 
 // ---- Operands with a monomial of negative γ exponent.

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "engine/series.h"
+#include "engine/series_detail.h"
 
 namespace quorvane {
 namespace {
 
-__extension__ typedef __int128 wide;
+using namespace detail;
 
-constexpr wide max_monomials = static_cast<wide>(poly::block_size) * poly::max_blocks - 1;
 // Scan steps allowed to one unrolling; each step is a monomial kept or a jump over a run
 // of dominated ones, so only a pathological pair of operands comes near it.
 constexpr wide max_steps = wide(1) << 28;
@@ -26,17 +26,13 @@ constexpr wide unbounded = wide(1) << 64;
 constexpr wide no_date = -(wide(1) << 100);
 
 std::int32_t narrow(wide v) {
-    if (v <= minus_inf || v >= plus_inf)
-        throw taille_incorrecte(2, "series sum: an exponent of the result leaves the 32-bit range");
-    return static_cast<std::int32_t>(v);
+    return detail::narrow(v, "series sum: an exponent of the result leaves the 32-bit range");
 }
 
 [[noreturn]] void too_many() {
     throw mem_limite(0, "series sum: the result needs more than 639999 monomials");
 }
 
-// ⌈a / b⌉ for b > 0.
-wide ceil_div(wide a, wide b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 
 enum class shape { zero, top, polynomial, saturated, periodic };
 

@@ -162,12 +162,15 @@ int compare_rates(const gd& r1, const gd& r2) {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-// The date of q r* at event k ≥ q[0].g: the best of q[i] r^j with q[i].g + j·ν ≤ k.
+// The date of q r* at event k ≥ q[0].g for a canonical pattern q: with j whole periods
+// from q[0] to k, the last q[i] r^j at or before k; the pattern spans less than a period
+// in dates, so every monomial of an earlier period lies below q[0] r^j.
 i128 periodic_date(const poly& q, const gd& r, i128 k) {
-    i128 best = minus_inf;
-    for (const gd& m : q)
-        if (m.g <= k) best = std::max(best, m.d + (k - m.g) / r.g * r.d);
-    return best;
+    const i128 j = (k - q.first().g) / r.g;
+    const i128 at = k - j * r.g;  // k moved back into the first period
+    const gd* last = std::upper_bound(q.begin(), q.end(), at,
+                                      [](i128 e, const gd& m) { return e < m.g; }) - 1;
+    return last->d + j * r.d;
 }
 
 // q1 r1* ∧ q2 r2* under the common period c by its corners: from S, the later of the two

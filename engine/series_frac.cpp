@@ -15,25 +15,24 @@
 #include "engine/gd.h"
 #include "engine/poly.h"
 #include "engine/series.h"
+#include "engine/series_detail.h"
 
 namespace quorvane {
 
 namespace {
 
-__extension__ typedef __int128 i128;
+using i128 = detail::wide;
+using detail::ceil_div;
+using detail::is_top;
+using detail::is_zero;
 
+// An exact integer that must be a finite exponent.
 std::int32_t exponent(i128 v) {
-    if (v >= plus_inf || v <= minus_inf) throw taille_incorrecte(2);
-    return static_cast<std::int32_t>(v);
+    return detail::narrow(v, "an exponent of the residuation leaves the 32-bit range");
 }
-
-i128 ceil_div(i128 a, i128 b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 
 // m^j for a finite m and any integer j (negative j gives the inverse shift).
 gd power(const gd& m, i128 j) { return gd(exponent(j * m.g), exponent(j * m.d)); }
-
-bool is_zero(const series& s) { return s.q().first().g == plus_inf; }
-bool is_top(const series& s) { return s.q().first().g == minus_inf; }
 
 // m ⊗ s for a canonical s and a finite m: every canonical shape is invariant under a
 // shift of both exponents, so the fields stay canonical.

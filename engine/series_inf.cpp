@@ -19,37 +19,32 @@
 #include "engine/gd.h"
 #include "engine/poly.h"
 #include "engine/series.h"
+#include "engine/series_detail.h"
 
 namespace quorvane {
 
 namespace {
 
-__extension__ typedef __int128 i128;
-
-constexpr std::int64_t max_monomials = 639999;
+using i128 = detail::wide;
+using detail::ceil_div;
+using detail::is_top;
+using detail::is_zero;
 
 const char* const too_long = "the lower bound needs more than 639999 monomials";
 
 void check_budget(i128 monomials) {
-    if (monomials > max_monomials) throw mem_limite(0, too_long);
+    if (monomials > detail::max_monomials) throw mem_limite(0, too_long);
 }
 
 // An exact integer that must be a finite exponent.
 std::int32_t exponent(i128 v) {
-    if (v >= plus_inf || v <= minus_inf) throw taille_incorrecte(2);
-    return static_cast<std::int32_t>(v);
+    return detail::narrow(v, "an exponent of the lower bound leaves the 32-bit range");
 }
-
-// ⌈a / b⌉ for b > 0.
-i128 ceil_div(i128 a, i128 b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 
 // m^j = (j·m.g, j·m.d) for a finite m.
 gd power(const gd& m, std::int64_t j) {
     return gd(exponent(static_cast<i128>(j) * m.g), exponent(static_cast<i128>(j) * m.d));
 }
-
-bool is_zero(const series& s) { return s.q().first().g == plus_inf; }
-bool is_top(const series& s) { return s.q().first().g == minus_inf; }
 
 // The split of a canonical polynomial: every monomial but the last in p, the last in q;
 // period γ^0 δ^+∞ when that last monomial is saturated, else e.
@@ -215,7 +210,7 @@ poly patterns_by_events(const series& s1, const series& s2, const gd& c) {
 poly equal_rate_patterns(const series& s1, const series& s2, gd& c) {
     c = gd(lcm(s1.r().g, s2.r().g), lcm(s1.r().d, s2.r().d));
     const std::int64_t e = c.g / s1.r().g, rr = c.g / s2.r().g;
-    if (static_cast<i128>(s1.q().size()) * s2.q().size() * e * rr * 2 > max_monomials)
+    if (static_cast<i128>(s1.q().size()) * s2.q().size() * e * rr * 2 > detail::max_monomials)
         return patterns_by_events(s1, s2, c);
     std::vector<gd> u1, u2;
     for (std::int64_t w = 0; w < e; ++w)

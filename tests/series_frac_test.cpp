@@ -14,6 +14,8 @@
 #include "engine/series.h"
 #include "reference/dater.h"
 #include "reference/random_series.h"
+#include "support/engine_ref.h"
+#include "support/fixtures.h"
 
 using namespace quorvane;
 
@@ -21,63 +23,12 @@ namespace {
 
 // ---- Series by their fields, readable forms, and the bridge to the reference daters.
 
-poly raw(const std::vector<gd>& ms) {
-    poly P;
-    if (ms.empty()) return P;
-    P.assign(static_cast<std::uint32_t>(ms.size()), ms.data(), poly::raw);
-    return P;
-}
-poly mono(const std::vector<gd>& ms) {
-    poly P = raw(ms);
-    P.simplify();
-    return P;
-}
-// init(P, Q, R): the canonical form of p ⊕ q ⊗ r*.
-series make(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
-    return series(mono(p), mono(q), r);
-}
-
-std::string num(std::int32_t x) {
-    if (x == plus_inf) return "+inf";
-    if (x == minus_inf) return "-inf";
-    return std::to_string(x);
-}
-std::string show(const poly& P) {
-    std::string out = "{";
-    for (const gd& m : P) out += "(" + num(m.g) + "," + num(m.d) + ")";
-    return out + "}";
-}
-std::string show(const series& s) {
-    return "(" + show(s.p()) + "; " + show(s.q()) + "; (" + num(s.r().g) + "," + num(s.r().d) + "))";
-}
-
-reference::Val val(std::int32_t x) {
-    if (x == plus_inf) return reference::pos_inf;
-    if (x == minus_inf) return reference::neg_inf;
-    return x;
-}
-std::int32_t exponent(reference::Val x) {
-    if (x == reference::pos_inf) return plus_inf;
-    if (x == reference::neg_inf) return minus_inf;
-    return static_cast<std::int32_t>(x);
-}
-reference::Series ref_of(const series& s) {
-    reference::Series out;
-    for (const gd& m : s.p()) out.p.push_back({val(m.g), val(m.d)});
-    for (const gd& m : s.q()) out.q.push_back({val(m.g), val(m.d)});
-    out.r = {val(s.r().g), val(s.r().d)};
-    return out;
-}
-poly poly_of(const std::vector<reference::Mono>& ms) {
-    std::vector<gd> v;
-    for (const auto& m : ms) v.push_back(gd(exponent(m.g), exponent(m.d)));
-    return raw(v);
-}
+using namespace quorvane::test;
 
 constexpr reference::Val lo = -80, hi = 330;       // sampled
 constexpr reference::Val cmp_lo = -60, cmp_hi = 260;  // compared
 
-reference::Dater sample_of(const series& s) { return reference::sample(ref_of(s), lo, hi); }
+reference::Dater sample_of(const series& s) { return reference::sample(to_reference(s), lo, hi); }
 std::string diff_with(const series& got, const reference::Dater& want) {
     return reference::diff(sample_of(got), want, cmp_lo, cmp_hi);
 }
@@ -99,8 +50,8 @@ struct input {
 input random_input(std::mt19937_64& rng) {
     input in;
     in.raw = reference::random_series(rng);
-    in.s = series(poly_of(in.raw.p), poly_of(in.raw.q),
-                  gd(exponent(in.raw.r.g), exponent(in.raw.r.d)));
+    in.s = series(to_engine(in.raw.p), to_engine(in.raw.q),
+                  gd(to_engine(in.raw.r.g), to_engine(in.raw.r.d)));
     in.dater = reference::sample(in.raw, lo, hi);
     in.text = reference::to_string(in.raw);
     return in;
@@ -116,21 +67,21 @@ series shifted(const series& s, const gd& m) {
 }  // namespace
 
 TEST(SeriesFrac, ByMonomial) {
-    const series per11 = make({}, {{0, 0}}, {1, 1});
-    const series s = make({{0, 1}}, {{2, 3}}, {1, 2});
+    const series per11 = S({}, {{0, 0}}, {1, 1});
+    const series s = S({{0, 1}}, {{2, 3}}, {1, 2});
     struct {
         const char* name;
         series s;
         gd m;
         series want;
     } cases[] = {
-        {"shift", s, gd(1, 1), make({{-1, 0}}, {{1, 2}}, {1, 2})},
-        {"negative shift", per11, gd(-3, 2), make({}, {{3, -2}}, {1, 1})},
+        {"shift", s, gd(1, 1), S({{-1, 0}}, {{1, 2}}, {1, 2})},
+        {"negative shift", per11, gd(-3, 2), S({}, {{3, -2}}, {1, 1})},
         {"by epsilon", s, gd(), series::top()},
         {"by top", s, gd::top(), series::zero()},
         {"zero by epsilon", series::zero(), gd(), series::top()},
         {"zero by e", series::zero(), gd(0, 0), series::zero()},
-        {"saturated", make({}, {{2, plus_inf}}, inf_d), gd(1, 5), make({}, {{1, plus_inf}}, inf_d)},
+        {"saturated", S({}, {{2, plus_inf}}, inf_d), gd(1, 5), S({}, {{1, plus_inf}}, inf_d)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,11 +90,11 @@ TEST(SeriesFrac, ByMonomial) {
         EXPECT_EQ(show(got), show(c.want));
     }
     // The operand is used as stored: a series flagged 0 stays so.
-    const series raw_s = series::from_fields(mono({{0, 0}}), mono({{2, 2}}), gd(2, 2), 0);
+    const series raw_s = series::from_fields(P({{0, 0}}), P({{2, 2}}), gd(2, 2), 0);
     const series got = frac(raw_s, gd(1, 1));
     EXPECT_EQ(raw_s.canonical(), 0);
-    EXPECT_EQ(diff_with(got, reference::frac(sample_of(make({{0, 0}}, {{2, 2}}, {2, 2})),
-                                             sample_of(series(mono({{1, 1}}))), lo, hi)),
+    EXPECT_EQ(diff_with(got, reference::frac(sample_of(S({{0, 0}}, {{2, 2}}, {2, 2})),
+                                             sample_of(series(P({{1, 1}}))), lo, hi)),
               "");
 }
 
@@ -158,8 +109,8 @@ TEST(SeriesFrac, ByMonomialWithInfiniteExponents) {
         for (const std::int32_t g : values) {
             for (const std::int32_t d : values) {
                 const gd m(g, d);
-                const reference::Series rm{.p = {}, .q = {{val(g), val(d)}}, .r = {0, 0}};
-                SCOPED_TRACE(a.text + "  /  " + num(g) + "," + num(d));
+                const reference::Series rm{.p = {}, .q = {{to_reference(g), to_reference(d)}}, .r = {0, 0}};
+                SCOPED_TRACE(a.text + "  /  " + show(g) + "," + show(d));
                 const series got = frac(a.s, m);
                 ASSERT_EQ(got.canonical(), 1);
                 ASSERT_EQ(diff_with(got, reference::frac(a.dater, reference::sample(rm, lo, hi), lo, hi)), "")
@@ -170,10 +121,10 @@ TEST(SeriesFrac, ByMonomialWithInfiniteExponents) {
 }
 
 TEST(SeriesFrac, EdgeCases) {
-    const series per11 = make({}, {{0, 0}}, {1, 1});
-    const series per12 = make({}, {{0, 0}}, {1, 2});
-    const series poly_s = make({{3, 7}}, {{5, 9}}, {0, 0});
-    const series sat2 = make({}, {{2, plus_inf}}, inf_d);
+    const series per11 = S({}, {{0, 0}}, {1, 1});
+    const series per12 = S({}, {{0, 0}}, {1, 2});
+    const series poly_s = S({{3, 7}}, {{5, 9}}, {0, 0});
+    const series sat2 = S({}, {{2, plus_inf}}, inf_d);
     struct {
         const char* name;
         series a, b;
@@ -187,11 +138,11 @@ TEST(SeriesFrac, EdgeCases) {
         {"polynomial by periodic", poly_s, per11, series::zero()},
         {"polynomial by saturated", poly_s, sat2, series::zero()},
         {"periodic by saturated", per11, sat2, series::zero()},
-        {"two polynomials", poly_s, make({}, {{1, 2}}, {0, 0}), make({{2, 5}}, {{4, 7}}, {0, 0})},
-        {"periodic by a monomial", per11, make({}, {{1, 1}}, {0, 0}), make({}, {{-1, -1}}, {1, 1})},
+        {"two polynomials", poly_s, S({}, {{1, 2}}, {0, 0}), S({{2, 5}}, {{4, 7}}, {0, 0})},
+        {"periodic by a monomial", per11, S({}, {{1, 1}}, {0, 0}), S({}, {{-1, -1}}, {1, 1})},
         {"steeper divisor", per11, per12, series::zero()},
         {"flatter divisor", per12, per11, per12},
-        {"saturated by periodic", sat2, per11, make({}, {{2, plus_inf}}, inf_d)},
+        {"saturated by periodic", sat2, per11, S({}, {{2, plus_inf}}, inf_d)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,8 +153,8 @@ TEST(SeriesFrac, EdgeCases) {
 }
 
 TEST(SeriesFrac, OperandsFlaggedZeroAreCanonizedInPlace) {
-    const series a = series::from_fields(mono({{0, 0}}), mono({{2, 2}}), gd(2, 2), 0);
-    const series b = series::from_fields(poly(), mono({{0, 0}}), gd(1, 1), 0);
+    const series a = series::from_fields(P({{0, 0}}), P({{2, 2}}), gd(2, 2), 0);
+    const series b = series::from_fields(poly(), P({{0, 0}}), gd(1, 1), 0);
     (void)frac(a, b);
     EXPECT_EQ(a.canonical(), 1);
     EXPECT_EQ(b.canonical(), 1);
@@ -251,13 +202,13 @@ TEST(SeriesFrac, WidePeriodsAgainstReference) {
         const reference::Series ia = reference::random_series(rng, wide);
         const reference::Series ib = reference::random_series(rng, wide);
         SCOPED_TRACE(reference::to_string(ia) + "  /  " + reference::to_string(ib));
-        const series a(poly_of(ia.p), poly_of(ia.q), gd(exponent(ia.r.g), exponent(ia.r.d)));
-        const series b(poly_of(ib.p), poly_of(ib.q), gd(exponent(ib.r.g), exponent(ib.r.d)));
+        const series a(to_engine(ia.p), to_engine(ia.q), gd(to_engine(ia.r.g), to_engine(ia.r.d)));
+        const series b(to_engine(ib.p), to_engine(ib.q), gd(to_engine(ib.r.g), to_engine(ib.r.d)));
         const series got = frac(a, b);
         ASSERT_TRUE(got.has_canonical_shape()) << show(got);
         const auto want = reference::frac(reference::sample(ia, -200, 900),
                                           reference::sample(ib, -200, 900), -200, 900);
-        ASSERT_EQ(reference::diff(reference::sample(ref_of(got), -200, 900), want, -150, 700), "")
+        ASSERT_EQ(reference::diff(reference::sample(to_reference(got), -200, 900), want, -150, 700), "")
             << show(got);
     }
 }
@@ -273,8 +224,8 @@ TEST(SeriesFrac, ShiftedNearTheLimits) {
         const input a = random_input(rng), b = random_input(rng);
         const gd m(n % 2 ? big - off(rng) : -big + off(rng), n % 3 ? big - off(rng) : -big + off(rng));
         const gd m2(n % 5 ? big - off(rng) : -big + off(rng), n % 7 ? -big + off(rng) : big - off(rng));
-        SCOPED_TRACE(a.text + "  /  " + b.text + "  shifted by " + num(m.g) + "," + num(m.d) +
-                     " and " + num(m2.g) + "," + num(m2.d));
+        SCOPED_TRACE(a.text + "  /  " + b.text + "  shifted by " + show(m.g) + "," + show(m.d) +
+                     " and " + show(m2.g) + "," + show(m2.d));
         const series small = frac(a.s, b.s);
         try {
             const series got = frac(shifted(a.s, m), shifted(b.s, m2));
@@ -292,15 +243,15 @@ TEST(SeriesFrac, ShiftedNearTheLimits) {
 // the whole span, thousands of monomials long (checked against the reference), and beyond
 // the polynomial limit a clear error, quickly.
 TEST(SeriesFrac, SaturatedOverALongSpan) {
-    const series b = make({}, {{0, 0}}, {1, 1});
-    const series a(mono({{0, 0}, {3000, plus_inf}}));
+    const series b = S({}, {{0, 0}}, {1, 1});
+    const series a(P({{0, 0}, {3000, plus_inf}}));
     const series x = frac(a, b);
     ASSERT_TRUE(x.has_canonical_shape());
-    const auto want = reference::frac(reference::sample(ref_of(a), -100, 3400),
-                                      reference::sample(ref_of(b), -100, 3400), -100, 3400);
-    EXPECT_EQ(reference::diff(reference::sample(ref_of(x), -100, 3400), want, -50, 3300), "");
+    const auto want = reference::frac(reference::sample(to_reference(a), -100, 3400),
+                                      reference::sample(to_reference(b), -100, 3400), -100, 3400);
+    EXPECT_EQ(reference::diff(reference::sample(to_reference(x), -100, 3400), want, -50, 3300), "");
     EXPECT_EQ(x.p().size(), 3000u);
-    const series far(mono({{0, 0}, {1000000000, plus_inf}}));
+    const series far(P({{0, 0}, {1000000000, plus_inf}}));
     try {
         (void)frac(far, b);
         ADD_FAILURE() << "a staircase of 10^9 monomials";
@@ -312,19 +263,19 @@ TEST(SeriesFrac, SaturatedOverALongSpan) {
 TEST(SeriesFrac, LongTransients) {
     // The dividend's transient spans thousands of periods of the divisor; the result
     // is γ^0 δ^(1−n) (γδ)*, found by doubling the shifts rather than one at a time.
-    const series b = make({}, {{0, 0}}, {1, 1});
-    const series a = make({{0, 0}}, {{20000, 1}}, {1, 1});
-    EXPECT_EQ(show(frac(a, b)), show(make({}, {{0, -19999}}, {1, 1})));
+    const series b = S({}, {{0, 0}}, {1, 1});
+    const series a = S({{0, 0}}, {{20000, 1}}, {1, 1});
+    EXPECT_EQ(show(frac(a, b)), show(S({}, {{0, -19999}}, {1, 1})));
     // A transient spanning 10^9 in dates but two events: only its span in events, in
     // periods of the divisor, counts for the shifts of the whole dividend.
-    const series tall = make({{0, 0}, {1, 1000000000}}, {{2, 1000000001}}, {1, 1});
+    const series tall = S({{0, 0}, {1, 1000000000}}, {{2, 1000000001}}, {1, 1});
     EXPECT_EQ(show(frac(tall, b)), show(tall));
     // At 10^9 periods an intermediate lower bound would need more monomials than a
     // polynomial holds: a clear error, not a hang.
-    const series far = make({{0, 0}}, {{1000000000, 1}}, {1, 1});
+    const series far = S({{0, 0}}, {{1000000000, 1}}, {1, 1});
     try {
         const series x = frac(far, b);
-        EXPECT_EQ(show(x), show(make({}, {{0, -999999999}}, {1, 1})));
+        EXPECT_EQ(show(x), show(S({}, {{0, -999999999}}, {1, 1})));
     } catch (const mem_limite& e) {
         EXPECT_EQ(e.code, 0);
     }

@@ -15,6 +15,8 @@
 #include "engine/series.h"
 #include "reference/dater.h"
 #include "reference/random_series.h"
+#include "support/engine_ref.h"
+#include "support/fixtures.h"
 
 using namespace quorvane;
 
@@ -22,63 +24,12 @@ namespace {
 
 // ---- Series by their fields, readable forms, and the bridge to the reference daters.
 
-poly raw(const std::vector<gd>& ms) {
-    poly P;
-    if (ms.empty()) return P;
-    P.assign(static_cast<std::uint32_t>(ms.size()), ms.data(), poly::raw);
-    return P;
-}
-poly mono(const std::vector<gd>& ms) {
-    poly P = raw(ms);
-    P.simplify();
-    return P;
-}
-// init(P, Q, R): the canonical form of p ⊕ q ⊗ r*.
-series make(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
-    return series(mono(p), mono(q), r);
-}
-
-std::string num(std::int32_t x) {
-    if (x == plus_inf) return "+inf";
-    if (x == minus_inf) return "-inf";
-    return std::to_string(x);
-}
-std::string show(const poly& P) {
-    std::string out = "{";
-    for (const gd& m : P) out += "(" + num(m.g) + "," + num(m.d) + ")";
-    return out + "}";
-}
-std::string show(const series& s) {
-    return "(" + show(s.p()) + "; " + show(s.q()) + "; (" + num(s.r().g) + "," + num(s.r().d) + "))";
-}
-
-reference::Val val(std::int32_t x) {
-    if (x == plus_inf) return reference::pos_inf;
-    if (x == minus_inf) return reference::neg_inf;
-    return x;
-}
-std::int32_t exponent(reference::Val x) {
-    if (x == reference::pos_inf) return plus_inf;
-    if (x == reference::neg_inf) return minus_inf;
-    return static_cast<std::int32_t>(x);
-}
-reference::Series ref_of(const series& s) {
-    reference::Series out;
-    for (const gd& m : s.p()) out.p.push_back({val(m.g), val(m.d)});
-    for (const gd& m : s.q()) out.q.push_back({val(m.g), val(m.d)});
-    out.r = {val(s.r().g), val(s.r().d)};
-    return out;
-}
-poly poly_of(const std::vector<reference::Mono>& ms) {
-    std::vector<gd> v;
-    for (const auto& m : ms) v.push_back(gd(exponent(m.g), exponent(m.d)));
-    return raw(v);
-}
+using namespace quorvane::test;
 
 constexpr reference::Val lo = -80, hi = 480;       // sampled
 constexpr reference::Val cmp_lo = -60, cmp_hi = 400;  // compared
 
-reference::Dater sample_of(const series& s) { return reference::sample(ref_of(s), lo, hi); }
+reference::Dater sample_of(const series& s) { return reference::sample(to_reference(s), lo, hi); }
 std::string diff_with(const series& got, const reference::Dater& want) {
     return reference::diff(sample_of(got), want, cmp_lo, cmp_hi);
 }
@@ -100,8 +51,8 @@ struct input {
 input random_input(std::mt19937_64& rng) {
     input in;
     in.raw = reference::random_series(rng);
-    in.s = series(poly_of(in.raw.p), poly_of(in.raw.q),
-                  gd(exponent(in.raw.r.g), exponent(in.raw.r.d)));
+    in.s = series(to_engine(in.raw.p), to_engine(in.raw.q),
+                  gd(to_engine(in.raw.r.g), to_engine(in.raw.r.d)));
     in.dater = reference::sample(in.raw, lo, hi);
     in.text = reference::to_string(in.raw);
     return in;
@@ -109,8 +60,8 @@ input random_input(std::mt19937_64& rng) {
 input random_input(std::mt19937_64& rng, reference::Shape shape) {
     input in;
     in.raw = reference::random_series(rng, shape);
-    in.s = series(poly_of(in.raw.p), poly_of(in.raw.q),
-                  gd(exponent(in.raw.r.g), exponent(in.raw.r.d)));
+    in.s = series(to_engine(in.raw.p), to_engine(in.raw.q),
+                  gd(to_engine(in.raw.r.g), to_engine(in.raw.r.d)));
     in.dater = reference::sample(in.raw, lo, hi);
     in.text = reference::to_string(in.raw);
     return in;
@@ -131,21 +82,21 @@ struct inf_case {
 }  // namespace
 
 TEST(SeriesInf, EdgeCases) {
-    const series per11 = make({}, {{0, 0}}, {1, 1});
+    const series per11 = S({}, {{0, 0}}, {1, 1});
     const inf_case cases[] = {
         {"zero first", series::zero(), per11, series::zero()},
         {"zero second", per11, series::zero(), series::zero()},
         {"top first", series::top(), per11, per11},
         {"top second", per11, series::top(), per11},
-        {"two saturated", make({}, {{2, plus_inf}}, inf_d), make({}, {{5, plus_inf}}, inf_d),
-         make({}, {{5, plus_inf}}, inf_d)},
-        {"saturated and polynomial", make({}, {{2, plus_inf}}, inf_d), make({}, {{1, 3}}, {0, 0}),
-         make({}, {{2, 3}}, {0, 0})},
+        {"two saturated", S({}, {{2, plus_inf}}, inf_d), S({}, {{5, plus_inf}}, inf_d),
+         S({}, {{5, plus_inf}}, inf_d)},
+        {"saturated and polynomial", S({}, {{2, plus_inf}}, inf_d), S({}, {{1, 3}}, {0, 0}),
+         S({}, {{2, 3}}, {0, 0})},
         // Equal rates: c = (2, 2), E = 2, R = 1; Q = {e, γδ} under (2, 2) is (γδ)*.
-        {"equal rates", per11, make({}, {{0, 1}}, {2, 2}), per11},
+        {"equal rates", per11, S({}, {{0, 1}}, {2, 2}), per11},
         // Different rates: A = (γδ)*, N = 2, Den = 1, K = 2.
-        {"different rates", per11, make({}, {{0, 0}}, {1, 2}), per11},
-        {"different rates swapped", make({}, {{0, 0}}, {1, 2}), per11, per11},
+        {"different rates", per11, S({}, {{0, 0}}, {1, 2}), per11},
+        {"different rates swapped", S({}, {{0, 0}}, {1, 2}), per11, per11},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,8 +108,8 @@ TEST(SeriesInf, EdgeCases) {
 }
 
 TEST(SeriesInf, WithPolynomial) {
-    const series per11 = make({}, {{0, 0}}, {1, 1});
-    const series sat2 = make({}, {{2, plus_inf}}, inf_d);
+    const series per11 = S({}, {{0, 0}}, {1, 1});
+    const series sat2 = S({}, {{2, plus_inf}}, inf_d);
     struct {
         const char* name;
         series s;
@@ -167,13 +118,13 @@ TEST(SeriesInf, WithPolynomial) {
     } cases[] = {
         {"empty polynomial", per11, poly(), series::zero()},
         {"top polynomial", per11, poly(gd::top()), per11},
-        {"top series", series::top(), mono({{1, 2}, {3, 5}}), make({{1, 2}}, {{3, 5}}, {0, 0})},
-        {"saturated against saturated", sat2, mono({{4, plus_inf}}), make({}, {{4, plus_inf}}, inf_d)},
+        {"top series", series::top(), P({{1, 2}, {3, 5}}), S({{1, 2}}, {{3, 5}}, {0, 0})},
+        {"saturated against saturated", sat2, P({{4, plus_inf}}), S({}, {{4, plus_inf}}, inf_d)},
         // Saturated P: the periods from the third on lie below γ^3 δ^+∞.
-        {"saturated P", per11, mono({{0, 5}, {3, plus_inf}}), per11},
+        {"saturated P", per11, P({{0, 5}, {3, plus_inf}}), per11},
         // Finite P: a polynomial result, the periods cut at P's last date.
-        {"finite P", per11, mono({{1, 4}}), make({}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, {0, 0})},
-        {"P raw", per11, raw({{4, 2}, {1, 4}, {2, 0}}), make({}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, {0, 0})},
+        {"finite P", per11, P({{1, 4}}), S({}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, {0, 0})},
+        {"P raw", per11, raw_poly({{4, 2}, {1, 4}, {2, 0}}), S({}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, {0, 0})},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,7 +133,7 @@ TEST(SeriesInf, WithPolynomial) {
         EXPECT_EQ(show(got), show(c.want));
     }
     // A polynomial flagged raw is read through a canonical copy, the argument unchanged.
-    poly P = raw({{4, 2}, {1, 4}});
+    poly P = raw_poly({{4, 2}, {1, 4}});
     const poly before = P;
     (void)inf(per11, P);
     EXPECT_EQ(P.simplified(), poly::raw);
@@ -190,9 +141,9 @@ TEST(SeriesInf, WithPolynomial) {
 }
 
 TEST(SeriesInf, OperandsFlaggedZeroAreCanonizedInPlace) {
-    poly p = mono({{0, 0}}), q = mono({{2, 2}});
+    poly p = P({{0, 0}}), q = P({{2, 2}});
     const series a = series::from_fields(p, q, gd(2, 2), 0);  // (γ²δ²)*-ish, not canonical
-    const series b = make({}, {{0, 0}}, {1, 1});
+    const series b = S({}, {{0, 0}}, {1, 1});
     const series got = inf(a, b);
     EXPECT_EQ(a.canonical(), 1);
     EXPECT_TRUE(a.has_canonical_shape());
@@ -222,9 +173,9 @@ TEST(SeriesInf, RandomWithPolynomialAgainstReference) {
             rng, n % 2 ? reference::Shape::polynomial : reference::Shape::saturated);
         // P in any state: the raw lists of the input, as one polynomial.
         std::vector<gd> ms;
-        for (const auto& m : b.raw.p) ms.push_back(gd(exponent(m.g), exponent(m.d)));
-        for (const auto& m : b.raw.q) ms.push_back(gd(exponent(m.g), exponent(m.d)));
-        const poly P = raw(ms);
+        for (const auto& m : b.raw.p) ms.push_back(gd(to_engine(m.g), to_engine(m.d)));
+        for (const auto& m : b.raw.q) ms.push_back(gd(to_engine(m.g), to_engine(m.d)));
+        const poly P = raw_poly(ms);
         const reference::Series rp{.p = b.raw.p, .q = b.raw.q, .r = {0, 0}};
         SCOPED_TRACE(a.text + "  ^  " + reference::to_string(rp));
         const series got = inf(a.s, P);
@@ -258,12 +209,12 @@ TEST(SeriesInf, WidePeriodsAgainstReference) {
         const reference::Series ia = reference::random_series(rng, wide);
         const reference::Series ib = reference::random_series(rng, wide);
         SCOPED_TRACE(reference::to_string(ia) + "  ^  " + reference::to_string(ib));
-        const series a(poly_of(ia.p), poly_of(ia.q), gd(exponent(ia.r.g), exponent(ia.r.d)));
-        const series b(poly_of(ib.p), poly_of(ib.q), gd(exponent(ib.r.g), exponent(ib.r.d)));
+        const series a(to_engine(ia.p), to_engine(ia.q), gd(to_engine(ia.r.g), to_engine(ia.r.d)));
+        const series b(to_engine(ib.p), to_engine(ib.q), gd(to_engine(ib.r.g), to_engine(ib.r.d)));
         const series got = inf(a, b);
         ASSERT_TRUE(got.has_canonical_shape()) << show(got);
         const auto want = reference::inf(reference::sample(ia, -300, 3000), reference::sample(ib, -300, 3000));
-        ASSERT_EQ(reference::diff(reference::sample(ref_of(got), -300, 3000), want, -250, 2800), "")
+        ASSERT_EQ(reference::diff(reference::sample(to_reference(got), -300, 3000), want, -250, 2800), "")
             << show(got);
     }
 }
@@ -279,7 +230,7 @@ TEST(SeriesInf, ShiftedNearTheLimits) {
     for (int n = 0; n < 10000; ++n) {
         const input a = random_input(rng), b = random_input(rng);
         const gd m(n % 2 ? big - off(rng) : -big + off(rng), n % 3 ? big - off(rng) : -big + off(rng));
-        SCOPED_TRACE(a.text + "  ^  " + b.text + "  shifted by " + num(m.g) + "," + num(m.d));
+        SCOPED_TRACE(a.text + "  ^  " + b.text + "  shifted by " + show(m.g) + "," + show(m.d));
         const series small = inf(a.s, b.s);
         try {
             const series got = inf(shifted(a.s, m), shifted(b.s, m));
@@ -295,22 +246,22 @@ TEST(SeriesInf, ShiftedNearTheLimits) {
 TEST(SeriesInf, LargeOffsetsStayCheap) {
     // Patterns far apart with equal rates: one bound per pair of monomials, whatever the
     // distance between them.
-    const series a = make({}, {{0, 0}}, {1, 1});
-    const series b = make({}, {{1000000, 2000000}}, {1, 1});
+    const series a = S({}, {{0, 0}}, {1, 1});
+    const series b = S({}, {{1000000, 2000000}}, {1, 1});
     const series got = inf(a, b);
-    EXPECT_EQ(show(got), show(make({}, {{1000000, 1000000}}, {1, 1})));
+    EXPECT_EQ(show(got), show(S({}, {{1000000, 1000000}}, {1, 1})));
 }
 
 // Periods of equal rate whose common period holds 601 · 600 pairs of unrolled monomials:
 // the bound is taken from the corners of one common period instead.
 TEST(SeriesInf, LongCommonPeriod) {
-    const series a = make({}, {{0, 5}}, {600, 600});
-    const series b = make({}, {{3, 0}}, {601, 601});
+    const series a = S({}, {{0, 5}}, {600, 600});
+    const series b = S({}, {{3, 0}}, {601, 601});
     const series got = inf(a, b);
     ASSERT_TRUE(got.has_canonical_shape());
     // Over two common periods, every eleventh event (11 is prime to both periods, so
     // every residue of each is visited).
-    const auto ra = ref_of(a), rb = ref_of(b), rg = ref_of(got);
+    const auto ra = to_reference(a), rb = to_reference(b), rg = to_reference(got);
     for (reference::Val k = -10; k <= 750000; k += 11) {
         const reference::Val want = std::min(reference::eval(ra, k), reference::eval(rb, k));
         ASSERT_EQ(reference::eval(rg, k), want) << "event " << k;
@@ -320,27 +271,27 @@ TEST(SeriesInf, LongCommonPeriod) {
 TEST(SeriesInf, SparsePolynomialStaysCheap) {
     // P's two monomials 1.9·10^9 events apart: only the periods next to each of them
     // count, not the 0.95·10^9 periods between.
-    const series steep = make({}, {{0, 0}}, {1, 2});
-    const poly P = mono({{0, 0}, {1900000000, 1900000000}});
+    const series steep = S({}, {{0, 0}}, {1, 2});
+    const poly P = test::P({{0, 0}, {1900000000, 1900000000}});
     EXPECT_EQ(show(inf(steep, P)), show(series(P)));
     // The same polynomial as the transient part of a flatter series.
-    const series flat = make({{0, 0}, {1900000000, 1900000000}}, {{2000000000, 2000000001}}, {1, 1});
+    const series flat = S({{0, 0}, {1900000000, 1900000000}}, {{2000000000, 2000000001}}, {1, 1});
     EXPECT_EQ(show(inf(flat, steep)), show(flat));
     // A transient far above the other operand's pattern: its lower bound with that
     // pattern is dominated by the two periodic parts from the first operand's pattern on.
-    const series high = make({{0, 0}, {1000000000, 1500000000}}, {{1000000001, 1500000001}}, {1, 1});
-    const series diagonal = make({}, {{0, 0}}, {1, 1});
-    EXPECT_EQ(show(inf(high, diagonal)), show(make({{0, 0}}, {{1000000000, 1000000000}}, {1, 1})));
+    const series high = S({{0, 0}, {1000000000, 1500000000}}, {{1000000001, 1500000001}}, {1, 1});
+    const series diagonal = S({}, {{0, 0}}, {1, 1});
+    EXPECT_EQ(show(inf(high, diagonal)), show(S({{0, 0}}, {{1000000000, 1000000000}}, {1, 1})));
 }
 
 TEST(SeriesInf, BlowUpsAreClearErrors) {
     // A result whose transient needs about 10^9 monomials.
-    const series a = make({}, {{0, 1000000000}}, {1, 1});
-    const series b = make({}, {{0, 0}}, {1, 2});
+    const series a = S({}, {{0, 1000000000}}, {1, 1});
+    const series b = S({}, {{0, 0}}, {1, 2});
     EXPECT_THROW(inf(a, b), mem_limite);
     // Exponents that leave the 32-bit range.
-    const series c = make({}, {{0, 0}}, {1, 1});
-    const series d = make({}, {{0, 2000000000}}, {1, 1000000});
+    const series c = S({}, {{0, 0}}, {1, 1});
+    const series d = S({}, {{0, 2000000000}}, {1, 1000000});
     try {
         (void)inf(c, d);
         SUCCEED();

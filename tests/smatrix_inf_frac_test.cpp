@@ -15,6 +15,8 @@
 #include "engine/smatrix.h"
 #include "reference/dater.h"
 #include "reference/random_series.h"
+#include "support/engine_ref.h"
+#include "support/fixtures.h"
 
 using namespace quorvane;
 using reference::Dater;
@@ -23,54 +25,12 @@ namespace {
 
 // ---- Series by their fields, readable forms, and the bridge to the reference daters.
 
-poly raw(const std::vector<gd>& ms) {
-    poly P;
-    if (ms.empty()) return P;
-    P.assign(static_cast<std::uint32_t>(ms.size()), ms.data(), poly::raw);
-    return P;
-}
-
-std::string num(std::int32_t x) {
-    if (x == plus_inf) return "+inf";
-    if (x == minus_inf) return "-inf";
-    return std::to_string(x);
-}
-std::string show(const poly& P) {
-    std::string out = "{";
-    for (const gd& m : P) out += "(" + num(m.g) + "," + num(m.d) + ")";
-    return out + "}";
-}
-std::string show(const series& s) {
-    return "(" + show(s.p()) + "; " + show(s.q()) + "; (" + num(s.r().g) + "," + num(s.r().d) + "))";
-}
-
-reference::Val val(std::int32_t x) {
-    if (x == plus_inf) return reference::pos_inf;
-    if (x == minus_inf) return reference::neg_inf;
-    return x;
-}
-std::int32_t exponent(reference::Val x) {
-    if (x == reference::pos_inf) return plus_inf;
-    if (x == reference::neg_inf) return minus_inf;
-    return static_cast<std::int32_t>(x);
-}
-reference::Series ref_of(const series& s) {
-    reference::Series out;
-    for (const gd& m : s.p()) out.p.push_back({val(m.g), val(m.d)});
-    for (const gd& m : s.q()) out.q.push_back({val(m.g), val(m.d)});
-    out.r = {val(s.r().g), val(s.r().d)};
-    return out;
-}
-poly poly_of(const std::vector<reference::Mono>& ms) {
-    std::vector<gd> v;
-    for (const auto& m : ms) v.push_back(gd(exponent(m.g), exponent(m.d)));
-    return raw(v);
-}
+using namespace quorvane::test;
 
 constexpr reference::Val lo = -80, hi = 330;       // sampled
 constexpr reference::Val cmp_lo = -60, cmp_hi = 260;  // compared
 
-reference::Dater sample_of(const series& s) { return reference::sample(ref_of(s), lo, hi); }
+reference::Dater sample_of(const series& s) { return reference::sample(to_reference(s), lo, hi); }
 std::string diff_with(const series& got, const reference::Dater& want) {
     return reference::diff(sample_of(got), want, cmp_lo, cmp_hi);
 }
@@ -92,8 +52,8 @@ struct input {
 input random_input(std::mt19937_64& rng) {
     input in;
     in.raw = reference::random_series(rng);
-    in.s = series(poly_of(in.raw.p), poly_of(in.raw.q),
-                  gd(exponent(in.raw.r.g), exponent(in.raw.r.d)));
+    in.s = series(to_engine(in.raw.p), to_engine(in.raw.q),
+                  gd(to_engine(in.raw.r.g), to_engine(in.raw.r.d)));
     in.dater = reference::sample(in.raw, lo, hi);
     in.text = reference::to_string(in.raw);
     return in;
@@ -107,22 +67,6 @@ smatrix random_matrix(std::mt19937_64& rng, std::int32_t rows, std::int32_t cols
     return m;
 }
 
-std::string show(const smatrix& m) {
-    std::string out;
-    for (std::int32_t i = 0; i < m.rows(); ++i) {
-        for (std::int32_t j = 0; j < m.cols(); ++j) out += show(m(i, j)) + "  ";
-        out += "\n";
-    }
-    return out;
-}
-
-bool same(const smatrix& a, const smatrix& b) {
-    if (a.rows() != b.rows() || a.cols() != b.cols()) return false;
-    for (std::int32_t i = 0; i < a.rows(); ++i)
-        for (std::int32_t j = 0; j < a.cols(); ++j)
-            if (!(a(i, j) == b(i, j))) return false;
-    return true;
-}
 
 Dater ref_frac(const series& a, const series& b) {
     return reference::frac(sample_of(a), sample_of(b), lo, hi);

@@ -27,6 +27,15 @@ std::string show(const series& s) {
            std::to_string(s.canonical());
 }
 
+std::string show(const smatrix& m) {
+    std::string out;
+    for (std::int32_t i = 0; i < m.rows(); ++i) {
+        for (std::int32_t j = 0; j < m.cols(); ++j) out += show(m(i, j)) + "  ";
+        out += "\n";
+    }
+    return out;
+}
+
 poly raw_poly(const std::vector<gd>& ms) {
     poly x;
     if (!ms.empty()) x.assign(static_cast<std::uint32_t>(ms.size()), ms.data(), poly::raw);

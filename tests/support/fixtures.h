@@ -39,6 +39,7 @@ std::string show(std::int32_t exponent);
 std::string show(const gd& m);       // (g,d)
 std::string show(const poly& p);     // {(g,d) (g,d) ...}
 std::string show(const series& s);   // ({...}; {...}; (g,d)) flag f
+std::string show(const smatrix& m);  // one line a row
 
 // The monomials as given, flagged raw (an empty list gives {ε}).
 poly raw_poly(const std::vector<gd>& ms);

@@ -34,38 +34,12 @@ std::string diff_with(const series& got, const reference::Dater& want) {
     return reference::diff(sample_of(got), want, cmp_lo, cmp_hi);
 }
 // a ≼ b on the compared window.
-bool below(const reference::Dater& a, const reference::Dater& b) {
-    for (reference::Val k = cmp_lo; k <= cmp_hi; ++k)
-        if (a.at(k) > b.at(k)) return false;
-    return true;
-}
+bool below(const reference::Dater& a, const reference::Dater& b) { return test::below(a, b, cmp_lo, cmp_hi); }
 
-// A random input of the reference's generator (any shape, either sign, raw lists) as the
-// engine reads it, beside its exact dater taken from the raw lists.
-struct input {
-    reference::Series raw;
-    series s;
-    reference::Dater dater;
-    std::string text;
-};
-input random_input(std::mt19937_64& rng) {
-    input in;
-    in.raw = reference::random_series(rng);
-    in.s = series(to_engine(in.raw.p), to_engine(in.raw.q),
-                  gd(to_engine(in.raw.r.g), to_engine(in.raw.r.d)));
-    in.dater = reference::sample(in.raw, lo, hi);
-    in.text = reference::to_string(in.raw);
-    return in;
-}
-input random_input(std::mt19937_64& rng, reference::Shape shape) {
-    input in;
-    in.raw = reference::random_series(rng, shape);
-    in.s = series(to_engine(in.raw.p), to_engine(in.raw.q),
-                  gd(to_engine(in.raw.r.g), to_engine(in.raw.r.d)));
-    in.dater = reference::sample(in.raw, lo, hi);
-    in.text = reference::to_string(in.raw);
-    return in;
-}
+// Random inputs with their daters on the sampled window.
+using input = test::drawn;
+input random_input(std::mt19937_64& rng) { return draw(rng, lo, hi); }
+input random_input(std::mt19937_64& rng, reference::Shape shape) { return draw(rng, shape, lo, hi); }
 const gd inf_d(0, plus_inf);  // γ^0 δ^+∞, the period of a saturated polynomial
 
 // m ⊗ s, exactly, for a canonical s.

@@ -1,5 +1,7 @@
 #include "support/fixtures.h"
 
+#include "support/engine_ref.h"
+
 namespace quorvane {
 
 void PrintTo(const gd& m, std::ostream* os) { *os << test::show(m); }
@@ -64,6 +66,29 @@ std::pair<reference::Series, reference::Series> random_pair(std::mt19937_64& rng
     if (round % 2 == 0) return {reference::random_series(rng, o), reference::random_series(rng, o)};
     return {reference::random_series(rng, reference::Shape::periodic, o),
             reference::random_series(rng, reference::Shape::periodic, o)};
+}
+
+namespace {
+drawn engine_reads(const reference::Series& raw, reference::Val lo, reference::Val hi) {
+    return {raw, series(to_engine(raw.p), to_engine(raw.q), gd(to_engine(raw.r.g), to_engine(raw.r.d))),
+            reference::sample(raw, lo, hi), reference::to_string(raw)};
+}
+}  // namespace
+
+drawn draw(std::mt19937_64& rng, reference::Val lo, reference::Val hi) {
+    return engine_reads(reference::random_series(rng), lo, hi);
+}
+
+drawn draw(std::mt19937_64& rng, reference::Shape shape, reference::Val lo,
+                  reference::Val hi) {
+    return engine_reads(reference::random_series(rng, shape), lo, hi);
+}
+
+bool below(const reference::Dater& a, const reference::Dater& b, reference::Val lo,
+           reference::Val hi) {
+    for (reference::Val k = lo; k <= hi; ++k)
+        if (a.at(k) > b.at(k)) return false;
+    return true;
 }
 
 bool same(const smatrix& a, const smatrix& b) {

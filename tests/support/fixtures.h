@@ -18,6 +18,7 @@
 #include "engine/poly.h"
 #include "engine/series.h"
 #include "engine/smatrix.h"
+#include "reference/dater.h"
 #include "reference/random_series.h"
 
 namespace quorvane {
@@ -56,6 +57,23 @@ inline bool same_fields(const series& a, const series& b) { return a == b; }
 // both periodic on odd ones (equal rates come up often with periods this small), causal
 // every third round.
 std::pair<reference::Series, reference::Series> random_pair(std::mt19937_64& rng, int round);
+
+// A random input of the reference's generator (any shape or the given one, either sign,
+// raw lists) as the engine reads it, series(P, Q, R), beside its exact dater on [lo, hi]
+// and its pasteable text.
+struct drawn {
+    reference::Series raw;
+    series s;
+    reference::Dater dater;
+    std::string text;
+};
+drawn draw(std::mt19937_64& rng, reference::Val lo, reference::Val hi);
+drawn draw(std::mt19937_64& rng, reference::Shape shape, reference::Val lo,
+                  reference::Val hi);
+
+// a ≼ b at every event of [lo, hi].
+bool below(const reference::Dater& a, const reference::Dater& b, reference::Val lo,
+           reference::Val hi);
 
 // Same shape and the same fields in every element.
 bool same(const smatrix& a, const smatrix& b);

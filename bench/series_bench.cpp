@@ -1,5 +1,6 @@
 // Series sum and product on patterns of 1, 10 and 100 monomials, with equal and with
-// different rates, and the matrix product of n x n matrices of periodic series.
+// different rates, the matrix product of n x n matrices of periodic series, and the
+// canonical form of one long pattern.
 //   ./build/bench/series_bench --benchmark_min_time=0.2
 #include <benchmark/benchmark.h>
 
@@ -51,6 +52,19 @@ void product(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(otimes(a, b));
 }
 
+// The canonical form of a pattern of n monomials spanning four periods, so that the
+// dominated ones have to be found among all earlier ones.
+void canonize_pattern(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    std::vector<gd> q;
+    for (std::int32_t i = 0; i < n; ++i) q.emplace_back(4 * i, 12 * i + (i * i * 7) % 5);
+    poly Q;
+    Q.init(static_cast<std::uint32_t>(q.size()), q.data(), poly::raw);
+    const gd r(n, 3 * n + 1);
+    for (auto _ : state) benchmark::DoNotOptimize(series(poly(), Q, r));
+}
+
+BENCHMARK(canonize_pattern)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sum<true>)->Name("sum/equal_rates")->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(sum<false>)->Name("sum/different_rates")->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(product<true>)->Name("product/equal_rates")->Arg(1)->Arg(10)->Arg(100);

@@ -282,21 +282,81 @@ void series::canonize_fields() const {
 // A pattern monomial dominated by an earlier one times a power of the period adds
 // nothing: q[i] ⊗ r^m with m = ⌊(q[k].g − q[i].g)/ν⌋ ≥ 1 lies at or before q[k] in γ,
 // and if its date is at least q[k]'s, every q[k] ⊗ r^j is dominated by q[i] ⊗ r^(m+j).
+//
+// The best q[i] for q[k] is found without trying them all. Write g = aν + b with
+// 0 ≤ b < ν; then m = A − a − [b > B] for q[k].g = Aν + B, so the date q[i].d + mτ is
+// w + Aτ − [b > B]τ with w = q[i].d − aτ. The q[i] with m ≥ 1 are a prefix (γ exponents
+// increase), so they enter as k moves on, and two running maxima of w, over the residues
+// b ≤ B and over b > B (Fenwick trees on the sorted residues), answer each test in
+// O(log n). Same test as every pair, so the same monomials go.
 void series::reduce_pattern() const {
-    const std::int64_t nu = r_.g, tau = r_.d;
+    __extension__ typedef __int128 wide;
+    const wide nu = r_.g, tau = r_.d;
+    const std::uint32_t n = q_.size();
+    if (n < 2) return;
     std::vector<gd> kept;
-    kept.reserve(q_.size());
-    for (std::uint32_t k = 0; k < q_.size(); ++k) {
-        const gd& x = q_[k];
-        bool dominated = false;
-        for (std::uint32_t i = 0; i < k && !dominated; ++i) {
-            const std::int64_t m = (std::int64_t{x.g} - q_[i].g) / nu;
-            dominated = m >= 1 && advance(q_[i].d, m, tau) >= x.d;
+    kept.reserve(n);
+    // A short pattern is cheaper to test pair by pair.
+    if (n <= 16) {
+        for (std::uint32_t k = 0; k < n; ++k) {
+            const gd& x = q_[k];
+            bool dominated = false;
+            for (std::uint32_t i = 0; i < k && !dominated; ++i) {
+                const wide m = (wide(x.g) - q_[i].g) / nu;
+                dominated = m >= 1 && q_[i].d + m * tau >= x.d;
+            }
+            if (!dominated) kept.push_back(x);
         }
-        if (!dominated) kept.push_back(x);
+        if (kept.size() != n) q_.init(static_cast<std::uint32_t>(kept.size()), kept.data(), poly::canonical);
+        return;
     }
-    if (kept.size() != q_.size())
-        q_.init(static_cast<std::uint32_t>(kept.size()), kept.data(), poly::canonical);
+    auto floor_div = [](wide a, wide b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+
+    std::vector<wide> residue(n), weight(n), order;
+    order.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const wide a = floor_div(q_[i].g, nu);
+        residue[i] = q_[i].g - a * nu;
+        weight[i] = q_[i].d - a * tau;
+        order.push_back(residue[i]);
+    }
+    std::sort(order.begin(), order.end());
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    const std::size_t size = order.size();
+    auto rank = [&](wide b) {
+        return static_cast<std::size_t>(std::lower_bound(order.begin(), order.end(), b) - order.begin());
+    };
+
+    // low[] holds prefix maxima over ranks 0 .. t, high[] suffix maxima over ranks t .. end
+    // (stored reversed); none marks an empty range.
+    const wide none = -(wide(1) << 120);
+    std::vector<wide> low(size + 1, none), high(size + 1, none);
+    auto add = [&](std::vector<wide>& tree, std::size_t at, wide w) {
+        for (std::size_t t = at + 1; t <= size; t += t & (~t + 1)) tree[t] = std::max(tree[t], w);
+    };
+    auto best = [&](const std::vector<wide>& tree, std::size_t count) {  // over the first count ranks
+        wide m = none;
+        for (std::size_t t = count; t > 0; t -= t & (~t + 1)) m = std::max(m, tree[t]);
+        return m;
+    };
+
+    std::uint32_t entered = 0;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const gd& x = q_[k];
+        for (; entered < k && wide(q_[entered].g) <= wide(x.g) - nu; ++entered) {
+            const std::size_t t = rank(residue[entered]);
+            add(low, t, weight[entered]);
+            add(high, size - 1 - t, weight[entered]);
+        }
+        const std::size_t t = rank(residue[k]);
+        const wide A = floor_div(x.g, nu);
+        const wide at_or_below = best(low, t + 1);
+        const wide above = best(high, size - 1 - t);
+        const wide date = std::max(at_or_below == none ? none : at_or_below + A * tau,
+                                   above == none ? none : above + (A - 1) * tau);
+        if (date < x.d) kept.push_back(x);
+    }
+    if (kept.size() != n) q_.init(static_cast<std::uint32_t>(kept.size()), kept.data(), poly::canonical);
 }
 
 // A pattern that spans a period or more is restarted at its last monomial q[L]:

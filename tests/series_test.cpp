@@ -518,5 +518,29 @@ TEST(SeriesCanonizeRandom, EqualValuesGiveEqualFields) {
     std::cout << checked << " other representations compared\n";
 }
 
+// Staircase patterns of 17 to 60 monomials spread over several periods, where the
+// dominated ones are found among many earlier ones: the value stays, and the same pattern
+// written twice over a doubled period reaches the same fields.
+TEST(SeriesCanonize, LongPatternsKeepTheirValueAndReachOneForm) {
+    std::mt19937_64 rng(11);
+    std::uniform_int_distribution<int> nu(1, 9), tau(1, 20), count(17, 60), step_g(1, 3),
+        step_d(1, 5), start(-30, 30);
+    for (int round = 0; round < 2000; ++round) {
+        reference::Series s;
+        s.r = {nu(rng), tau(rng)};
+        reference::Val g = start(rng), d = start(rng);
+        for (int i = count(rng); i > 0; --i) s.q.push_back({g += step_g(rng), d += step_d(rng)});
+        if (round % 3 == 0) s.p.push_back({start(rng), start(rng)});
+        SCOPED_TRACE(reference::to_string(s));
+        const series x = test::to_engine(s);
+        ASSERT_TRUE(x.has_canonical_shape());
+        ASSERT_SAME_VALUE(x, reference::sample(s, -100, 900), -80, 700);
+        reference::Series twice = s;
+        for (const auto& m : s.q) twice.q.push_back({m.g + s.r.g, m.d + s.r.d});
+        twice.r = {2 * s.r.g, 2 * s.r.d};
+        ASSERT_EQ(test::to_engine(twice), x);
+    }
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -20,7 +20,6 @@ namespace {
 
 using namespace quorvane;
 using namespace quorvane::test;
-constexpr std::int32_t inf = plus_inf;
 
 // ---- Randomised comparisons with the dater reference.
 

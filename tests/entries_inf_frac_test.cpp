@@ -117,9 +117,7 @@ TEST_F(EntriesInfFrac, InconsistentShapes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         run(c.entry, c.name, sample_matrix(c.ar, c.ac, 1), sample_matrix(c.br, c.bc, 2));
-        EXPECT_EQ(host.printed(), c.message);
-        EXPECT_EQ(host.errors(), error_999);
-        EXPECT_EQ(host.result_pos(), 0);
+        EXPECT_TRUE(host.failed_with(c.message));
     }
 }
 

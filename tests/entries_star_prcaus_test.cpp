@@ -38,17 +38,8 @@ protected:
         host.arg_block(1, a);
         host.call(fin);
     }
-    void expect_result(const block& want) {
-        EXPECT_EQ(host.printed(), "");
-        EXPECT_TRUE(host.errors().empty());
-        EXPECT_EQ(host.result_pos(), 2);
-        EXPECT_EQ(host.result_bytes(), want);
-    }
-    void expect_failure(const std::string& message) {
-        EXPECT_EQ(host.printed(), message);
-        EXPECT_EQ(host.errors(), error_999);
-        EXPECT_EQ(host.result_pos(), 0);
-    }
+    void expect_result(const block& want) { EXPECT_TRUE(host.returned(2, want)); }
+    void expect_failure(const std::string& message) { EXPECT_TRUE(host.failed_with(message)); }
 };
 
 }  // namespace

@@ -56,17 +56,8 @@ protected:
     quorvane::test::host& host = quorvane::test::host::get();
     void SetUp() override { host.reset(); }
 
-    void expect_result(std::int32_t pos, const block& want) {
-        EXPECT_EQ(host.printed(), "");
-        EXPECT_TRUE(host.errors().empty());
-        EXPECT_EQ(host.result_pos(), pos);
-        EXPECT_EQ(host.result_bytes(), want);
-    }
-    void expect_error(const std::string& message) {
-        EXPECT_EQ(host.printed(), message);
-        EXPECT_EQ(host.errors(), error_999);
-        EXPECT_EQ(host.result_pos(), 0);
-    }
+    void expect_result(std::int32_t pos, const block& want) { EXPECT_TRUE(host.returned(pos, want)); }
+    void expect_error(const std::string& message) { EXPECT_TRUE(host.failed_with(message)); }
 };
 
 }  // namespace

@@ -21,23 +21,14 @@ using namespace quorvane;
 
 namespace {
 
-// ---- Series by their fields, readable forms, and the bridge to the reference daters.
+// ---- The windows of the reference comparisons.
 
 using namespace quorvane::test;
 
-constexpr reference::Val lo = -80, hi = 330;       // sampled
-constexpr reference::Val cmp_lo = -60, cmp_hi = 260;  // compared
-
-reference::Dater sample_of(const series& s) { return reference::sample(to_reference(s), lo, hi); }
-std::string diff_with(const series& got, const reference::Dater& want) {
-    return reference::diff(sample_of(got), want, cmp_lo, cmp_hi);
-}
-// a ≼ b on the compared window.
-bool below(const reference::Dater& a, const reference::Dater& b) { return test::below(a, b, cmp_lo, cmp_hi); }
-
-// Random inputs with their daters on the sampled window.
+// Daters sampled on [lo, hi] and compared on [-60, 260].
+constexpr test::window w{-80, 330, -60, 260};
+constexpr reference::Val lo = w.lo, hi = w.hi;
 using input = test::drawn;
-input random_input(std::mt19937_64& rng) { return draw(rng, lo, hi); }
 const gd inf_d(0, plus_inf);
 
 // m ⊗ s, exactly, for a canonical s.
@@ -75,8 +66,8 @@ TEST(SeriesFrac, ByMonomial) {
     const series raw_s = series::from_fields(P({{0, 0}}), P({{2, 2}}), gd(2, 2), 0);
     const series got = frac(raw_s, gd(1, 1));
     EXPECT_EQ(raw_s.canonical(), 0);
-    EXPECT_EQ(diff_with(got, reference::frac(sample_of(S({{0, 0}}, {{2, 2}}, {2, 2})),
-                                             sample_of(series(P({{1, 1}}))), lo, hi)),
+    EXPECT_EQ(w.diff(got, reference::frac(w.sample(S({{0, 0}}, {{2, 2}}, {2, 2})),
+                                             w.sample(series(P({{1, 1}}))), lo, hi)),
               "");
 }
 
@@ -87,7 +78,7 @@ TEST(SeriesFrac, ByMonomialWithInfiniteExponents) {
     std::mt19937_64 rng(5);
     const std::int32_t values[] = {minus_inf, -3, 0, 4, plus_inf};
     for (int n = 0; n < 40; ++n) {
-        const input a = random_input(rng);
+        const input a = w.draw(rng);
         for (const std::int32_t g : values) {
             for (const std::int32_t d : values) {
                 const gd m(g, d);
@@ -95,7 +86,7 @@ TEST(SeriesFrac, ByMonomialWithInfiniteExponents) {
                 SCOPED_TRACE(a.text + "  /  " + show(g) + "," + show(d));
                 const series got = frac(a.s, m);
                 ASSERT_EQ(got.canonical(), 1);
-                ASSERT_EQ(diff_with(got, reference::frac(a.dater, reference::sample(rm, lo, hi), lo, hi)), "")
+                ASSERT_EQ(w.diff(got, reference::frac(a.dater, reference::sample(rm, lo, hi), lo, hi)), "")
                     << show(got);
             }
         }
@@ -147,12 +138,12 @@ TEST(SeriesFrac, OperandsFlaggedZeroAreCanonizedInPlace) {
 TEST(SeriesFrac, RandomAgainstReference) {
     std::mt19937_64 rng(20261221);
     for (int n = 0; n < 3000; ++n) {
-        const input a = random_input(rng), b = random_input(rng);
+        const input a = w.draw(rng), b = w.draw(rng);
         SCOPED_TRACE(a.text + "  /  " + b.text);
         const series x = frac(a.s, b.s);
         ASSERT_TRUE(x.has_canonical_shape()) << show(x);
         ASSERT_EQ(x.canonical(), 1);
-        ASSERT_EQ(diff_with(x, reference::frac(a.dater, b.dater, lo, hi)), "") << show(x);
+        ASSERT_EQ(w.diff(x, reference::frac(a.dater, b.dater, lo, hi)), "") << show(x);
     }
 }
 
@@ -161,14 +152,14 @@ TEST(SeriesFrac, RandomAgainstReference) {
 TEST(SeriesFrac, GaloisProperty) {
     std::mt19937_64 rng(4242);
     for (int n = 0; n < 1000; ++n) {
-        const input a = random_input(rng), b = random_input(rng);
+        const input a = w.draw(rng), b = w.draw(rng);
         const series x = frac(a.s, b.s);
-        const auto dx = sample_of(x);
+        const auto dx = w.sample(x);
         SCOPED_TRACE(a.text + "  /  " + b.text + " = " + show(x));
-        ASSERT_TRUE(below(reference::otimes(dx, b.dater), a.dater));
+        ASSERT_TRUE(w.below(reference::otimes(dx, b.dater), a.dater));
         for (int t = 0; t < 4; ++t) {
-            const input y = random_input(rng);
-            ASSERT_EQ(below(reference::otimes(y.dater, b.dater), a.dater), below(y.dater, dx)) << y.text;
+            const input y = w.draw(rng);
+            ASSERT_EQ(w.below(reference::otimes(y.dater, b.dater), a.dater), w.below(y.dater, dx)) << y.text;
         }
     }
 }
@@ -203,7 +194,7 @@ TEST(SeriesFrac, ShiftedNearTheLimits) {
     const int big = plus_inf - 40;
     int exact = 0;
     for (int n = 0; n < 10000; ++n) {
-        const input a = random_input(rng), b = random_input(rng);
+        const input a = w.draw(rng), b = w.draw(rng);
         const gd m(n % 2 ? big - off(rng) : -big + off(rng), n % 3 ? big - off(rng) : -big + off(rng));
         const gd m2(n % 5 ? big - off(rng) : -big + off(rng), n % 7 ? -big + off(rng) : big - off(rng));
         SCOPED_TRACE(a.text + "  /  " + b.text + "  shifted by " + show(m.g) + "," + show(m.d) +

@@ -22,24 +22,14 @@ using namespace quorvane;
 
 namespace {
 
-// ---- Series by their fields, readable forms, and the bridge to the reference daters.
+// ---- The windows of the reference comparisons.
 
 using namespace quorvane::test;
 
-constexpr reference::Val lo = -80, hi = 480;       // sampled
-constexpr reference::Val cmp_lo = -60, cmp_hi = 400;  // compared
-
-reference::Dater sample_of(const series& s) { return reference::sample(to_reference(s), lo, hi); }
-std::string diff_with(const series& got, const reference::Dater& want) {
-    return reference::diff(sample_of(got), want, cmp_lo, cmp_hi);
-}
-// a ≼ b on the compared window.
-bool below(const reference::Dater& a, const reference::Dater& b) { return test::below(a, b, cmp_lo, cmp_hi); }
-
-// Random inputs with their daters on the sampled window.
+// Daters sampled on [lo, hi] and compared on [-60, 400].
+constexpr test::window w{-80, 480, -60, 400};
+constexpr reference::Val lo = w.lo, hi = w.hi;
 using input = test::drawn;
-input random_input(std::mt19937_64& rng) { return draw(rng, lo, hi); }
-input random_input(std::mt19937_64& rng, reference::Shape shape) { return draw(rng, shape, lo, hi); }
 const gd inf_d(0, plus_inf);  // γ^0 δ^+∞, the period of a saturated polynomial
 
 // m ⊗ s, exactly, for a canonical s.
@@ -121,7 +111,7 @@ TEST(SeriesInf, OperandsFlaggedZeroAreCanonizedInPlace) {
     const series got = inf(a, b);
     EXPECT_EQ(a.canonical(), 1);
     EXPECT_TRUE(a.has_canonical_shape());
-    EXPECT_EQ(diff_with(got, inf(sample_of(a), sample_of(b))), "");
+    EXPECT_EQ(w.diff(got, inf(w.sample(a), w.sample(b))), "");
 }
 
 // The strongest test: random operands of every shape, compared with the pointwise
@@ -129,12 +119,12 @@ TEST(SeriesInf, OperandsFlaggedZeroAreCanonizedInPlace) {
 TEST(SeriesInf, RandomAgainstReference) {
     std::mt19937_64 rng(20261220);
     for (int n = 0; n < 6000; ++n) {
-        const input a = random_input(rng), b = random_input(rng);
+        const input a = w.draw(rng), b = w.draw(rng);
         SCOPED_TRACE(a.text + "  ^  " + b.text);
         const series got = inf(a.s, b.s);
         ASSERT_TRUE(got.has_canonical_shape()) << show(got);
         ASSERT_EQ(got.canonical(), 1);
-        ASSERT_EQ(diff_with(got, reference::inf(a.dater, b.dater)), "") << show(got);
+        ASSERT_EQ(w.diff(got, reference::inf(a.dater, b.dater)), "") << show(got);
         ASSERT_EQ(show(inf(b.s, a.s)), show(got));
     }
 }
@@ -142,8 +132,8 @@ TEST(SeriesInf, RandomAgainstReference) {
 TEST(SeriesInf, RandomWithPolynomialAgainstReference) {
     std::mt19937_64 rng(7);
     for (int n = 0; n < 4000; ++n) {
-        const input a = random_input(rng);
-        const input b = random_input(
+        const input a = w.draw(rng);
+        const input b = w.draw(
             rng, n % 2 ? reference::Shape::polynomial : reference::Shape::saturated);
         // P in any state: the raw lists of the input, as one polynomial.
         std::vector<gd> ms;
@@ -154,7 +144,7 @@ TEST(SeriesInf, RandomWithPolynomialAgainstReference) {
         SCOPED_TRACE(a.text + "  ^  " + reference::to_string(rp));
         const series got = inf(a.s, P);
         ASSERT_TRUE(got.has_canonical_shape()) << show(got);
-        ASSERT_EQ(diff_with(got, reference::inf(a.dater, reference::sample(rp, lo, hi))), "")
+        ASSERT_EQ(w.diff(got, reference::inf(a.dater, reference::sample(rp, lo, hi))), "")
             << show(got);
     }
 }
@@ -163,10 +153,10 @@ TEST(SeriesInf, RandomWithPolynomialAgainstReference) {
 TEST(SeriesInf, GreatestLowerBound) {
     std::mt19937_64 rng(99);
     for (int n = 0; n < 1500; ++n) {
-        const input a = random_input(rng), b = random_input(rng), x = random_input(rng);
-        const auto dm = sample_of(inf(a.s, b.s));
-        const bool below_both = below(x.dater, a.dater) && below(x.dater, b.dater);
-        ASSERT_EQ(below_both, below(x.dater, dm)) << a.text << " ^ " << b.text << " x " << x.text;
+        const input a = w.draw(rng), b = w.draw(rng), x = w.draw(rng);
+        const auto dm = w.sample(inf(a.s, b.s));
+        const bool below_both = w.below(x.dater, a.dater) && w.below(x.dater, b.dater);
+        ASSERT_EQ(below_both, w.below(x.dater, dm)) << a.text << " ^ " << b.text << " x " << x.text;
     }
 }
 
@@ -202,7 +192,7 @@ TEST(SeriesInf, ShiftedNearTheLimits) {
     const int big = plus_inf - 40;
     int exact = 0;
     for (int n = 0; n < 10000; ++n) {
-        const input a = random_input(rng), b = random_input(rng);
+        const input a = w.draw(rng), b = w.draw(rng);
         const gd m(n % 2 ? big - off(rng) : -big + off(rng), n % 3 ? big - off(rng) : -big + off(rng));
         SCOPED_TRACE(a.text + "  ^  " + b.text + "  shifted by " + show(m.g) + "," + show(m.d));
         const series small = inf(a.s, b.s);

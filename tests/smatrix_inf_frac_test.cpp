@@ -23,24 +23,15 @@ using reference::Dater;
 
 namespace {
 
-// ---- Series by their fields, readable forms, and the bridge to the reference daters.
+// ---- The windows of the reference comparisons.
 
 using namespace quorvane::test;
 
-constexpr reference::Val lo = -80, hi = 330;       // sampled
-constexpr reference::Val cmp_lo = -60, cmp_hi = 260;  // compared
-
-reference::Dater sample_of(const series& s) { return reference::sample(to_reference(s), lo, hi); }
-std::string diff_with(const series& got, const reference::Dater& want) {
-    return reference::diff(sample_of(got), want, cmp_lo, cmp_hi);
-}
-// a ≼ b on the compared window.
-bool below(const reference::Dater& a, const reference::Dater& b) { return test::below(a, b, cmp_lo, cmp_hi); }
-
-// Random inputs with their daters on the sampled window.
+// Daters sampled on [lo, hi] and compared on [-60, 260].
+constexpr test::window w{-80, 330, -60, 260};
+constexpr reference::Val lo = w.lo, hi = w.hi;
 using input = test::drawn;
-input random_input(std::mt19937_64& rng) { return draw(rng, lo, hi); }
-series random_series(std::mt19937_64& rng) { return random_input(rng).s; }
+series random_series(std::mt19937_64& rng) { return w.draw(rng).s; }
 
 smatrix random_matrix(std::mt19937_64& rng, std::int32_t rows, std::int32_t cols) {
     smatrix m(rows, cols);
@@ -51,7 +42,7 @@ smatrix random_matrix(std::mt19937_64& rng, std::int32_t rows, std::int32_t cols
 
 
 Dater ref_frac(const series& a, const series& b) {
-    return reference::frac(sample_of(a), sample_of(b), lo, hi);
+    return reference::frac(w.sample(a), w.sample(b), lo, hi);
 }
 
 }  // namespace
@@ -66,7 +57,7 @@ TEST(SmatrixInfFrac, LowerBoundEntrywise) {
         ASSERT_EQ(m.cols(), 3);
         for (std::int32_t i = 0; i < 2; ++i)
             for (std::int32_t j = 0; j < 3; ++j)
-                ASSERT_EQ(diff_with(m(i, j), reference::inf(sample_of(a(i, j)), sample_of(b(i, j)))), "");
+                ASSERT_EQ(w.diff(m(i, j), reference::inf(w.sample(a(i, j)), w.sample(b(i, j)))), "");
         EXPECT_TRUE(same(a, a0) && same(b, b0));
     }
     const smatrix a = random_matrix(rng, 3, 3);
@@ -88,15 +79,15 @@ TEST(SmatrixInfFrac, LeftResiduationAgainstReference) {
             for (std::int32_t j = 0; j < 2; ++j) {
                 Dater want = ref_frac(p(0, j), q(0, i));
                 for (std::int32_t k = 1; k < 3; ++k) want = reference::inf(want, ref_frac(p(k, j), q(k, i)));
-                ASSERT_EQ(diff_with(x(i, j), want), "") << i << "," << j;
+                ASSERT_EQ(w.diff(x(i, j), want), "") << i << "," << j;
             }
         }
         for (std::int32_t k = 0; k < 3; ++k) {
             for (std::int32_t j = 0; j < 2; ++j) {
-                Dater sum = reference::otimes(sample_of(q(k, 0)), sample_of(x(0, j)));
+                Dater sum = reference::otimes(w.sample(q(k, 0)), w.sample(x(0, j)));
                 for (std::int32_t i = 1; i < 4; ++i)
-                    sum = reference::oplus(sum, reference::otimes(sample_of(q(k, i)), sample_of(x(i, j))));
-                ASSERT_TRUE(below(sum, sample_of(p(k, j))));
+                    sum = reference::oplus(sum, reference::otimes(w.sample(q(k, i)), w.sample(x(i, j))));
+                ASSERT_TRUE(w.below(sum, w.sample(p(k, j))));
             }
         }
     }
@@ -115,15 +106,15 @@ TEST(SmatrixInfFrac, RightResiduationAgainstReference) {
             for (std::int32_t j = 0; j < 4; ++j) {
                 Dater want = ref_frac(p(i, 0), q(j, 0));
                 for (std::int32_t k = 1; k < 3; ++k) want = reference::inf(want, ref_frac(p(i, k), q(j, k)));
-                ASSERT_EQ(diff_with(x(i, j), want), "") << i << "," << j;
+                ASSERT_EQ(w.diff(x(i, j), want), "") << i << "," << j;
             }
         }
         for (std::int32_t i = 0; i < 2; ++i) {
             for (std::int32_t k = 0; k < 3; ++k) {
-                Dater sum = reference::otimes(sample_of(x(i, 0)), sample_of(q(0, k)));
+                Dater sum = reference::otimes(w.sample(x(i, 0)), w.sample(q(0, k)));
                 for (std::int32_t j = 1; j < 4; ++j)
-                    sum = reference::oplus(sum, reference::otimes(sample_of(x(i, j)), sample_of(q(j, k))));
-                ASSERT_TRUE(below(sum, sample_of(p(i, k))));
+                    sum = reference::oplus(sum, reference::otimes(w.sample(x(i, j)), w.sample(q(j, k))));
+                ASSERT_TRUE(w.below(sum, w.sample(p(i, k))));
             }
         }
     }

@@ -75,20 +75,26 @@ drawn engine_reads(const reference::Series& raw, reference::Val lo, reference::V
 }
 }  // namespace
 
-drawn draw(std::mt19937_64& rng, reference::Val lo, reference::Val hi) {
+reference::Dater window::sample(const series& s) const {
+    return reference::sample(to_reference(s), lo, hi);
+}
+
+std::string window::diff(const series& got, const reference::Dater& want) const {
+    return reference::diff(sample(got), want, cmp_lo, cmp_hi);
+}
+
+bool window::below(const reference::Dater& a, const reference::Dater& b) const {
+    for (reference::Val k = cmp_lo; k <= cmp_hi; ++k)
+        if (a.at(k) > b.at(k)) return false;
+    return true;
+}
+
+drawn window::draw(std::mt19937_64& rng) const {
     return engine_reads(reference::random_series(rng), lo, hi);
 }
 
-drawn draw(std::mt19937_64& rng, reference::Shape shape, reference::Val lo,
-                  reference::Val hi) {
+drawn window::draw(std::mt19937_64& rng, reference::Shape shape) const {
     return engine_reads(reference::random_series(rng, shape), lo, hi);
-}
-
-bool below(const reference::Dater& a, const reference::Dater& b, reference::Val lo,
-           reference::Val hi) {
-    for (reference::Val k = lo; k <= hi; ++k)
-        if (a.at(k) > b.at(k)) return false;
-    return true;
 }
 
 bool same(const smatrix& a, const smatrix& b) {

@@ -67,13 +67,19 @@ struct drawn {
     reference::Dater dater;
     std::string text;
 };
-drawn draw(std::mt19937_64& rng, reference::Val lo, reference::Val hi);
-drawn draw(std::mt19937_64& rng, reference::Shape shape, reference::Val lo,
-                  reference::Val hi);
+// The two windows of a randomised test: daters are sampled on [lo, hi] and compared on
+// the inner [cmp_lo, cmp_hi], far enough inside that operations on samples are exact there.
+struct window {
+    reference::Val lo, hi, cmp_lo, cmp_hi;
 
-// a ≼ b at every event of [lo, hi].
-bool below(const reference::Dater& a, const reference::Dater& b, reference::Val lo,
-           reference::Val hi);
+    reference::Dater sample(const series& s) const;
+    // "" when the value of got has the dater want on the compared window.
+    std::string diff(const series& got, const reference::Dater& want) const;
+    // a ≼ b on the compared window.
+    bool below(const reference::Dater& a, const reference::Dater& b) const;
+    drawn draw(std::mt19937_64& rng) const;
+    drawn draw(std::mt19937_64& rng, reference::Shape shape) const;
+};
 
 // Same shape and the same fields in every element.
 bool same(const smatrix& a, const smatrix& b);

@@ -238,6 +238,26 @@ std::int64_t host::data_size(std::int32_t pos) {
 
 std::int32_t host::result_pos() const { return intersci_.lhsvar[0]; }
 
+::testing::AssertionResult host::returned(std::int32_t pos,
+                                          const std::vector<unsigned char>& want) const {
+    if (!printed_.empty() || !errors_.empty())
+        return ::testing::AssertionFailure() << "printed \"" << printed_ << "\" and raised "
+                                             << errors_.size() << " error(s)";
+    if (result_pos() != pos)
+        return ::testing::AssertionFailure() << "result at " << result_pos() << ", not " << pos;
+    if (result_bytes() != want) return ::testing::AssertionFailure() << "other result bytes";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult host::failed_with(const std::string& message) const {
+    if (printed_ != message)
+        return ::testing::AssertionFailure() << "printed \"" << printed_ << "\", not \"" << message << "\"";
+    if (errors_ != std::vector<std::int32_t>{999})
+        return ::testing::AssertionFailure() << errors_.size() << " error(s), not one error 999";
+    if (result_pos() != 0) return ::testing::AssertionFailure() << "a result at " << result_pos();
+    return ::testing::AssertionSuccess();
+}
+
 std::vector<unsigned char> host::result_bytes() const {
     const variable* v = find(result_pos());
     if (!v || v->what != variable::raw) return {};

@@ -13,6 +13,8 @@
 // catches a read past a block and a stale pointer into stack_.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -64,6 +66,12 @@ public:
 
     // LhsVar(1) after the call (0: no result named).
     std::int32_t result_pos() const;
+    // The call named the raw variable want at pos as its result and printed and raised
+    // nothing.
+    ::testing::AssertionResult returned(std::int32_t pos, const std::vector<unsigned char>& want) const;
+    // The call printed exactly message, raised error 999 once and named no result.
+    ::testing::AssertionResult failed_with(const std::string& message) const;
+
     // The raw bytes at LhsVar(1); empty when it names no raw variable.
     std::vector<unsigned char> result_bytes() const;
     // The boolean matrix at LhsVar(1), column-major (1 true, 0 false); rows/cols set.

@@ -74,6 +74,16 @@ void writer::element(std::int32_t np, std::int32_t nq) {
     ++k_;
 }
 
+void writer::default_element() {
+    element(1, 1);
+    exponent(plus_inf);  // p = ε
+    exponent(minus_inf);
+    exponent(plus_inf);  // q = ε
+    exponent(minus_inf);
+    exponent(0);  // r = e
+    exponent(0);
+}
+
 void writer::value(double v) {
     if (pos_ > length_ - value_bytes) throw std::length_error("data block buffer overrun");
     store_f64(out_ + pos_, v);

@@ -210,6 +210,8 @@ public:
     void element(std::int32_t np, std::int32_t nq);
     void value(double v);
     void exponent(std::int32_t e) { value(exponent_to_double(e)); }
+    // The default series: p = ε, q = ε, period e (counts 1 and 1).
+    void default_element();
     // True once every count and value has been written and the buffer is full.
     bool complete() const { return k_ == n_ && pos_ == length_; }
 

@@ -59,13 +59,7 @@ void runs(block::writer& w, const poly& p) {
 // The counts and values of one element.
 void put(block::writer& w, const series* s) {
     if (!s) {
-        w.element(1, 1);
-        w.exponent(block::plus_inf);
-        w.exponent(block::minus_inf);
-        w.exponent(block::plus_inf);
-        w.exponent(block::minus_inf);
-        w.exponent(0);
-        w.exponent(0);
+        w.default_element();
         return;
     }
     const poly& p = s->p();

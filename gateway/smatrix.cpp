@@ -28,15 +28,7 @@ extern "C" int intsmatrix(const char* fname) {
         unsigned char* out = entry::create_data(out_pos, *size);
         if (!out) return 0;
         block::writer w(out, *size, rows, cols);
-        for (std::int64_t k = 0; k < n; ++k) {
-            w.element(1, 1);
-            w.exponent(block::plus_inf);   // p = eps
-            w.exponent(block::minus_inf);
-            w.exponent(block::plus_inf);   // q = eps
-            w.exponent(block::minus_inf);
-            w.exponent(0);                 // r = e
-            w.exponent(0);
-        }
+        for (std::int64_t k = 0; k < n; ++k) w.default_element();
         entry::set_result(out_pos);
         return 0;
     });

@@ -112,7 +112,7 @@ int concat(const char* label, bool side_by_side) {
 
 // Only the first element of an inserted value is used; it must have one.
 void check_value(const smatrix& v) {
-    if (v.empty()) throw taille_incorrecte(1, "the inserted value is an empty matrix");
+    if (v.empty()) throw taille_incorrecte(size_code::shape, "the inserted value is an empty matrix");
 }
 
 bool is_scalar_indices(const index_arg& i, const index_arg& j) { return i.value && j.value; }

@@ -89,9 +89,7 @@ std::optional<std::int32_t> create_bool(std::int32_t pos, std::int32_t rows, std
 void report_current_exception(const char* label) noexcept {
     try {
         throw;
-    } catch (const taille_incorrecte& e) {
-        report(label, e.what());
-    } catch (const mem_limite& e) {
+    } catch (const error& e) {
         report(label, e.what());
     } catch (const std::bad_alloc&) {
         report(label, "not enough memory");

@@ -1,41 +1,87 @@
-// The engine's two exception classes. Each carries one signed 32-bit code naming the
-// site of the failure; both are thrown by value and never caught inside the engine.
+// The engine's errors. Every failure of an engine operation is thrown by value as one of
+// the two classes below, both derived from quorvane::error, a std::exception whose what()
+// is a sentence fit for the user. Nothing inside the engine catches them; a host catches
+// quorvane::error once at its boundary.
 #pragma once
 
 #include <cstdint>
+#include <exception>
 
 namespace quorvane {
 
-// Values that do not fit the operation.
-//   0  a series period with a negative exponent
-//   1  a matrix index outside the shape
-//   2  exponent arithmetic whose finite result would reach or pass an infinity sentinel
-//   3  a result that is no ultimately periodic series (the star of some non-causal series)
-class taille_incorrecte {
-public:
-    explicit taille_incorrecte(std::int32_t code, const char* why = nullptr) noexcept
-        : code(code), why_(why) {}
-    // A sentence in the user's terms: the text given at the throw site, or the code's own.
-    const char* what() const noexcept;
-
-    std::int32_t code;
-
-private:
-    const char* why_;
+// Codes of taille_incorrecte: values that do not fit the operation.
+enum class size_code : std::int32_t {
+    negative_period = 0,  // a series period with a negative exponent
+    shape = 1,            // a matrix index outside the shape, or operands whose shapes
+                          // the matrix operation cannot combine
+    exponent_range = 2,   // exponent arithmetic whose finite result would reach or pass an
+                          // infinity sentinel
+    not_periodic = 3,     // a result that is no ultimately periodic series (the star of
+                          // some non-causal series)
 };
 
-// Storage that cannot be had: a polynomial beyond its size limit (code 0) or an
-// allocation that failed (the other codes name the site).
-class mem_limite {
+// Codes of mem_limite: storage or work that the operation cannot have. Code 0 is a bound,
+// not a failed request: a polynomial beyond its 10000 blocks (639999 monomials), or a
+// computation whose work bound is reached. Code 14 is the star's transient table: either
+// its request failed or its size or work bound is reached. Every other code is an
+// allocation request that failed, named by its site.
+enum class memory_code : std::int32_t {
+    size_limit = 0,          // a polynomial or a work bound beyond its limit
+    poly_assign = 1,         // polynomial storage grown by assignment
+    poly_default = 2,        // a default polynomial
+    poly_monomial = 3,       // a polynomial of one monomial
+    poly_add = 5,            // polynomial add
+    poly_oplus2 = 6,         // polynomial oplus of two
+    poly_oplus34 = 7,        // polynomial oplus of three or four
+    poly_merge = 9,          // polynomial otimes, inf, frac by a monomial
+    canonical_scratch = 11,  // series canonical form: the pattern's scratch array
+    canonical_collect = 12,  // series canonical form: the collected monomials
+    star_counts = 13,        // polynomial star: the count table
+    star_table = 14,         // polynomial star: the transient table (request or bound)
+    matrix_copy_table = 15,  // matrix copy: the row table
+    matrix_copy_row = 16,    // matrix copy: one row
+    matrix_default_table = 17,  // default 1 x 1 matrix: the row table
+    matrix_default_row = 18,    // default 1 x 1 matrix: its row
+    matrix_shape_table = 19,    // matrix of a given shape: the row table
+    matrix_shape_row = 20,      // matrix of a given shape: one row
+};
+
+// The root of the engine's errors. code is the class's own code (one of the enumerations
+// above, as the integer that hosts and stored messages know).
+class error : public std::exception {
 public:
-    explicit mem_limite(std::int32_t code, const char* why = nullptr) noexcept
-        : code(code), why_(why) {}
-    const char* what() const noexcept;
+    // The text given at the throw site, or the code's own sentence.
+    const char* what() const noexcept override;
 
     std::int32_t code;
 
+protected:
+    error(std::int32_t code, const char* why) noexcept : code(code), why_(why) {}
+    virtual const char* code_message() const noexcept = 0;
+
 private:
-    const char* why_;
+    const char* why_;  // static text, or null
+};
+
+// Values that do not fit the operation (size_code).
+class taille_incorrecte : public error {
+public:
+    explicit taille_incorrecte(size_code c, const char* why = nullptr) noexcept
+        : error(static_cast<std::int32_t>(c), why) {}
+
+private:
+    const char* code_message() const noexcept override;
+};
+
+// Storage or work that cannot be had (memory_code): a size or work bound (code 0, and 14
+// with its message) or a failed allocation (the other codes).
+class mem_limite : public error {
+public:
+    explicit mem_limite(memory_code c, const char* why = nullptr) noexcept
+        : error(static_cast<std::int32_t>(c), why) {}
+
+private:
+    const char* code_message() const noexcept override;
 };
 
 }  // namespace quorvane

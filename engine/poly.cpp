@@ -24,11 +24,11 @@ std::unique_ptr<gd[]> obtain(std::size_t blocks) {
 }  // namespace
 
 poly::poly() : monomials_(obtain(1)), count_(1), blocks_(1), simplified_(canonical) {
-    if (!monomials_) throw mem_limite(2);
+    if (!monomials_) throw mem_limite(memory_code::poly_default);
 }
 
 poly::poly(const gd& m) : monomials_(obtain(1)), count_(1), blocks_(1), simplified_(canonical) {
-    if (!monomials_) throw mem_limite(3);
+    if (!monomials_) throw mem_limite(memory_code::poly_monomial);
     monomials_[0] = m;
 }
 
@@ -86,11 +86,11 @@ void poly::assign(std::uint32_t n, const gd* source, std::int32_t flag) {
         return;
     }
     const std::uint64_t needed = n / block_size + 1;
-    if (needed > max_blocks) throw mem_limite(0);
+    if (needed > max_blocks) throw mem_limite(memory_code::size_limit);
     if (needed > blocks_) {
         // Copy before the old storage goes: source may point into it.
         std::unique_ptr<gd[]> fresh = obtain(needed);
-        if (!fresh) throw mem_limite(1);
+        if (!fresh) throw mem_limite(memory_code::poly_assign);
         std::copy_n(source, n, fresh.get());
         monomials_ = std::move(fresh);
         blocks_ = static_cast<std::uint32_t>(needed);
@@ -182,7 +182,7 @@ void poly::init(std::uint32_t n, const gd* source, std::int32_t mode) {
 
 void poly::add(const gd& m) {
     const gd v = m;  // m may be one of ours and the storage may move
-    if (count_ >= max_monomials) throw mem_limite(0);
+    if (count_ >= max_monomials) throw mem_limite(memory_code::size_limit);
     if (count_ < blocks_ * block_size) {
         if (count_ == 1 && monomials_[0] == gd::epsilon()) monomials_[0] = v;
         else monomials_[count_++] = v;
@@ -191,7 +191,7 @@ void poly::add(const gd& m) {
         if (!fresh) {
             std::fputs("poly::add(const gd &)\n", stdout);
             std::fflush(stdout);
-            throw mem_limite(5);
+            throw mem_limite(memory_code::poly_add);
         }
         std::copy_n(begin(), count_, fresh.get());
         fresh[count_++] = v;

@@ -32,7 +32,7 @@ run view(const poly& p) noexcept {
     return {p.begin(), p.size()};
 }
 
-[[noreturn]] void fail(const char* label, std::int32_t code) {
+[[noreturn]] void fail(const char* label, memory_code code) {
     if (label) {
         std::fputs(label, stdout);
         std::fputc('\n', stdout);
@@ -42,7 +42,7 @@ run view(const poly& p) noexcept {
 }
 
 template <class T>
-std::unique_ptr<T[]> obtain(std::size_t n, const char* label, std::int32_t code) {
+std::unique_ptr<T[]> obtain(std::size_t n, const char* label, memory_code code) {
     std::unique_ptr<T[]> p(new (std::nothrow) T[n == 0 ? 1 : n]);
     if (!p) fail(label, code);
     return p;
@@ -109,9 +109,9 @@ poly row_merge(const poly& a0, const poly& b0, Builder build, const frame_labels
     const run l = a.n < b.n ? b : a;
 
     const std::size_t depth = std::bit_width(s.n) + 1;
-    auto runs = obtain<std::unique_ptr<gd[]>>(depth, labels.run_table, 9);
-    auto levels = obtain<std::size_t>(depth, labels.level_table, 9);
-    auto lengths = obtain<std::size_t>(depth, labels.length_table, 9);
+    auto runs = obtain<std::unique_ptr<gd[]>>(depth, labels.run_table, memory_code::poly_merge);
+    auto levels = obtain<std::size_t>(depth, labels.level_table, memory_code::poly_merge);
+    auto lengths = obtain<std::size_t>(depth, labels.length_table, memory_code::poly_merge);
     std::size_t top = 0;  // runs alive
 
     auto merge_top = [&]() {
@@ -119,7 +119,7 @@ poly row_merge(const poly& a0, const poly& b0, Builder build, const frame_labels
         const char* label = rows ? labels.first_merge : labels.later_merge;
         const run x{runs[top - 2].get(), lengths[top - 2]};
         const run y{runs[top - 1].get(), lengths[top - 1]};
-        auto target = obtain<gd>(x.n + y.n, label, 9);
+        auto target = obtain<gd>(x.n + y.n, label, memory_code::poly_merge);
         const std::size_t n = merge_sweep(x, y, target.get());
         runs[top - 1].reset();
         runs[top - 2] = std::move(target);
@@ -129,7 +129,7 @@ poly row_merge(const poly& a0, const poly& b0, Builder build, const frame_labels
     };
 
     for (std::size_t i = 0; i < s.n; ++i) {
-        auto row = obtain<gd>(l.n, labels.row, 9);
+        auto row = obtain<gd>(l.n, labels.row, memory_code::poly_merge);
         lengths[top] = build(s.m[i], l, row.get());
         runs[top] = std::move(row);
         levels[top] = 0;
@@ -182,7 +182,7 @@ poly oplus(const poly& a0, const poly& b0) {
     scratch sa, sb;
     const run a = view(operand(a0, sa, true));
     const run b = view(operand(b0, sb, true));
-    auto buffer = obtain<gd>(a.n + b.n, "poly::oplus(const poly &, poly &)", 6);
+    auto buffer = obtain<gd>(a.n + b.n, "poly::oplus(const poly &, poly &)", memory_code::poly_oplus2);
     return from_sorted({buffer.get(), merge_sweep(a, b, buffer.get())});
 }
 
@@ -191,9 +191,9 @@ poly oplus(const poly& a0, const poly& b0, const poly& c0) {
     const run a = view(operand(a0, sa, true));
     const run b = view(operand(b0, sb, true));
     const run c = view(operand(c0, sc, true));
-    auto ab = obtain<gd>(a.n + b.n, "poly::oplus(const poly &,const poly &,const poly &)", 7);
+    auto ab = obtain<gd>(a.n + b.n, "poly::oplus(const poly &,const poly &,const poly &)", memory_code::poly_oplus34);
     const run r1{ab.get(), merge_sweep(a, b, ab.get())};
-    auto abc = obtain<gd>(r1.n + c.n, nullptr, 7);
+    auto abc = obtain<gd>(r1.n + c.n, nullptr, memory_code::poly_oplus34);
     return from_sorted({abc.get(), merge_sweep(r1, c, abc.get())});
 }
 
@@ -205,11 +205,11 @@ poly oplus(const poly& a0, const poly& b0, const poly& c0, const poly& d0) {
     const run b = view(operand(b0, sb, true));
     const run c = view(operand(c0, sc, true));
     const run d = view(operand(d0, sd, true));
-    auto ab = obtain<gd>(a.n + b.n, label, 7);
-    auto cd = obtain<gd>(c.n + d.n, label, 7);
+    auto ab = obtain<gd>(a.n + b.n, label, memory_code::poly_oplus34);
+    auto cd = obtain<gd>(c.n + d.n, label, memory_code::poly_oplus34);
     const run r1{ab.get(), merge_sweep(a, b, ab.get())};
     const run r2{cd.get(), merge_sweep(c, d, cd.get())};
-    auto all = obtain<gd>(r1.n + r2.n, label, 7);
+    auto all = obtain<gd>(r1.n + r2.n, label, memory_code::poly_oplus34);
     return from_sorted({all.get(), merge_sweep(r1, r2, all.get())});
 }
 
@@ -231,9 +231,9 @@ poly inf(const poly& a, const poly& b) { return row_merge(a, b, lower_row, inf_l
 
 poly frac(const poly& p, const gd& m) {
     constexpr const char* label = "poly::frac(const poly &,const gd &)";
-    if (p.simplified() == poly::raw) fail(label, 9);
+    if (p.simplified() == poly::raw) fail(label, memory_code::poly_merge);
     const run r = view(p);
-    auto buffer = obtain<gd>(r.n, label, 9);
+    auto buffer = obtain<gd>(r.n, label, memory_code::poly_merge);
     gd* out = buffer.get();
     bool in_order = true;
     for (std::size_t i = 0; i < r.n; ++i) {
@@ -279,7 +279,7 @@ poly prcaus(const poly& p0) {
     poly result;
     if (n == 0) return result;
     // Built by adding the kept monomials, so a failure reports as add's.
-    auto buffer = obtain<gd>(n, "poly::add(const gd &)", 5);
+    auto buffer = obtain<gd>(n, "poly::add(const gd &)", memory_code::poly_add);
     gd* out = buffer.get();
     if (moved) *out++ = gd(0, r.m[i - 1].d);
     std::copy(r.m + i, r.m + r.n, out);

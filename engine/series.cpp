@@ -18,7 +18,7 @@ constexpr gd saturated_period{0, plus_inf};
 // passes a sentinel.
 std::int32_t exponent(std::int64_t v) {
     if (v >= plus_inf || v <= minus_inf)
-        throw taille_incorrecte(2, "exponent overflow: a period shift leaves the exponent range");
+        throw taille_incorrecte(size_code::exponent_range, "exponent overflow: a period shift leaves the exponent range");
     return static_cast<std::int32_t>(v);
 }
 
@@ -48,7 +48,7 @@ std::int64_t first_reaching(std::int64_t a, std::int64_t b, std::int64_t step) {
 // cannot be had is mem_limite `code`.
 class collector {
 public:
-    explicit collector(std::int32_t code) : code_(code) {}
+    explicit collector(memory_code code) : code_(code) {}
 
     void push(const gd& m) {
         try {
@@ -76,7 +76,7 @@ private:
         buffer_.clear();
     }
 
-    std::int32_t code_;
+    memory_code code_;
     std::vector<gd> buffer_;
     poly result_;
 };
@@ -170,7 +170,7 @@ void series::init(const gd& m) {
 }
 
 void series::init(const poly& P, const poly& Q, const gd& R) {
-    if (R.g < 0 || R.d < 0) throw taille_incorrecte(0);
+    if (R.g < 0 || R.d < 0) throw taille_incorrecte(size_code::negative_period);
     p_ = P;
     q_ = Q;
     r_ = R;
@@ -179,7 +179,7 @@ void series::init(const poly& P, const poly& Q, const gd& R) {
 }
 
 void series::init(const gd& a, const gd& b, const gd& R) {
-    if (R.g < 0 || R.d < 0) throw taille_incorrecte(0);
+    if (R.g < 0 || R.d < 0) throw taille_incorrecte(size_code::negative_period);
     poly P;
     P = a;
     poly Q;
@@ -216,7 +216,7 @@ void series::canonize() const {
 void series::canonize_fields() const {
     // Only from_fields can bring a negative period here; its value is no series of this
     // kind, so it is refused like the same period given to init.
-    if (r_.g < 0 || r_.d < 0) throw taille_incorrecte(0);
+    if (r_.g < 0 || r_.d < 0) throw taille_incorrecte(size_code::negative_period);
     normalise_empty(p_);
     normalise_empty(q_);
     p_.simplify();
@@ -255,7 +255,7 @@ void series::canonize_fields() const {
         // Powers beyond r^0 matter only under a true period: with τ = +∞ they lie at
         // or after G, with τ = 0 they are dominated by the pattern itself, with ν = 0
         // they lie at or after G = q[0].g, and with ν = +∞ they are ε.
-        collector below(12);
+        collector below(memory_code::canonical_collect);
         for (const gd& x : p_)
             if (x.g < G) below.push(x);
         for (const gd& x : q_) unroll(x, r_, 0, true_period ? plus_inf : 1, G, p_, below);
@@ -372,10 +372,10 @@ void series::unfold_pattern() const {
     try {
         A.reserve(n);
     } catch (const std::bad_alloc&) {
-        throw mem_limite(11);
+        throw mem_limite(memory_code::canonical_scratch);
     }
     A.push_back(last);
-    collector B(12);
+    collector B(memory_code::canonical_collect);
     const std::int64_t G = last.g;
     for (std::uint32_t i = 0; i + 1 < n; ++i) {
         const gd& x = q_[i];
@@ -453,7 +453,7 @@ void series::align_pattern() const {
     };
     const std::int64_t j = std::max(periods_past(q0.g, z.g, r_.g), periods_past(q0.d, z.d, r_.d));
     if (j == 0) return;
-    collector M(12);
+    collector M(memory_code::canonical_collect);
     for (const gd& x : q_) unroll(x, r_, 0, j, plus_inf, p_, M);
     std::vector<gd> moved;
     moved.reserve(q_.size());

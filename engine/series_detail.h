@@ -27,7 +27,7 @@ constexpr wide floor_div(wide a, wide b) { return a >= 0 ? a / b : -((-a + b - 1
 // v as a finite exponent; taille_incorrecte 2 with the message why when v does not lie
 // strictly between the sentinels.
 inline std::int32_t narrow(wide v, const char* why) {
-    if (v <= minus_inf || v >= plus_inf) throw taille_incorrecte(2, why);
+    if (v <= minus_inf || v >= plus_inf) throw taille_incorrecte(size_code::exponent_range, why);
     return static_cast<std::int32_t>(v);
 }
 

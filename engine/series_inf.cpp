@@ -33,7 +33,7 @@ using detail::is_zero;
 const char* const too_long = "the lower bound needs more than 639999 monomials";
 
 void check_budget(i128 monomials) {
-    if (monomials > detail::max_monomials) throw mem_limite(0, too_long);
+    if (monomials > detail::max_monomials) throw mem_limite(memory_code::size_limit, too_long);
 }
 
 // An exact integer that must be a finite exponent.

@@ -25,7 +25,7 @@ poly shift(const poly& Q, std::int64_t k, const gd& r) {
         const std::int64_t g = m.g + k * r.g, d = m.d + k * r.d;
         if (g >= plus_inf || g <= minus_inf || d >= plus_inf || d <= minus_inf)
             throw taille_incorrecte(
-                2, "exponent overflow: the causal part of a series starts beyond the exponent range");
+                size_code::exponent_range, "exponent overflow: the causal part of a series starts beyond the exponent range");
         out.emplace_back(static_cast<std::int32_t>(g), static_cast<std::int32_t>(d));
     }
     poly P;

@@ -28,7 +28,7 @@ std::int32_t narrow(wide v) {
 }
 
 [[noreturn]] void too_many() {
-    throw mem_limite(0, "series product: the result needs more than 639999 monomials");
+    throw mem_limite(memory_code::size_limit, "series product: the result needs more than 639999 monomials");
 }
 
 
@@ -88,7 +88,7 @@ series different_rate_stars(const series& v, const series& u, const poly& Q) {
     std::vector<gd> U{gd::unit()};
     for (wide k = 1; k < top; ++k) {
         if (k > max_steps)
-            throw mem_limite(0, "series product: the star of the two periods is too long to compute");
+            throw mem_limite(memory_code::size_limit, "series product: the star of the two periods is too long to compute");
         const wide m = k * nu_u / nu_v;
         if (k * tau_u <= m * tau_v) continue;
         if (static_cast<wide>(U.size()) >= max_monomials) too_many();

@@ -147,12 +147,12 @@ std::int64_t power_count(const gd& m, const gd& s) {
     const std::int64_t c = std::gcd(g, gs);
     const std::int64_t n1 = ((gs - c) * ds + D - 1) / D;
     const std::int64_t window = gs / c;
-    if (n1 > window && wide(g) * (n1 - window + 1) > max_table) throw mem_limite(14, transient_too_long);
+    if (n1 > window && wide(g) * (n1 - window + 1) > max_table) throw mem_limite(memory_code::star_table, transient_too_long);
     std::int64_t n = n1;
     std::int64_t scanned = 0;
     while (n > 0 && wide(d) * n <= (wide(g) * n / gs) * ds) {
         --n;
-        if (++scanned > max_scan) throw mem_limite(14, transient_too_long);
+        if (++scanned > max_scan) throw mem_limite(memory_code::star_table, transient_too_long);
     }
     return n + 1;
 }
@@ -211,7 +211,7 @@ series q_times_stars(const poly& q, const std::vector<gd>& steep) {
     std::int64_t run = 1, N = 0;
     while (run < hmin) {
         const std::int64_t m = static_cast<std::int64_t>(member.size());
-        if (m > max_table || wide(m) * h.size() > max_table_work) throw mem_limite(14, transient_too_long);
+        if (m > max_table || wide(m) * h.size() > max_table_work) throw mem_limite(memory_code::star_table, transient_too_long);
         bool in = false;
         for (std::int64_t x : h) in = in || (m >= x && member[static_cast<std::size_t>(m - x)]);
         member.push_back(in);
@@ -223,7 +223,7 @@ series q_times_stars(const poly& q, const std::vector<gd>& steep) {
         if (member[static_cast<std::size_t>(m)]) sparse.emplace_back(narrow(alpha * c * m), narrow(beta * c * m));
     poly R;
     if (!sparse.empty()) R.init(static_cast<std::uint32_t>(sparse.size()), sparse.data(), poly::sorted);
-    if (wide(q.size()) * R.size() > max_products) throw mem_limite(0, pattern_too_long);
+    if (wide(q.size()) * R.size() > max_products) throw mem_limite(memory_code::size_limit, pattern_too_long);
     series result;
     result.init(otimes(q, R), otimes(q, gd(narrow(alpha * c * N), narrow(beta * c * N))),
                 gd(narrow(alpha * c), narrow(beta * c)));
@@ -240,19 +240,19 @@ series star_finite(const poly& P) {
 
     // Power counts; 0 marks a steepest monomial.
     std::unique_ptr<std::int64_t[]> counts(new (std::nothrow) std::int64_t[n]);
-    if (!counts) throw mem_limite(13);
+    if (!counts) throw mem_limite(memory_code::star_counts);
     std::int64_t F = 0, others = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
         counts[i] = 0;
         if (compare_quotients(P[i], s) == 0) continue;
         counts[i] = power_count(P[i], s);
         const wide f = wide(P[i].g) * counts[i];
-        if (f > max_table) throw mem_limite(14, transient_too_long);
+        if (f > max_table) throw mem_limite(memory_code::star_table, transient_too_long);
         F = std::max(F, static_cast<std::int64_t>(f));
         ++others;
     }
     // The table costs one pass of F entries per other monomial.
-    if (wide(others) * F > max_table_work) throw mem_limite(14, transient_too_long);
+    if (wide(others) * F > max_table_work) throw mem_limite(memory_code::star_table, transient_too_long);
 
     // Transient pattern: entry i is the largest δ exponent of a product of the other
     // monomials with γ exponent exactly i < F. Beyond F the powers of s dominate every
@@ -262,7 +262,7 @@ series star_finite(const poly& P) {
     constexpr std::int64_t none = INT64_MIN;
     const std::int64_t width = std::max<std::int64_t>(F, 1);
     std::unique_ptr<std::int64_t[]> table(new (std::nothrow) std::int64_t[width]);
-    if (!table) throw mem_limite(14);
+    if (!table) throw mem_limite(memory_code::star_table);
     std::fill(table.get(), table.get() + width, none);
     table[0] = 0;
     for (std::uint32_t k = 0; k < n; ++k) {
@@ -275,7 +275,7 @@ series star_finite(const poly& P) {
     for (std::int64_t i = 0; i < width; ++i)
         if (table[i] != none) pattern.emplace_back(static_cast<std::int32_t>(i), narrow(table[i]));
     table.reset();
-    if (static_cast<std::int64_t>(pattern.size()) > max_monomials) throw mem_limite(0);
+    if (static_cast<std::int64_t>(pattern.size()) > max_monomials) throw mem_limite(memory_code::size_limit);
     poly q;
     q.init(static_cast<std::uint32_t>(pattern.size()), pattern.data(), poly::sorted);
 
@@ -308,7 +308,7 @@ poly part_below(const series& X, std::int32_t a) {
                 if (m.g < a) out.push_back(m);
         } else {
             const std::int64_t periods = (std::int64_t{a} - q0.g + r.g - 1) / r.g;
-            if (wide(periods) * X.q().size() + out.size() > max_monomials) throw mem_limite(0);
+            if (wide(periods) * X.q().size() + out.size() > max_monomials) throw mem_limite(memory_code::size_limit);
             for (std::int64_t k = 0; k < periods; ++k)
                 for (const gd& m : X.q()) {
                     const std::int64_t g = m.g + k * r.g;
@@ -329,7 +329,7 @@ series star(poly P) {
     if (P.first().g == minus_inf) return series::top();  // {⊤}
     if (P.first().g < 0) {
         if (poly_star_is_top(P)) return series::top();
-        throw taille_incorrecte(3, not_periodic);
+        throw taille_incorrecte(size_code::not_periodic, not_periodic);
     }
     // Every g ≥ 0 now. The monomials ≼ e (d ≤ 0) come first in canonical order.
     std::uint32_t k = 0;
@@ -360,7 +360,7 @@ series star(const series& s) {
     s.canonize();
     if (s.p().first().g < 0 || s.q().first().g < 0) {
         if (series_star_is_top(s)) return series::top();
-        throw taille_incorrecte(3, not_periodic);
+        throw taille_incorrecte(size_code::not_periodic, not_periodic);
     }
     const series X = star(oplus(s.q(), s.r()));
     const series Y = oplus(gd::unit(), otimes(s.q(), X));

@@ -30,7 +30,7 @@ std::int32_t narrow(wide v) {
 }
 
 [[noreturn]] void too_many() {
-    throw mem_limite(0, "series sum: the result needs more than 639999 monomials");
+    throw mem_limite(memory_code::size_limit, "series sum: the result needs more than 639999 monomials");
 }
 
 
@@ -98,7 +98,7 @@ void unroll_uncovered(const poly& pattern, const gd& r, wide periods, wide g_end
     for (const gd& y : pattern) {
         for (wide i = 0; i < periods;) {
             if (++steps > max_steps)
-                throw mem_limite(0, "series sum: the transient part is too long to compute");
+                throw mem_limite(memory_code::size_limit, "series sum: the transient part is too long to compute");
             const wide g = y.g + i * nu;
             if (g >= g_end) break;
             const wide d = y.d + i * tau;

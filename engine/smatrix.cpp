@@ -6,8 +6,8 @@
 namespace quorvane {
 
 std::unique_ptr<smatrix::row[]> smatrix::allocate(std::int32_t r, std::int32_t c,
-                                                  std::int32_t table_code,
-                                                  std::int32_t row_code) {
+                                                  memory_code table_code,
+                                                  memory_code row_code) {
     std::unique_ptr<row[]> table(new (std::nothrow) row[static_cast<std::size_t>(r)]);
     if (!table) throw mem_limite(table_code);
     for (std::int32_t i = 0; i < r; ++i) {
@@ -19,20 +19,20 @@ std::unique_ptr<smatrix::row[]> smatrix::allocate(std::int32_t r, std::int32_t c
     return table;
 }
 
-smatrix::smatrix() : rows_(1), cols_(1), data_(allocate(1, 1, 17, 18)) {
+smatrix::smatrix() : rows_(1), cols_(1), data_(allocate(1, 1, memory_code::matrix_default_table, memory_code::matrix_default_row)) {
     data_[0][0].init(gd(), gd(), gd(0, 0));
 }
 
 smatrix::smatrix(std::int32_t rows, std::int32_t cols) {
     if (rows <= 0 || cols <= 0) return;
-    data_ = allocate(rows, cols, 19, 20);
+    data_ = allocate(rows, cols, memory_code::matrix_shape_table, memory_code::matrix_shape_row);
     rows_ = rows;
     cols_ = cols;
 }
 
 smatrix::smatrix(const smatrix& other) {
     if (other.empty()) return;
-    data_ = allocate(other.rows_, other.cols_, 15, 16);
+    data_ = allocate(other.rows_, other.cols_, memory_code::matrix_copy_table, memory_code::matrix_copy_row);
     for (std::int32_t i = 0; i < other.rows_; ++i)
         for (std::int32_t j = 0; j < other.cols_; ++j) data_[i][j] = other.data_[i][j];
     rows_ = other.rows_;
@@ -64,7 +64,7 @@ smatrix& smatrix::operator=(smatrix&& other) noexcept {
 smatrix& smatrix::operator=(const series& s) {
     // The new storage receives its copy of s before the old storage (which may hold s)
     // is released.
-    std::unique_ptr<row[]> table = allocate(1, 1, 15, 16);
+    std::unique_ptr<row[]> table = allocate(1, 1, memory_code::matrix_copy_table, memory_code::matrix_copy_row);
     table[0][0] = s;
     data_ = std::move(table);
     rows_ = 1;
@@ -80,7 +80,7 @@ void smatrix::clear() noexcept {
 
 void smatrix::check(std::int32_t i, std::int32_t j) const {
     if (i < 0 || i >= rows_ || j < 0 || j >= cols_)
-        throw taille_incorrecte(1, "index outside the matrix");
+        throw taille_incorrecte(size_code::shape, "index outside the matrix");
 }
 
 series& smatrix::operator()(std::int32_t i, std::int32_t j) {

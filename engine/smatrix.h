@@ -50,7 +50,7 @@ private:
     // Storage of r rows of c default series (r, c > 0); throws mem_limite table_code or
     // row_code when an allocation fails.
     static std::unique_ptr<row[]> allocate(std::int32_t r, std::int32_t c,
-                                           std::int32_t table_code, std::int32_t row_code);
+                                           memory_code table_code, memory_code row_code);
     void check(std::int32_t i, std::int32_t j) const;
 
     // Invariant: either rows_ > 0, cols_ > 0 and data_ holds rows_ rows of cols_

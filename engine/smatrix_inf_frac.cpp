@@ -13,7 +13,7 @@ namespace quorvane {
 smatrix inf(const smatrix& a, const smatrix& b) {
     // Different shapes would leave cells of the result unset or read past b.
     if (a.rows() != b.rows() || a.cols() != b.cols())
-        throw taille_incorrecte(1, "inf : the two matrices differ in shape");
+        throw taille_incorrecte(size_code::shape, "inf : the two matrices differ in shape");
     smatrix out(a.rows(), b.cols());
     for (std::int32_t i = 0; i < a.rows(); ++i) {
         for (std::int32_t j = 0; j < a.cols(); ++j) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <string>
 
 namespace quorvane {
 
@@ -57,10 +59,16 @@ public:
 
 protected:
     error(std::int32_t code, const char* why) noexcept : code(code), why_(why) {}
+    // A message made at the throw site (shapes, names); copies share it, so copying the
+    // error never allocates.
+    error(std::int32_t code, std::string why)
+        : code(code), made_(std::make_shared<const std::string>(std::move(why))),
+          why_(made_->c_str()) {}
     virtual const char* code_message() const noexcept = 0;
 
 private:
-    const char* why_;  // static text, or null
+    std::shared_ptr<const std::string> made_;
+    const char* why_;  // static text, the made message, or null
 };
 
 // Values that do not fit the operation (size_code).
@@ -68,6 +76,8 @@ class taille_incorrecte : public error {
 public:
     explicit taille_incorrecte(size_code c, const char* why = nullptr) noexcept
         : error(static_cast<std::int32_t>(c), why) {}
+    taille_incorrecte(size_code c, std::string why)
+        : error(static_cast<std::int32_t>(c), std::move(why)) {}
 
 private:
     const char* code_message() const noexcept override;
@@ -79,6 +89,8 @@ class mem_limite : public error {
 public:
     explicit mem_limite(memory_code c, const char* why = nullptr) noexcept
         : error(static_cast<std::int32_t>(c), why) {}
+    mem_limite(memory_code c, std::string why)
+        : error(static_cast<std::int32_t>(c), std::move(why)) {}
 
 private:
     const char* code_message() const noexcept override;

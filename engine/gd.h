@@ -122,3 +122,13 @@ std::int32_t gcd(std::int32_t a, std::int32_t b) noexcept;
 std::int32_t lcm(std::int32_t a, std::int32_t b);
 
 }  // namespace quorvane
+
+// ---- Text in the host's display notation (engine/print.cpp): "g^3d^5", "eps", "Top",
+// an infinite exponent as "+oo" or "-oo" ("g^2d^+oo").
+#include <iosfwd>
+#include <string>
+
+namespace quorvane {
+std::string to_string(const gd& m);
+std::ostream& operator<<(std::ostream& os, const gd& m);
+}  // namespace quorvane

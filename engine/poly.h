@@ -141,3 +141,13 @@ poly frac(const poly& p, const poly& q);
 poly prcaus(const poly& p);
 
 }  // namespace quorvane
+
+// ---- Text of the canonical form (engine/print.cpp): the monomials joined by "+", as in
+// "g^0d^1+g^2d^4"; the zero polynomial is "eps".
+#include <iosfwd>
+#include <string>
+
+namespace quorvane {
+std::string to_string(const poly& p);
+std::ostream& operator<<(std::ostream& os, const poly& p);
+}  // namespace quorvane

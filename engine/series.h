@@ -167,3 +167,15 @@ inline series otimes(const series& s, const gd& m) { return otimes(m, s); }
 inline series inf(const poly& P, const series& S) { return inf(S, P); }
 
 }  // namespace quorvane
+
+// ---- Text of the canonical form (engine/print.cpp), one display line without its label
+// and line end: each monomial of p followed by "+", then "(" q joined by "+" ")" and
+// "[" r "]*", as in "eps+(g^0d^5)[g^1d^3]*". Canonizes s in place first, like every
+// operation.
+#include <iosfwd>
+#include <string>
+
+namespace quorvane {
+std::string to_string(const series& s);
+std::ostream& operator<<(std::ostream& os, const series& s);
+}  // namespace quorvane

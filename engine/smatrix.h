@@ -89,3 +89,14 @@ smatrix rfrac(const smatrix& p, const smatrix& q);
 smatrix prcaus(const smatrix& a);
 
 }  // namespace quorvane
+
+// ---- Text (engine/print.cpp): one line "[i,j] <series>" per element, 1-based, in
+// row-major order, lines separated by "\n" with none after the last: the host's display
+// without its CR. The empty 0 x 0 matrix is "[]".
+#include <iosfwd>
+#include <string>
+
+namespace quorvane {
+std::string to_string(const smatrix& m);
+std::ostream& operator<<(std::ostream& os, const smatrix& m);
+}  // namespace quorvane

@@ -47,29 +47,27 @@ void append(std::string& out, const gd& m) {
     }
 }
 
-// The monomials of a polynomial as stored, with sep after each (after_last) or between
-// two. An empty polynomial stands for {ε}, as everywhere in the engine.
-void append_terms(std::string& out, const poly& p, const char* sep, bool after_last) {
+// The monomials of p as stored, joined by "+". An empty polynomial stands for {ε}, as
+// everywhere in the engine.
+void append_sum(std::string& out, const poly& p) {
     if (p.empty()) {
         out += "eps";
-        if (after_last) out += sep;
         return;
     }
     for (std::uint32_t i = 0; i < p.size(); ++i) {
-        if (i > 0 && !after_last) out += sep;
+        if (i > 0) out += '+';
         append(out, p[i]);
-        if (after_last) out += sep;
     }
 }
 
 // One display line without its "[i,j] " label and line end: p's monomials each followed
-// by "+", then "(" q ")" and "[" r "]*". canonize is value-preserving and is what every
-// operation does to its operands first.
+// by "+" (p holds at least one), then "(" q ")" and "[" r "]*". canonize keeps the value
+// and is what every operation does to its operands first.
 void append(std::string& out, const series& s) {
     s.canonize();
-    append_terms(out, s.p(), "+", true);
-    out += '(';
-    append_terms(out, s.q(), "+", false);
+    append_sum(out, s.p());
+    out += "+(";
+    append_sum(out, s.q());
     out += ")[";
     append(out, s.r());
     out += "]*";
@@ -103,12 +101,12 @@ std::string to_string(const gd& m) {
 
 std::string to_string(const poly& p) {
     std::string out;
-    if (p.empty() || p.simplified() == poly::canonical) {
-        append_terms(out, p, "+", false);
+    if (p.empty()) {
+        append_sum(out, p);
     } else {
-        poly c = p;
+        poly c = p;  // p is const; simplify returns at once when the copy is canonical
         c.simplify();
-        append_terms(out, c, "+", false);
+        append_sum(out, c);
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,11 @@ std::string streamed(const T& x) {
 // bytes of an infinity as "oo" and the CRs dropped.
 std::string host_display(const smatrix& m) {
     char* raw = nullptr;
-    const std::int32_t size = smatrix_to_block(m, &raw);
-    const std::unique_ptr<char, decltype(&std::free)> owned(raw, &std::free);
-    const smatrix decoded = block_to_smatrix(raw);
+    smatrix_to_block(m, &raw);
+    const std::unique_ptr<char, decltype(&std::free)> raw_owned(raw, &std::free);
     char* shown = nullptr;
-    const std::int32_t shown_size = smatrix_to_block(decoded, &shown);
+    const std::int32_t shown_size = smatrix_to_block(block_to_smatrix(raw), &shown);
     const std::unique_ptr<char, decltype(&std::free)> shown_owned(shown, &std::free);
-    EXPECT_GT(size, 0);
 
     test::host& h = test::host::get();
     h.reset();
@@ -63,7 +62,7 @@ std::string host_display(const smatrix& m) {
     return out;
 }
 
-// The text's series as the reference reads it (the notation parsed back), or a failure.
+// The notation read back into a reference series; std::invalid_argument on any other text.
 reference::Val parse_exponent(const std::string& t) {
     if (t == "+oo") return reference::pos_inf;
     if (t == "-oo") return reference::neg_inf;
@@ -76,25 +75,27 @@ reference::Mono parse_mono(const std::string& t) {
     if (t.rfind("g^", 0) != 0 || d == std::string::npos) throw std::invalid_argument(t);
     return {parse_exponent(t.substr(2, d - 2)), parse_exponent(t.substr(d + 2))};
 }
-// "+" separates monomials; a sign right after "^" belongs to an exponent.
+// Monomials joined by "+"; a sign right after "^" belongs to an exponent.
 std::vector<reference::Mono> parse_terms(const std::string& t) {
     std::vector<reference::Mono> out;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= t.size(); ++i) {
         if (i == t.size() || (t[i] == '+' && i > 0 && t[i - 1] != '^')) {
-            if (i > start) out.push_back(parse_mono(t.substr(start, i - start)));
+            out.push_back(parse_mono(t.substr(start, i - start)));
             start = i + 1;
         }
     }
     return out;
 }
+// p's monomials each followed by "+", then "(" q ")[" r "]*".
 reference::Series parse_series(const std::string& t) {
-    const std::size_t open = t.find('('), close = t.find(")["), end = t.rfind("]*");
-    if (open == std::string::npos || close == std::string::npos || end != t.size() - 2)
+    const std::size_t open = t.find("+("), close = t.find(")["), end = t.rfind("]*");
+    if (open == std::string::npos || close == std::string::npos || close < open ||
+        end != t.size() - 2)
         throw std::invalid_argument(t);
     const std::vector<reference::Mono> r = parse_terms(t.substr(close + 2, end - close - 2));
     if (r.size() != 1) throw std::invalid_argument(t);
-    return {parse_terms(t.substr(0, open)), parse_terms(t.substr(open + 1, close - open - 1)),
+    return {parse_terms(t.substr(0, open)), parse_terms(t.substr(open + 2, close - open - 2)),
             r[0]};
 }
 

@@ -47,8 +47,6 @@ using namespace quorvane;
 
 namespace {
 
-constexpr std::int32_t P = plus_inf;
-constexpr std::int32_t M = minus_inf;
 const gd eps = gd::epsilon();
 const gd top = gd::top();
 
@@ -68,11 +66,11 @@ poly make(const mono& m, std::int32_t mode = poly::raw) {
     const mono m = items(p);
     if (m.size() == 1) {
         const gd x = m[0];
-        if (x == eps || x == top || (is_finite(x.g) && x.d != M)) return ::testing::AssertionSuccess();
+        if (x == eps || x == top || (is_finite(x.g) && x.d != minus_inf)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "lone " << ::testing::PrintToString(x);
     }
     for (std::size_t i = 0; i < m.size(); ++i) {
-        if (!is_finite(m[i].g) || m[i].d == M || (m[i].d == P && i + 1 != m.size()))
+        if (!is_finite(m[i].g) || m[i].d == minus_inf || (m[i].d == plus_inf && i + 1 != m.size()))
             return ::testing::AssertionFailure() << "monomial " << ::testing::PrintToString(m[i]);
         if (i > 0 && !(m[i - 1].g < m[i].g && m[i - 1].d < m[i].d))
             return ::testing::AssertionFailure() << "order at " << i;
@@ -92,12 +90,12 @@ TEST(PolyStorage, DefaultAndMonomialConstruction) {
     p.remove_last();
     EXPECT_EQ(items(p), mono{eps});
 
-    const poly odd(gd(P, 5));  // stored unchanged, flagged canonical
-    EXPECT_EQ(items(odd), mono{gd(P, 5)});
+    const poly odd(gd(plus_inf, 5));  // stored unchanged, flagged canonical
+    EXPECT_EQ(items(odd), mono{gd(plus_inf, 5)});
     EXPECT_EQ(odd.simplified(), poly::canonical);
 
     poly q;
-    q = gd(P, 5);
+    q = gd(plus_inf, 5);
     EXPECT_EQ(q.simplified(), poly::raw);
     q.simplify();
     EXPECT_EQ(items(q), mono{eps});
@@ -112,18 +110,18 @@ TEST(PolyStorage, CanonicalForm) {
     const Case cases[] = {
         {{{3, 5}, {1, 2}, {1, 4}, {2, 3}}, {{1, 4}, {3, 5}}},
         {{{2, 3}, {2, 3}}, {{2, 3}}},
-        {{{M, 4}, {1, 7}}, {top}},
-        {{{M, M}, {1, 7}}, {{1, 7}}},
-        {{{M, M}}, {eps}},
-        {{{3, M}, {5, 2}}, {{5, 2}}},
-        {{{3, 4}, {P, 9}}, {{3, 4}}},
-        {{{P, 9}}, {eps}},
-        {{{1, 2}, {4, P}}, {{1, 2}, {4, P}}},
-        {{{4, P}, {1, 2}, {6, P}}, {{1, 2}, {4, P}}},
+        {{{minus_inf, 4}, {1, 7}}, {top}},
+        {{{minus_inf, minus_inf}, {1, 7}}, {{1, 7}}},
+        {{{minus_inf, minus_inf}}, {eps}},
+        {{{3, minus_inf}, {5, 2}}, {{5, 2}}},
+        {{{3, 4}, {plus_inf, 9}}, {{3, 4}}},
+        {{{plus_inf, 9}}, {eps}},
+        {{{1, 2}, {4, plus_inf}}, {{1, 2}, {4, plus_inf}}},
+        {{{4, plus_inf}, {1, 2}, {6, plus_inf}}, {{1, 2}, {4, plus_inf}}},
         {{eps, {2, 2}, eps}, {{2, 2}}},
-        {{{5, 1}, {3, M}, {P, P}, {2, 1}}, {{2, 1}}},
+        {{{5, 1}, {3, minus_inf}, {plus_inf, plus_inf}, {2, 1}}, {{2, 1}}},
         {{top, {1, 1}}, {top}},
-        {{{1, M}, {2, M}}, {eps}},
+        {{{1, minus_inf}, {2, minus_inf}}, {eps}},
         {{eps}, {eps}},
         {{top}, {top}},
     };
@@ -274,18 +272,18 @@ TEST(PolyOps, HandCases) {
     EXPECT_EQ(oplus(poly(), p), p);
     EXPECT_EQ(items(oplus(poly(), poly())), mono{eps});
     EXPECT_EQ(items(oplus(p, make({{0, 1}}), make({{2, 7}}))), (mono{{0, 1}, {1, 2}, {2, 7}}));
-    EXPECT_EQ(items(oplus(p, make({{0, 1}}), make({{2, 7}}), make({{9, P}}))),
-              (mono{{0, 1}, {1, 2}, {2, 7}, {9, P}}));
+    EXPECT_EQ(items(oplus(p, make({{0, 1}}), make({{2, 7}}), make({{9, plus_inf}}))),
+              (mono{{0, 1}, {1, 2}, {2, 7}, {9, plus_inf}}));
     EXPECT_EQ(items(oplus(p, gd(2, 9))), (mono{{1, 2}, {2, 9}}));
     EXPECT_EQ(items(oplus(gd(2, 9), p)), (mono{{1, 2}, {2, 9}}));
-    EXPECT_EQ(items(oplus(p, gd(P, 50))), items(p));
+    EXPECT_EQ(items(oplus(p, gd(plus_inf, 50))), items(p));
 
     EXPECT_EQ(items(otimes(p, make({{0, 1}, {2, 2}}))), (mono{{1, 3}, {3, 6}, {5, 7}}));
     EXPECT_EQ(items(otimes(p, poly())), mono{eps});
     EXPECT_EQ(otimes(p, e), p);
     EXPECT_EQ(items(otimes(p, gd(1, 1))), (mono{{2, 3}, {4, 6}}));
-    EXPECT_EQ(items(otimes(p, gd(P, 5))), mono{eps});
-    EXPECT_EQ(items(otimes(gd(0, P), p)), (mono{{1, P}}));
+    EXPECT_EQ(items(otimes(p, gd(plus_inf, 5))), mono{eps});
+    EXPECT_EQ(items(otimes(gd(0, plus_inf), p)), (mono{{1, plus_inf}}));
     EXPECT_EQ(items(otimes(make({top}), p)), mono{top});
 
     EXPECT_EQ(items(inf(make({{1, 4}, {3, 8}}), make({{2, 6}}))), (mono{{2, 4}, {3, 6}}));
@@ -304,7 +302,7 @@ TEST(PolyOps, HandCases) {
 
     EXPECT_EQ(items(prcaus(make({{-3, -1}, {-1, 2}, {2, 5}}))), (mono{{0, 2}, {2, 5}}));
     EXPECT_EQ(items(prcaus(make({{1, -2}}))), mono{eps});
-    EXPECT_EQ(items(prcaus(make({top}))), (mono{{0, P}}));
+    EXPECT_EQ(items(prcaus(make({top}))), (mono{{0, plus_inf}}));
     EXPECT_EQ(items(prcaus(e)), (mono{{0, 0}}));
     EXPECT_EQ(items(prcaus(make({{-2, 1}, {0, 3}}))), (mono{{0, 3}}));
 
@@ -328,23 +326,23 @@ TEST(PolyOps, FracRejectsRawDividend) {
 // Each partial residual P ◦/ Q[i] is sorted but not reduced; one that starts with several
 // monomials of δ exponent −∞ must still reach the lower bound whole.
 TEST(PolyOps, FracByPolynomialReducesEachResidual) {
-    const poly p = make({{0, 0}, {1, 1}, {2, 2}, {4, P}});
-    const poly q = make({{0, 0}, {2, 2}, {3, P}});
+    const poly p = make({{0, 0}, {1, 1}, {2, 2}, {4, plus_inf}});
+    const poly q = make({{0, 0}, {2, 2}, {3, plus_inf}});
     const poly r = frac(p, q);
-    EXPECT_EQ(items(r), (mono{{1, 0}, {2, 2}, {4, P}}));
+    EXPECT_EQ(items(r), (mono{{1, 0}, {2, 2}, {4, plus_inf}}));
     EXPECT_TRUE(canonical(r));
     // The residual by (3, +∞) alone, flagged 2: the raw shape the lower bound receives.
-    EXPECT_EQ(items(frac(p, gd(3, P))), (mono{{-3, M}, {-2, M}, {-1, M}, {1, P}}));
+    EXPECT_EQ(items(frac(p, gd(3, plus_inf))), (mono{{-3, minus_inf}, {-2, minus_inf}, {-1, minus_inf}, {1, plus_inf}}));
 }
 
 // Residuation by a monomial with an infinite γ exponent flattens γ to one sentinel; the
 // result, flagged 2, must still be in sorting order for the merges that take it as is,
 // and products and lower bounds must reduce it before using it.
 TEST(PolyOps, ResidualsWithInfiniteExponentsStayUsable) {
-    const poly flat = frac(make({{1, 1}, {2, 5}}), gd(M, 0));
-    EXPECT_EQ(items(flat), (mono{{P, 5}, {P, 1}}));
+    const poly flat = frac(make({{1, 1}, {2, 5}}), gd(minus_inf, 0));
+    EXPECT_EQ(items(flat), (mono{{plus_inf, 5}, {plus_inf, 1}}));
     EXPECT_EQ(items(oplus(make({{0, 0}}), flat)), mono{gd(0, 0)});
-    const poly lone = frac(make({{1, 1}}), gd(M, 0));
+    const poly lone = frac(make({{1, 1}}), gd(minus_inf, 0));
     EXPECT_EQ(items(otimes(lone, make({{1, 2}, {3, 4}}))), mono{eps});
     EXPECT_EQ(items(inf(lone, make({{1, 2}, {3, 4}}))), mono{eps});
 }
@@ -611,19 +609,19 @@ struct generator {
     gd any_monomial() {
         const int kind = pick(0, 99);
         const std::int32_t g = pick(-6, 6), d = pick(-6, 6);
-        if (kind < 12) return gd(g, P);
-        if (kind < 16) return gd(g, M);
-        if (kind < 19) return gd(P, d);
+        if (kind < 12) return gd(g, plus_inf);
+        if (kind < 16) return gd(g, minus_inf);
+        if (kind < 19) return gd(plus_inf, d);
         if (kind < 22) return eps;
         if (kind < 24) return top;
-        if (kind < 26) return gd(M, M);
+        if (kind < 26) return gd(minus_inf, minus_inf);
         return gd(g, d);
     }
     // A monomial of a canonical form: finite, finite with δ +∞, ε or ⊤.
     gd divisor() {
         const int kind = pick(0, 99);
         const std::int32_t g = pick(-6, 6), d = pick(-6, 6);
-        if (kind < 12) return gd(g, P);
+        if (kind < 12) return gd(g, plus_inf);
         if (kind < 16) return eps;
         if (kind < 19) return top;
         return gd(g, d);
@@ -638,7 +636,7 @@ struct generator {
             g += pick(1, 2);
             d += pick(1, 3);
         }
-        if (pick(0, 9) < 4) v.back().d = P;
+        if (pick(0, 9) < 4) v.back().d = plus_inf;
         std::shuffle(v.begin(), v.end(), rng);
         return v;
     }

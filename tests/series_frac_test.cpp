@@ -40,21 +40,21 @@ series shifted(const series& s, const gd& m) {
 }  // namespace
 
 TEST(SeriesFrac, ByMonomial) {
-    const series per11 = S({}, {{0, 0}}, {1, 1});
-    const series s = S({{0, 1}}, {{2, 3}}, {1, 2});
+    const series per11 = series_of({}, {{0, 0}}, {1, 1});
+    const series s = series_of({{0, 1}}, {{2, 3}}, {1, 2});
     struct {
         const char* name;
         series s;
         gd m;
         series want;
     } cases[] = {
-        {"shift", s, gd(1, 1), S({{-1, 0}}, {{1, 2}}, {1, 2})},
-        {"negative shift", per11, gd(-3, 2), S({}, {{3, -2}}, {1, 1})},
+        {"shift", s, gd(1, 1), series_of({{-1, 0}}, {{1, 2}}, {1, 2})},
+        {"negative shift", per11, gd(-3, 2), series_of({}, {{3, -2}}, {1, 1})},
         {"by epsilon", s, gd(), series::top()},
         {"by top", s, gd::top(), series::zero()},
         {"zero by epsilon", series::zero(), gd(), series::top()},
         {"zero by e", series::zero(), gd(0, 0), series::zero()},
-        {"saturated", S({}, {{2, plus_inf}}, inf_d), gd(1, 5), S({}, {{1, plus_inf}}, inf_d)},
+        {"saturated", series_of({}, {{2, plus_inf}}, inf_d), gd(1, 5), series_of({}, {{1, plus_inf}}, inf_d)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,11 +63,11 @@ TEST(SeriesFrac, ByMonomial) {
         EXPECT_EQ(show(got), show(c.want));
     }
     // The operand is used as stored: a series flagged 0 stays so.
-    const series raw_s = series::from_fields(P({{0, 0}}), P({{2, 2}}), gd(2, 2), 0);
+    const series raw_s = series::from_fields(poly_of({{0, 0}}), poly_of({{2, 2}}), gd(2, 2), 0);
     const series got = frac(raw_s, gd(1, 1));
     EXPECT_EQ(raw_s.canonical(), 0);
-    EXPECT_EQ(w.diff(got, reference::frac(w.sample(S({{0, 0}}, {{2, 2}}, {2, 2})),
-                                             w.sample(series(P({{1, 1}}))), lo, hi)),
+    EXPECT_EQ(w.diff(got, reference::frac(w.sample(series_of({{0, 0}}, {{2, 2}}, {2, 2})),
+                                             w.sample(series(poly_of({{1, 1}}))), lo, hi)),
               "");
 }
 
@@ -94,10 +94,10 @@ TEST(SeriesFrac, ByMonomialWithInfiniteExponents) {
 }
 
 TEST(SeriesFrac, EdgeCases) {
-    const series per11 = S({}, {{0, 0}}, {1, 1});
-    const series per12 = S({}, {{0, 0}}, {1, 2});
-    const series poly_s = S({{3, 7}}, {{5, 9}}, {0, 0});
-    const series sat2 = S({}, {{2, plus_inf}}, inf_d);
+    const series per11 = series_of({}, {{0, 0}}, {1, 1});
+    const series per12 = series_of({}, {{0, 0}}, {1, 2});
+    const series poly_s = series_of({{3, 7}}, {{5, 9}}, {0, 0});
+    const series sat2 = series_of({}, {{2, plus_inf}}, inf_d);
     struct {
         const char* name;
         series a, b;
@@ -111,11 +111,11 @@ TEST(SeriesFrac, EdgeCases) {
         {"polynomial by periodic", poly_s, per11, series::zero()},
         {"polynomial by saturated", poly_s, sat2, series::zero()},
         {"periodic by saturated", per11, sat2, series::zero()},
-        {"two polynomials", poly_s, S({}, {{1, 2}}, {0, 0}), S({{2, 5}}, {{4, 7}}, {0, 0})},
-        {"periodic by a monomial", per11, S({}, {{1, 1}}, {0, 0}), S({}, {{-1, -1}}, {1, 1})},
+        {"two polynomials", poly_s, series_of({}, {{1, 2}}, {0, 0}), series_of({{2, 5}}, {{4, 7}}, {0, 0})},
+        {"periodic by a monomial", per11, series_of({}, {{1, 1}}, {0, 0}), series_of({}, {{-1, -1}}, {1, 1})},
         {"steeper divisor", per11, per12, series::zero()},
         {"flatter divisor", per12, per11, per12},
-        {"saturated by periodic", sat2, per11, S({}, {{2, plus_inf}}, inf_d)},
+        {"saturated by periodic", sat2, per11, series_of({}, {{2, plus_inf}}, inf_d)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,8 +126,8 @@ TEST(SeriesFrac, EdgeCases) {
 }
 
 TEST(SeriesFrac, OperandsFlaggedZeroAreCanonizedInPlace) {
-    const series a = series::from_fields(P({{0, 0}}), P({{2, 2}}), gd(2, 2), 0);
-    const series b = series::from_fields(poly(), P({{0, 0}}), gd(1, 1), 0);
+    const series a = series::from_fields(poly_of({{0, 0}}), poly_of({{2, 2}}), gd(2, 2), 0);
+    const series b = series::from_fields(poly(), poly_of({{0, 0}}), gd(1, 1), 0);
     (void)frac(a, b);
     EXPECT_EQ(a.canonical(), 1);
     EXPECT_EQ(b.canonical(), 1);
@@ -216,15 +216,15 @@ TEST(SeriesFrac, ShiftedNearTheLimits) {
 // the whole span, thousands of monomials long (checked against the reference), and beyond
 // the polynomial limit a clear error, quickly.
 TEST(SeriesFrac, SaturatedOverALongSpan) {
-    const series b = S({}, {{0, 0}}, {1, 1});
-    const series a(P({{0, 0}, {3000, plus_inf}}));
+    const series b = series_of({}, {{0, 0}}, {1, 1});
+    const series a(poly_of({{0, 0}, {3000, plus_inf}}));
     const series x = frac(a, b);
     ASSERT_TRUE(x.has_canonical_shape());
     const auto want = reference::frac(reference::sample(to_reference(a), -100, 3400),
                                       reference::sample(to_reference(b), -100, 3400), -100, 3400);
     EXPECT_EQ(reference::diff(reference::sample(to_reference(x), -100, 3400), want, -50, 3300), "");
     EXPECT_EQ(x.p().size(), 3000u);
-    const series far(P({{0, 0}, {1000000000, plus_inf}}));
+    const series far(poly_of({{0, 0}, {1000000000, plus_inf}}));
     try {
         (void)frac(far, b);
         ADD_FAILURE() << "a staircase of 10^9 monomials";
@@ -236,19 +236,19 @@ TEST(SeriesFrac, SaturatedOverALongSpan) {
 TEST(SeriesFrac, LongTransients) {
     // The dividend's transient spans thousands of periods of the divisor; the result
     // is γ^0 δ^(1−n) (γδ)*, found by doubling the shifts rather than one at a time.
-    const series b = S({}, {{0, 0}}, {1, 1});
-    const series a = S({{0, 0}}, {{20000, 1}}, {1, 1});
-    EXPECT_EQ(show(frac(a, b)), show(S({}, {{0, -19999}}, {1, 1})));
+    const series b = series_of({}, {{0, 0}}, {1, 1});
+    const series a = series_of({{0, 0}}, {{20000, 1}}, {1, 1});
+    EXPECT_EQ(show(frac(a, b)), show(series_of({}, {{0, -19999}}, {1, 1})));
     // A transient spanning 10^9 in dates but two events: only its span in events, in
     // periods of the divisor, counts for the shifts of the whole dividend.
-    const series tall = S({{0, 0}, {1, 1000000000}}, {{2, 1000000001}}, {1, 1});
+    const series tall = series_of({{0, 0}, {1, 1000000000}}, {{2, 1000000001}}, {1, 1});
     EXPECT_EQ(show(frac(tall, b)), show(tall));
     // At 10^9 periods an intermediate lower bound would need more monomials than a
     // polynomial holds: a clear error, not a hang.
-    const series far = S({{0, 0}}, {{1000000000, 1}}, {1, 1});
+    const series far = series_of({{0, 0}}, {{1000000000, 1}}, {1, 1});
     try {
         const series x = frac(far, b);
-        EXPECT_EQ(show(x), show(S({}, {{0, -999999999}}, {1, 1})));
+        EXPECT_EQ(show(x), show(series_of({}, {{0, -999999999}}, {1, 1})));
     } catch (const mem_limite& e) {
         EXPECT_EQ(e.code, 0);
     }

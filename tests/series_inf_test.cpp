@@ -46,21 +46,21 @@ struct inf_case {
 }  // namespace
 
 TEST(SeriesInf, EdgeCases) {
-    const series per11 = S({}, {{0, 0}}, {1, 1});
+    const series per11 = series_of({}, {{0, 0}}, {1, 1});
     const inf_case cases[] = {
         {"zero first", series::zero(), per11, series::zero()},
         {"zero second", per11, series::zero(), series::zero()},
         {"top first", series::top(), per11, per11},
         {"top second", per11, series::top(), per11},
-        {"two saturated", S({}, {{2, plus_inf}}, inf_d), S({}, {{5, plus_inf}}, inf_d),
-         S({}, {{5, plus_inf}}, inf_d)},
-        {"saturated and polynomial", S({}, {{2, plus_inf}}, inf_d), S({}, {{1, 3}}, {0, 0}),
-         S({}, {{2, 3}}, {0, 0})},
+        {"two saturated", series_of({}, {{2, plus_inf}}, inf_d), series_of({}, {{5, plus_inf}}, inf_d),
+         series_of({}, {{5, plus_inf}}, inf_d)},
+        {"saturated and polynomial", series_of({}, {{2, plus_inf}}, inf_d), series_of({}, {{1, 3}}, {0, 0}),
+         series_of({}, {{2, 3}}, {0, 0})},
         // Equal rates: c = (2, 2), E = 2, R = 1; Q = {e, γδ} under (2, 2) is (γδ)*.
-        {"equal rates", per11, S({}, {{0, 1}}, {2, 2}), per11},
+        {"equal rates", per11, series_of({}, {{0, 1}}, {2, 2}), per11},
         // Different rates: A = (γδ)*, N = 2, Den = 1, K = 2.
-        {"different rates", per11, S({}, {{0, 0}}, {1, 2}), per11},
-        {"different rates swapped", S({}, {{0, 0}}, {1, 2}), per11, per11},
+        {"different rates", per11, series_of({}, {{0, 0}}, {1, 2}), per11},
+        {"different rates swapped", series_of({}, {{0, 0}}, {1, 2}), per11, per11},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,8 +72,8 @@ TEST(SeriesInf, EdgeCases) {
 }
 
 TEST(SeriesInf, WithPolynomial) {
-    const series per11 = S({}, {{0, 0}}, {1, 1});
-    const series sat2 = S({}, {{2, plus_inf}}, inf_d);
+    const series per11 = series_of({}, {{0, 0}}, {1, 1});
+    const series sat2 = series_of({}, {{2, plus_inf}}, inf_d);
     struct {
         const char* name;
         series s;
@@ -82,13 +82,13 @@ TEST(SeriesInf, WithPolynomial) {
     } cases[] = {
         {"empty polynomial", per11, poly(), series::zero()},
         {"top polynomial", per11, poly(gd::top()), per11},
-        {"top series", series::top(), P({{1, 2}, {3, 5}}), S({{1, 2}}, {{3, 5}}, {0, 0})},
-        {"saturated against saturated", sat2, P({{4, plus_inf}}), S({}, {{4, plus_inf}}, inf_d)},
+        {"top series", series::top(), poly_of({{1, 2}, {3, 5}}), series_of({{1, 2}}, {{3, 5}}, {0, 0})},
+        {"saturated against saturated", sat2, poly_of({{4, plus_inf}}), series_of({}, {{4, plus_inf}}, inf_d)},
         // Saturated P: the periods from the third on lie below γ^3 δ^+∞.
-        {"saturated P", per11, P({{0, 5}, {3, plus_inf}}), per11},
+        {"saturated P", per11, poly_of({{0, 5}, {3, plus_inf}}), per11},
         // Finite P: a polynomial result, the periods cut at P's last date.
-        {"finite P", per11, P({{1, 4}}), S({}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, {0, 0})},
-        {"P raw", per11, raw_poly({{4, 2}, {1, 4}, {2, 0}}), S({}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, {0, 0})},
+        {"finite P", per11, poly_of({{1, 4}}), series_of({}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, {0, 0})},
+        {"P raw", per11, raw_poly({{4, 2}, {1, 4}, {2, 0}}), series_of({}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, {0, 0})},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,9 +105,9 @@ TEST(SeriesInf, WithPolynomial) {
 }
 
 TEST(SeriesInf, OperandsFlaggedZeroAreCanonizedInPlace) {
-    poly p = P({{0, 0}}), q = P({{2, 2}});
+    poly p = poly_of({{0, 0}}), q = poly_of({{2, 2}});
     const series a = series::from_fields(p, q, gd(2, 2), 0);  // (γ²δ²)*-ish, not canonical
-    const series b = S({}, {{0, 0}}, {1, 1});
+    const series b = series_of({}, {{0, 0}}, {1, 1});
     const series got = inf(a, b);
     EXPECT_EQ(a.canonical(), 1);
     EXPECT_TRUE(a.has_canonical_shape());
@@ -210,17 +210,17 @@ TEST(SeriesInf, ShiftedNearTheLimits) {
 TEST(SeriesInf, LargeOffsetsStayCheap) {
     // Patterns far apart with equal rates: one bound per pair of monomials, whatever the
     // distance between them.
-    const series a = S({}, {{0, 0}}, {1, 1});
-    const series b = S({}, {{1000000, 2000000}}, {1, 1});
+    const series a = series_of({}, {{0, 0}}, {1, 1});
+    const series b = series_of({}, {{1000000, 2000000}}, {1, 1});
     const series got = inf(a, b);
-    EXPECT_EQ(show(got), show(S({}, {{1000000, 1000000}}, {1, 1})));
+    EXPECT_EQ(show(got), show(series_of({}, {{1000000, 1000000}}, {1, 1})));
 }
 
 // Periods of equal rate whose common period holds 601 · 600 pairs of unrolled monomials:
 // the bound is taken from the corners of one common period instead.
 TEST(SeriesInf, LongCommonPeriod) {
-    const series a = S({}, {{0, 5}}, {600, 600});
-    const series b = S({}, {{3, 0}}, {601, 601});
+    const series a = series_of({}, {{0, 5}}, {600, 600});
+    const series b = series_of({}, {{3, 0}}, {601, 601});
     const series got = inf(a, b);
     ASSERT_TRUE(got.has_canonical_shape());
     // Over two common periods, every eleventh event (11 is prime to both periods, so
@@ -235,27 +235,27 @@ TEST(SeriesInf, LongCommonPeriod) {
 TEST(SeriesInf, SparsePolynomialStaysCheap) {
     // P's two monomials 1.9·10^9 events apart: only the periods next to each of them
     // count, not the 0.95·10^9 periods between.
-    const series steep = S({}, {{0, 0}}, {1, 2});
-    const poly P = test::P({{0, 0}, {1900000000, 1900000000}});
+    const series steep = series_of({}, {{0, 0}}, {1, 2});
+    const poly P = test::poly_of({{0, 0}, {1900000000, 1900000000}});
     EXPECT_EQ(show(inf(steep, P)), show(series(P)));
     // The same polynomial as the transient part of a flatter series.
-    const series flat = S({{0, 0}, {1900000000, 1900000000}}, {{2000000000, 2000000001}}, {1, 1});
+    const series flat = series_of({{0, 0}, {1900000000, 1900000000}}, {{2000000000, 2000000001}}, {1, 1});
     EXPECT_EQ(show(inf(flat, steep)), show(flat));
     // A transient far above the other operand's pattern: its lower bound with that
     // pattern is dominated by the two periodic parts from the first operand's pattern on.
-    const series high = S({{0, 0}, {1000000000, 1500000000}}, {{1000000001, 1500000001}}, {1, 1});
-    const series diagonal = S({}, {{0, 0}}, {1, 1});
-    EXPECT_EQ(show(inf(high, diagonal)), show(S({{0, 0}}, {{1000000000, 1000000000}}, {1, 1})));
+    const series high = series_of({{0, 0}, {1000000000, 1500000000}}, {{1000000001, 1500000001}}, {1, 1});
+    const series diagonal = series_of({}, {{0, 0}}, {1, 1});
+    EXPECT_EQ(show(inf(high, diagonal)), show(series_of({{0, 0}}, {{1000000000, 1000000000}}, {1, 1})));
 }
 
 TEST(SeriesInf, BlowUpsAreClearErrors) {
     // A result whose transient needs about 10^9 monomials.
-    const series a = S({}, {{0, 1000000000}}, {1, 1});
-    const series b = S({}, {{0, 0}}, {1, 2});
+    const series a = series_of({}, {{0, 1000000000}}, {1, 1});
+    const series b = series_of({}, {{0, 0}}, {1, 2});
     EXPECT_THROW(inf(a, b), mem_limite);
     // Exponents that leave the 32-bit range.
-    const series c = S({}, {{0, 0}}, {1, 1});
-    const series d = S({}, {{0, 2000000000}}, {1, 1000000});
+    const series c = series_of({}, {{0, 0}}, {1, 1});
+    const series d = series_of({}, {{0, 2000000000}}, {1, 1000000});
     try {
         (void)inf(c, d);
         SUCCEED();

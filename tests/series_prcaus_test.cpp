@@ -38,21 +38,21 @@ TEST(SeriesPrcaus, EdgeCases) {
     } cases[] = {
         {"zero", series::zero(), series::zero()},
         {"top", series::top(), series::from_fields(poly(), poly(gd(0, oo)), gd(0, oo), 1)},
-        {"polynomial", S({gd(-3, -1), gd(-1, 2)}, {gd(2, 5)}, gd(0, 0)), S({gd(0, 2)}, {gd(2, 5)}, gd(0, 0))},
-        {"saturated at a negative event", S({gd(-3, 1)}, {gd(-1, oo)}, gd(0, oo)),
+        {"polynomial", series_of({gd(-3, -1), gd(-1, 2)}, {gd(2, 5)}, gd(0, 0)), series_of({gd(0, 2)}, {gd(2, 5)}, gd(0, 0))},
+        {"saturated at a negative event", series_of({gd(-3, 1)}, {gd(-1, oo)}, gd(0, oo)),
          series::from_fields(poly(), poly(gd(0, oo)), gd(0, oo), 1)},
-        {"causal pattern, transient projected", S({gd(-2, 1), gd(1, 3)}, {gd(3, 6)}, gd(2, 3)),
-         S({gd(0, 1), gd(1, 3)}, {gd(3, 6)}, gd(2, 3))},
-        {"pattern before event 0", S({}, {gd(-5, 0)}, gd(1, 1)), S({}, {gd(0, 5)}, gd(1, 1))},
-        {"pattern at a negative date", S({}, {gd(2, -3)}, gd(1, 1)), S({}, {gd(5, 0)}, gd(1, 1))},
-        {"transient dominated by the shifted pattern", S({gd(-4, 1)}, {gd(-2, 3)}, gd(1, 1)),
-         S({}, {gd(0, 5)}, gd(1, 1))},
+        {"causal pattern, transient projected", series_of({gd(-2, 1), gd(1, 3)}, {gd(3, 6)}, gd(2, 3)),
+         series_of({gd(0, 1), gd(1, 3)}, {gd(3, 6)}, gd(2, 3))},
+        {"pattern before event 0", series_of({}, {gd(-5, 0)}, gd(1, 1)), series_of({}, {gd(0, 5)}, gd(1, 1))},
+        {"pattern at a negative date", series_of({}, {gd(2, -3)}, gd(1, 1)), series_of({}, {gd(5, 0)}, gd(1, 1))},
+        {"transient dominated by the shifted pattern", series_of({gd(-4, 1)}, {gd(-2, 3)}, gd(1, 1)),
+         series_of({}, {gd(0, 5)}, gd(1, 1))},
         // The transient's γ^-1δ^1 moves to γ^0δ^1, under q[0] = γ^0δ^5: the result is
         // canonized, so it does not stay in p.
-        {"moved transient monomial under the pattern", S({gd(-1, 1)}, {gd(0, 5)}, gd(1, 1)),
-         S({}, {gd(0, 5)}, gd(1, 1))},
+        {"moved transient monomial under the pattern", series_of({gd(-1, 1)}, {gd(0, 5)}, gd(1, 1)),
+         series_of({}, {gd(0, 5)}, gd(1, 1))},
         // t = 2 from the date, while the events are causal after one period.
-        {"date decides the shift", S({}, {gd(-1, -5), gd(0, -4)}, gd(2, 3)), S({}, {gd(3, 1), gd(4, 2)}, gd(2, 3))},
+        {"date decides the shift", series_of({}, {gd(-1, -5), gd(0, -4)}, gd(2, 3)), series_of({}, {gd(3, 1), gd(4, 2)}, gd(2, 3))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,15 +65,15 @@ TEST(SeriesPrcaus, EdgeCases) {
 }
 
 TEST(SeriesPrcaus, CanonizesItsOperandInPlace) {
-    const series s = series::from_fields(P({gd(0, 0)}), P({gd(2, 2)}), gd(2, 2), 0);
-    EXPECT_TRUE(same_fields(prcaus(s), S({}, {gd(0, 0)}, gd(2, 2))));
+    const series s = series::from_fields(poly_of({gd(0, 0)}), poly_of({gd(2, 2)}), gd(2, 2), 0);
+    EXPECT_TRUE(same_fields(prcaus(s), series_of({}, {gd(0, 0)}, gd(2, 2))));
     EXPECT_EQ(s.canonical(), 1);
-    EXPECT_TRUE(same_fields(s, S({}, {gd(0, 0)}, gd(2, 2))));
+    EXPECT_TRUE(same_fields(s, series_of({}, {gd(0, 0)}, gd(2, 2))));
 }
 
 // The first causal period may lie beyond the exponent range even when the series does not.
 TEST(SeriesPrcaus, ShiftBeyondTheExponentRange) {
-    const series s = S({}, {gd(10, -2000000000)}, gd(5, 1));  // causal from event 10^10 on
+    const series s = series_of({}, {gd(10, -2000000000)}, gd(5, 1));  // causal from event 10^10 on
     try {
         prcaus(s);
         ADD_FAILURE() << "no error";

@@ -32,30 +32,30 @@ struct product_case {
 // Each case is checked in both operand orders: the product is commutative on fields.
 TEST(SeriesProduct, CasesByShape) {
     const std::vector<product_case> cases = {
-        {"zero wins over top", S({eps}, {eps}, e), S({eps}, {top}, e), F({eps}, {eps}, e)},
-        {"top absorbs", S({eps}, {top}, e), S({{1, 2}}, {{3, 4}}, {1, 1}), F({eps}, {top}, e)},
-        {"two polynomials", S({{0, 1}}, {{2, 3}}, e), S({{1, 5}}, {{4, 6}}, e),
-         F({{1, 6}, {3, 8}}, {{6, 9}}, e)},
-        {"polynomial and periodic", S({{0, 1}}, {{2, 3}}, e), S({eps}, {{0, 0}}, {2, 3}),
-         F({eps}, {{0, 1}}, {2, 3})},
-        {"polynomial and saturated", S({eps}, {{1, 1}}, e), S({{0, 0}}, {{4, inf}}, sat),
-         F({{1, 1}}, {{5, inf}}, sat)},
-        {"equal rates, R = {e}", S({eps}, {{0, 0}}, {2, 2}), S({eps}, {{0, 0}}, {3, 3}),
-         F({{0, 0}}, {{2, 2}}, {1, 1})},
-        {"equal rates, Nt = 8", S({eps}, {{0, 0}}, {2, 4}), S({eps}, {{0, 0}}, {5, 10}),
-         F({{0, 0}, {2, 4}}, {{4, 8}}, {1, 2})},
-        {"equal rates, t = 49", S({eps}, {{0, 0}}, {2, 98}), S({eps}, {{0, 0}}, {5, 245}),
-         F({{0, 0}, {2, 98}}, {{4, 196}}, {1, 49})},
-        {"different rates, K = 0", S({eps}, {{0, 0}}, {1, 1}), S({eps}, {{0, 0}}, {1, 2}),
-         F({eps}, {{0, 0}}, {1, 2})},
-        {"different rates, K falls to 0", S({eps}, {{0, 0}}, {1, 2}), S({eps}, {{0, 0}}, {3, 1}),
-         F({eps}, {{0, 0}}, {1, 2})},
-        {"transient parts", S({eps}, {{0, 1}}, {2, 3}), S({{0, 0}}, {{1, 2}}, {1, 1}),
-         F({eps}, {{0, 1}, {1, 3}}, {2, 3})},
-        {"unit", S({eps}, {e}, e), S({{-3, 1}, {0, 4}}, {{2, 7}, {3, 8}}, {5, 2}),
-         S({{-3, 1}, {0, 4}}, {{2, 7}, {3, 8}}, {5, 2})},
-        {"saturated times periodic", S({{-2, 5}}, {{1, inf}}, sat), S({eps}, {{0, 0}}, {1, 1}),
-         F({{-2, 5}, {-1, 6}, {0, 7}}, {{1, inf}}, sat)},
+        {"zero wins over top", series_of({eps}, {eps}, e), series_of({eps}, {top}, e), fields({eps}, {eps}, e)},
+        {"top absorbs", series_of({eps}, {top}, e), series_of({{1, 2}}, {{3, 4}}, {1, 1}), fields({eps}, {top}, e)},
+        {"two polynomials", series_of({{0, 1}}, {{2, 3}}, e), series_of({{1, 5}}, {{4, 6}}, e),
+         fields({{1, 6}, {3, 8}}, {{6, 9}}, e)},
+        {"polynomial and periodic", series_of({{0, 1}}, {{2, 3}}, e), series_of({eps}, {{0, 0}}, {2, 3}),
+         fields({eps}, {{0, 1}}, {2, 3})},
+        {"polynomial and saturated", series_of({eps}, {{1, 1}}, e), series_of({{0, 0}}, {{4, inf}}, sat),
+         fields({{1, 1}}, {{5, inf}}, sat)},
+        {"equal rates, R = {e}", series_of({eps}, {{0, 0}}, {2, 2}), series_of({eps}, {{0, 0}}, {3, 3}),
+         fields({{0, 0}}, {{2, 2}}, {1, 1})},
+        {"equal rates, Nt = 8", series_of({eps}, {{0, 0}}, {2, 4}), series_of({eps}, {{0, 0}}, {5, 10}),
+         fields({{0, 0}, {2, 4}}, {{4, 8}}, {1, 2})},
+        {"equal rates, t = 49", series_of({eps}, {{0, 0}}, {2, 98}), series_of({eps}, {{0, 0}}, {5, 245}),
+         fields({{0, 0}, {2, 98}}, {{4, 196}}, {1, 49})},
+        {"different rates, K = 0", series_of({eps}, {{0, 0}}, {1, 1}), series_of({eps}, {{0, 0}}, {1, 2}),
+         fields({eps}, {{0, 0}}, {1, 2})},
+        {"different rates, K falls to 0", series_of({eps}, {{0, 0}}, {1, 2}), series_of({eps}, {{0, 0}}, {3, 1}),
+         fields({eps}, {{0, 0}}, {1, 2})},
+        {"transient parts", series_of({eps}, {{0, 1}}, {2, 3}), series_of({{0, 0}}, {{1, 2}}, {1, 1}),
+         fields({eps}, {{0, 1}, {1, 3}}, {2, 3})},
+        {"unit", series_of({eps}, {e}, e), series_of({{-3, 1}, {0, 4}}, {{2, 7}, {3, 8}}, {5, 2}),
+         series_of({{-3, 1}, {0, 4}}, {{2, 7}, {3, 8}}, {5, 2})},
+        {"saturated times periodic", series_of({{-2, 5}}, {{1, inf}}, sat), series_of({eps}, {{0, 0}}, {1, 1}),
+         fields({{-2, 5}, {-1, 6}, {0, 7}}, {{1, inf}}, sat)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -66,23 +66,23 @@ TEST(SeriesProduct, CasesByShape) {
 }
 
 TEST(SeriesProduct, CanonizesAnOperandInPlace) {
-    const series a = series::from_fields(P({{2, 2}}), P({{0, 0}}), {1, 1}, 0);
-    EXPECT_EQ(otimes(a, series::unit()), F({eps}, {{0, 0}}, {1, 1}));
+    const series a = series::from_fields(poly_of({{2, 2}}), poly_of({{0, 0}}), {1, 1}, 0);
+    EXPECT_EQ(otimes(a, series::unit()), fields({eps}, {{0, 0}}, {1, 1}));
     EXPECT_EQ(a.canonical(), 1);
     const series z;
-    EXPECT_EQ(otimes(z, S({eps}, {top}, e)), series::zero());
+    EXPECT_EQ(otimes(z, series_of({eps}, {top}, e)), series::zero());
     EXPECT_EQ(z.canonical(), 1);
 }
 
 TEST(SeriesProduct, MixedFormsMultiplyBySeriesOfThePolynomial) {
-    const series s = S({{-1, 0}}, {{0, 2}}, {2, 3});
-    const poly X = P({{1, 1}, {3, 4}});
+    const series s = series_of({{-1, 0}}, {{0, 2}}, {2, 3});
+    const poly X = poly_of({{1, 1}, {3, 4}});
     EXPECT_EQ(otimes(X, s), otimes(series(X), s));
     EXPECT_EQ(otimes(s, X), otimes(series(X), s));
-    EXPECT_EQ(otimes(gd(1, 9), s), S({{0, 9}}, {{1, 11}}, {2, 3}));
+    EXPECT_EQ(otimes(gd(1, 9), s), series_of({{0, 9}}, {{1, 11}}, {2, 3}));
     EXPECT_EQ(otimes(eps, s), series::zero());
     EXPECT_EQ(otimes(e, s), s);
-    EXPECT_EQ(otimes(P({{2, inf}}), s), F({eps}, {{1, inf}}, sat));
+    EXPECT_EQ(otimes(poly_of({{2, inf}}), s), fields({eps}, {{1, inf}}, sat));
 }
 
 TEST(SeriesProduct, ExponentsOutsideTheRangeAreAnError) {
@@ -92,14 +92,14 @@ TEST(SeriesProduct, ExponentsOutsideTheRangeAreAnError) {
         series a, b;
     };
     const std::vector<overflow_case> cases = {
-        {"product of patterns", S({eps}, {{0, big}}, e), S({eps}, {{0, 100}}, e)},
+        {"product of patterns", series_of({eps}, {{0, big}}, e), series_of({eps}, {{0, 100}}, e)},
         // α = 3, β = 5, t = 2^28: the star of (1, 2^28) starts at Nt = 8·2^28 = 2^31.
-        {"Nt", S({eps}, {e}, {3, 3 << 28}), S({eps}, {e}, {5, 5 << 28})},
+        {"Nt", series_of({eps}, {e}, {3, 3 << 28}), series_of({eps}, {e}, {5, 5 << 28})},
         // Rates equal as double quotients but not exactly: the different-rates star, whose
         // product of the two periods leaves the range. (Taken as equal, the semigroup of
         // the two coprime periods would have a conductor near 2^62.)
         {"rates closer than a double tells",
-         S({eps}, {e}, {2147483640, 2147483645}), S({eps}, {e}, {2147483641, 2147483646})},
+         series_of({eps}, {e}, {2147483640, 2147483645}), series_of({eps}, {e}, {2147483641, 2147483646})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,9 +119,9 @@ TEST(SeriesProduct, StarsBeyondThePolynomialLimitFailAtOnce) {
     };
     const std::vector<big_case> cases = {
         // The semigroup of 1201 and 1213 misses 727200 of the powers below its conductor.
-        {"equal rates", S({eps}, {e}, {1201, 1201}), S({eps}, {e}, {1213, 1213})},
+        {"equal rates", series_of({eps}, {e}, {1201, 1201}), series_of({eps}, {e}, {1213, 1213})},
         // Rates 1 and 2^30/(2^30 + 1): the powers (k, k) stay undominated up to k = 2^30.
-        {"different rates", S({eps}, {e}, {1, 1}), S({eps}, {e}, {1 << 30, (1 << 30) + 1})},
+        {"different rates", series_of({eps}, {e}, {1, 1}), series_of({eps}, {e}, {1 << 30, (1 << 30) + 1})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -60,28 +60,28 @@ TEST(PolyStar, EdgeCases) {
         poly operand;
         series want;
     } cases[] = {
-        {"zero", P({gd::epsilon()}), unit},
-        {"unit", P({gd(0, 0)}), unit},
-        {"events without delay", P({gd(3, 0)}), unit},
-        {"top", P({gd::top()}), series::top()},
-        {"saturation", P({gd(0, 2), gd(5, 7)}), saturated0},
-        {"infinite date", P({gd(4, oo)}), series::from_fields(P({gd(0, 0)}), poly(gd(4, oo)), gd(0, oo), 1)},
-        {"one monomial", P({gd(2, 3)}), S({}, {gd(0, 0)}, gd(2, 3))},
-        {"power of the steepest", P({gd(2, 3), gd(4, 6)}), S({}, {gd(0, 0)}, gd(2, 3))},
-        {"two steepest, lcm period", P({gd(4, 6), gd(6, 9)}),
-         S({}, {gd(0, 0), gd(4, 6), gd(6, 9), gd(8, 12), gd(10, 15), gd(14, 21)}, gd(12, 18))},
-        {"steepest not first", P({gd(1, 1), gd(4, 6), gd(6, 9)}),
+        {"zero", poly_of({gd::epsilon()}), unit},
+        {"unit", poly_of({gd(0, 0)}), unit},
+        {"events without delay", poly_of({gd(3, 0)}), unit},
+        {"top", poly_of({gd::top()}), series::top()},
+        {"saturation", poly_of({gd(0, 2), gd(5, 7)}), saturated0},
+        {"infinite date", poly_of({gd(4, oo)}), series::from_fields(poly_of({gd(0, 0)}), poly(gd(4, oo)), gd(0, oo), 1)},
+        {"one monomial", poly_of({gd(2, 3)}), series_of({}, {gd(0, 0)}, gd(2, 3))},
+        {"power of the steepest", poly_of({gd(2, 3), gd(4, 6)}), series_of({}, {gd(0, 0)}, gd(2, 3))},
+        {"two steepest, lcm period", poly_of({gd(4, 6), gd(6, 9)}),
+         series_of({}, {gd(0, 0), gd(4, 6), gd(6, 9), gd(8, 12), gd(10, 15), gd(14, 21)}, gd(12, 18))},
+        {"steepest not first", poly_of({gd(1, 1), gd(4, 6), gd(6, 9)}),
          [] {
              // {γ^iδ^i : i < 8} ⊗ {e, γ^4δ^6, γ^8δ^12} ⊗ {e, γ^6δ^9} under (12, 18).
              poly t;
              for (int i = 0; i < 8; ++i) t.add(gd(i, i));
              t.simplify();
              series s;
-             s.init(poly(), otimes(otimes(t, P({gd(0, 0), gd(4, 6), gd(8, 12)})), P({gd(0, 0), gd(6, 9)})),
+             s.init(poly(), otimes(otimes(t, poly_of({gd(0, 0), gd(4, 6), gd(8, 12)})), poly_of({gd(0, 0), gd(6, 9)})),
                     gd(12, 18));
              return s;
          }()},
-        {"power count 8", P({gd(1, 1), gd(4, 6)}),
+        {"power count 8", poly_of({gd(1, 1), gd(4, 6)}),
          [] {
              poly t;
              for (int i = 0; i < 8; ++i) t.add(gd(i, i));
@@ -92,25 +92,25 @@ TEST(PolyStar, EdgeCases) {
          }()},
         // Below γ^10 δ^+∞ the transient holds products of the two finite monomials:
         // γ^5δ^7 = γ^2δ^3 ⊗ γ^3δ^4 and γ^7δ^10, γ^9δ^13, which powers alone miss.
-        {"infinite date over two finite monomials", P({gd(2, 3), gd(3, 4), gd(10, oo)}),
-         series::from_fields(P({gd(0, 0), gd(2, 3), gd(3, 4), gd(4, 6), gd(5, 7), gd(6, 9), gd(7, 10), gd(8, 12),
+        {"infinite date over two finite monomials", poly_of({gd(2, 3), gd(3, 4), gd(10, oo)}),
+         series::from_fields(poly_of({gd(0, 0), gd(2, 3), gd(3, 4), gd(4, 6), gd(5, 7), gd(6, 9), gd(7, 10), gd(8, 12),
                                 gd(9, 13)}),
                              poly(gd(10, oo)), gd(0, oo), 1)},
         // Five coprime steps on the ray of slope 1: the stars combine into the numerical
         // monoid ⟨7, 10, 13, 16, 17⟩, every event from 26 on (an lcm period would need
         // 123760 events and about 10^19 pattern monomials).
-        {"several coprime steps on one ray", P({gd(7, 7), gd(10, 10), gd(13, 13), gd(16, 16), gd(17, 17)}),
-         S({gd(0, 0), gd(7, 7), gd(10, 10), gd(13, 13), gd(14, 14), gd(16, 16), gd(17, 17), gd(20, 20), gd(21, 21),
+        {"several coprime steps on one ray", poly_of({gd(7, 7), gd(10, 10), gd(13, 13), gd(16, 16), gd(17, 17)}),
+         series_of({gd(0, 0), gd(7, 7), gd(10, 10), gd(13, 13), gd(14, 14), gd(16, 16), gd(17, 17), gd(20, 20), gd(21, 21),
             gd(23, 23), gd(24, 24)},
            {gd(26, 26)}, gd(1, 1))},
         // Monomials ≼ e other than ε and δ^0 ones add nothing either.
-        {"negative date at a causal event", P({gd(1, -1), gd(2, 3)}), S({}, {gd(0, 0)}, gd(2, 3))},
-        {"only negative dates", P({gd(0, -4), gd(3, -1)}), unit},
+        {"negative date at a causal event", poly_of({gd(1, -1), gd(2, 3)}), series_of({}, {gd(0, 0)}, gd(2, 3))},
+        {"only negative dates", poly_of({gd(0, -4), gd(3, -1)}), unit},
         // Outside the causal domain: a negative event with a climbing partner is ⊤.
-        {"negative event, positive date", P({gd(-1, 2)}), series::top()},
-        {"negative event at date 0 with a delay", P({gd(-3, 0), gd(1, 1)}), series::top()},
-        {"combination reaching event 0 with a positive date", P({gd(-2, -1), gd(1, 1)}), series::top()},
-        {"negative event beside a saturated one", P({gd(-1, -5), gd(4, oo)}), series::top()},
+        {"negative event, positive date", poly_of({gd(-1, 2)}), series::top()},
+        {"negative event at date 0 with a delay", poly_of({gd(-3, 0), gd(1, 1)}), series::top()},
+        {"combination reaching event 0 with a positive date", poly_of({gd(-2, -1), gd(1, 1)}), series::top()},
+        {"negative event beside a saturated one", poly_of({gd(-1, -5), gd(4, oo)}), series::top()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,11 +128,11 @@ TEST(PolyStar, EdgeCases) {
 // towards earlier events: no periodic series holds it, so the star says so.
 TEST(PolyStar, NoPeriodicFormIsAnError) {
     const poly operands[] = {
-        P({gd(-1, -1)}),
-        P({gd(-3, 0)}),
-        P({gd(-1, -2), gd(1, 1)}),     // combinations stay on d ≤ 2·g for g < 0
-        P({gd(-2, -2), gd(1, 1)}),     // exactly on the ray: still no ⊤
-        P({gd(-1, 0), gd(2, -3)}),
+        poly_of({gd(-1, -1)}),
+        poly_of({gd(-3, 0)}),
+        poly_of({gd(-1, -2), gd(1, 1)}),     // combinations stay on d ≤ 2·g for g < 0
+        poly_of({gd(-2, -2), gd(1, 1)}),     // exactly on the ray: still no ⊤
+        poly_of({gd(-1, 0), gd(2, -3)}),
     };
     for (const poly& p : operands) {
         SCOPED_TRACE(show(p));
@@ -157,13 +157,13 @@ TEST(PolyStar, LimitsAreClearErrors) {
     } cases[] = {
         // Two coprime steps on one ray: every combination below a conductor of about
         // 2·10^9 events is in the transient.
-        {"conductor beyond the table", P({gd(2 * 46337, 3 * 46337), gd(2 * 46349, 3 * 46349)}), true, 14},
+        {"conductor beyond the table", poly_of({gd(2 * 46337, 3 * 46337), gd(2 * 46349, 3 * 46349)}), true, 14},
         // About 10^12 events of γ^nδ^n before the steep monomial's powers take over.
-        {"transient beyond the table", P({gd(1, 1), gd(1000000, 1000001)}), true, 14},
+        {"transient beyond the table", poly_of({gd(1, 1), gd(1000000, 1000001)}), true, 14},
         // About 1.1·10^6 combinations below the conductor 1499·1500.
-        {"transient beyond the polynomial limit", P({gd(2 * 1500, 3 * 1500), gd(2 * 1501, 3 * 1501)}), true, 0},
+        {"transient beyond the polynomial limit", poly_of({gd(2 * 1500, 3 * 1500), gd(2 * 1501, 3 * 1501)}), true, 0},
         // (γ^1 δ^710000000)^4 is not dominated, and nothing at event 4 has a smaller date.
-        {"date beyond the exponent range", P({gd(1, 710000000), gd(3, 2147483646)}), false, 2},
+        {"date beyond the exponent range", poly_of({gd(1, 710000000), gd(3, 2147483646)}), false, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,12 +181,12 @@ TEST(SeriesStar, EdgeCases) {
         {"zero", series::zero(), series::unit()},
         {"unit", series::unit(), series::unit()},
         {"top", series::top(), series::top()},
-        {"polynomial", S({gd(1, 1)}, {gd(4, 6)}, gd(0, 0)), star(P({gd(1, 1), gd(4, 6)}))},
-        {"saturated", S({gd(1, 2)}, {gd(3, oo)}, gd(0, oo)), star(P({gd(1, 2), gd(3, oo)}))},
+        {"polynomial", series_of({gd(1, 1)}, {gd(4, 6)}, gd(0, 0)), star(poly_of({gd(1, 1), gd(4, 6)}))},
+        {"saturated", series_of({gd(1, 2)}, {gd(3, oo)}, gd(0, oo)), star(poly_of({gd(1, 2), gd(3, oo)}))},
         // (γ^1δ^1)* is already periodic; its star adds nothing.
-        {"star of a star", S({}, {gd(0, 0)}, gd(1, 1)), S({}, {gd(0, 0)}, gd(1, 1))},
+        {"star of a star", series_of({}, {gd(0, 0)}, gd(1, 1)), series_of({}, {gd(0, 0)}, gd(1, 1))},
         // γ^0δ^-2 ≼ e drops out; the pattern's monomials γ^kδ^(2k-3) give e ⊕ γ^2δ^1 ⊗ (γ^1δ^2)*.
-        {"causal events with a negative date", S({gd(0, -2)}, {gd(1, -1)}, gd(1, 2)), S({gd(0, 0)}, {gd(2, 1)}, gd(1, 2))},
+        {"causal events with a negative date", series_of({gd(0, -2)}, {gd(1, -1)}, gd(1, 2)), series_of({gd(0, 0)}, {gd(2, 1)}, gd(1, 2))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,11 +199,11 @@ TEST(SeriesStar, EdgeCases) {
 }
 
 TEST(SeriesStar, CanonizesItsOperandInPlace) {
-    series s = series::from_fields(P({gd(0, 0)}), P({gd(2, 2)}), gd(2, 2), 0);
-    const series want = star(S({gd(0, 0)}, {gd(2, 2)}, gd(2, 2)));
+    series s = series::from_fields(poly_of({gd(0, 0)}), poly_of({gd(2, 2)}), gd(2, 2), 0);
+    const series want = star(series_of({gd(0, 0)}, {gd(2, 2)}, gd(2, 2)));
     EXPECT_TRUE(same_fields(star(s), want));
     EXPECT_EQ(s.canonical(), 1);
-    EXPECT_TRUE(same_fields(s, S({}, {gd(0, 0)}, gd(2, 2))));
+    EXPECT_TRUE(same_fields(s, series_of({}, {gd(0, 0)}, gd(2, 2))));
 }
 
 // A series with a monomial at a negative event: ⊤ when its monomials combine into a rising
@@ -214,15 +214,15 @@ TEST(SeriesStar, NegativeEvents) {
         series operand;
         bool top;
     } cases[] = {
-        {"transient at a negative event, pattern rising", S({gd(-1, -1)}, {gd(0, 0)}, gd(1, 2)), true},
-        {"transient at a negative event, pattern on the ray", S({gd(-1, -1)}, {gd(0, 0)}, gd(1, 1)), false},
-        {"pattern starting before event 0 with a positive date", S({}, {gd(-2, 1)}, gd(1, 1)), true},
+        {"transient at a negative event, pattern rising", series_of({gd(-1, -1)}, {gd(0, 0)}, gd(1, 2)), true},
+        {"transient at a negative event, pattern on the ray", series_of({gd(-1, -1)}, {gd(0, 0)}, gd(1, 1)), false},
+        {"pattern starting before event 0 with a positive date", series_of({}, {gd(-2, 1)}, gd(1, 1)), true},
         // The second period, γ^-1 δ^-2, still lies before event 0; with the rate 1 of the
         // period the combinations never rise at a fixed event.
-        {"pattern crossing event 0 on the ray", S({}, {gd(-3, -4)}, gd(2, 2)), false},
-        {"saturated monomial at a negative event", S({}, {gd(-1, oo)}, gd(0, oo)), true},
-        {"saturated monomial later", S({gd(-1, -3)}, {gd(2, oo)}, gd(0, oo)), true},
-        {"polynomial", S({gd(-2, -1)}, {gd(3, 1)}, gd(0, 0)), false},
+        {"pattern crossing event 0 on the ray", series_of({}, {gd(-3, -4)}, gd(2, 2)), false},
+        {"saturated monomial at a negative event", series_of({}, {gd(-1, oo)}, gd(0, oo)), true},
+        {"saturated monomial later", series_of({gd(-1, -3)}, {gd(2, oo)}, gd(0, oo)), true},
+        {"polynomial", series_of({gd(-2, -1)}, {gd(3, 1)}, gd(0, 0)), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,7 +39,7 @@ smatrix filled(std::int32_t rows, std::int32_t cols, const std::vector<series>& 
 }
 
 TEST(SmatrixSumProduct, Shapes) {
-    const series a = S({{0, 1}}, {{2, 3}}, e), b = S({eps}, {{0, 0}}, {2, 3});
+    const series a = series_of({{0, 1}}, {{2, 3}}, e), b = series_of({eps}, {{0, 0}}, {2, 3});
     const smatrix one_a = filled(1, 1, {a}), one_b = filled(1, 1, {b});
     const smatrix sum = oplus(one_a, one_b);
     ASSERT_EQ(sum.rows(), 1);

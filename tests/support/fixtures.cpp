@@ -44,21 +44,23 @@ poly raw_poly(const std::vector<gd>& ms) {
     return x;
 }
 
-poly P(const std::vector<gd>& ms) {
+poly poly_of(const std::vector<gd>& ms) {
     poly x = raw_poly(ms);
     x.simplify();
     return x;
 }
 
-series S(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
+series series_of(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
     series s;
     s.init(raw_poly(p), raw_poly(q), r);
     return s;
 }
 
-series F(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
+series fields(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
     return series::from_fields(raw_poly(p), raw_poly(q), r, 1);
 }
+
+series raw_series(const poly& p, const poly& q, gd r) { return series::from_fields(p, q, r, 0); }
 
 std::pair<reference::Series, reference::Series> random_pair(std::mt19937_64& rng, int round) {
     reference::RandomOptions o;

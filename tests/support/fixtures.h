@@ -1,8 +1,10 @@
 // Small builders and printers shared by the engine tests.
 //
 //   using namespace quorvane; using namespace quorvane::test;
-//   S({{1, 2}}, {e}, {1, 1})        series(P, Q, r), canonical
-//   F({eps}, {{0, 3}}, sat)         exactly these fields, flagged canonical (an expected result)
+//   poly_of({{1, 2}, {0, 5}})          the polynomial, canonical; raw_poly keeps the list as given
+//   series_of({{1, 2}}, {e}, {1, 1})   series(P, Q, r), canonical
+//   fields({eps}, {{0, 3}}, sat)       exactly these fields, flagged canonical (an expected result)
+//   raw_series(p, q, r)                exactly these fields, flagged 0 (an input to canonize)
 //   EXPECT_EQ(got, want)            failures print series as (p; q; r) flag f
 #pragma once
 
@@ -45,11 +47,13 @@ std::string show(const smatrix& m);  // one line a row
 // The monomials as given, flagged raw (an empty list gives {ε}).
 poly raw_poly(const std::vector<gd>& ms);
 // The same, brought to canonical form.
-poly P(const std::vector<gd>& ms);
+poly poly_of(const std::vector<gd>& ms);
 // series(P, Q, r): the constructor's canonical form.
-series S(const std::vector<gd>& p, const std::vector<gd>& q, gd r);
+series series_of(const std::vector<gd>& p, const std::vector<gd>& q, gd r);
 // Exactly these fields (each list read as given), flagged canonical.
-series F(const std::vector<gd>& p, const std::vector<gd>& q, gd r);
+series fields(const std::vector<gd>& p, const std::vector<gd>& q, gd r);
+// Exactly these fields, flagged 0: what comes in before any canonical form.
+series raw_series(const poly& p, const poly& q, gd r);
 
 // The same fields (series ==, spelt out where a test compares representations).
 inline bool same_fields(const series& a, const series& b) { return a == b; }

@@ -157,13 +157,8 @@ TEST(Gd, FiniteArithmeticNeverReachesASentinel) {
     };
     for (const Case& c : faults) {
         SCOPED_TRACE(::testing::PrintToString(c.a) + ", " + ::testing::PrintToString(c.b));
-        try {
-            c.product ? otimes(c.a, c.b) : frac(c.a, c.b);
-            ADD_FAILURE() << "no error";
-        } catch (const taille_incorrecte& err) {
-            EXPECT_EQ(err.code, 2);
-            EXPECT_NE(std::string(err.what()).find("exponent overflow"), std::string::npos);
-        }
+        EXPECT_ENGINE_ERROR_WHAT(c.product ? otimes(c.a, c.b) : frac(c.a, c.b), taille_incorrecte,
+                                 size_code::exponent_range, "exponent overflow");
     }
     // The largest finite results still come out exactly.
     EXPECT_EQ(otimes(gd(2147483000, -2147483000), gd(646, -646)), gd(2147483646, -2147483646));
@@ -196,12 +191,7 @@ TEST(Gd, GcdLcm) {
     EXPECT_EQ(lcm(131072, 65536), 131072);
     EXPECT_EQ(lcm(46341, 46340), 2147441940);
 
-    for (auto [a, b] : {std::pair{0, 0}, std::pair{65536, 65537}, std::pair{2147483645, 2}}) {
-        try {
-            lcm(a, b);
-            ADD_FAILURE() << a << " " << b;
-        } catch (const taille_incorrecte& err) {
-            EXPECT_EQ(err.code, 2);
-        }
-    }
+    for (const auto& ab : {std::pair{0, 0}, std::pair{65536, 65537}, std::pair{2147483645, 2}})
+        EXPECT_ENGINE_ERROR(lcm(ab.first, ab.second), taille_incorrecte, size_code::exponent_range)
+            << ab.first << " " << ab.second;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -171,12 +172,7 @@ TEST(PolyStorage, BlocksAndLimit) {
     EXPECT_EQ(p.blocks(), 5u);
 
     poly q;
-    try {
-        q.assign(640000, many.data(), poly::raw);
-        FAIL() << "no error";
-    } catch (const mem_limite& err) {
-        EXPECT_EQ(err.code, 0);
-    }
+    ASSERT_ENGINE_ERROR(q.assign(640000, many.data(), poly::raw), mem_limite, memory_code::size_limit);
     EXPECT_EQ(items(q), mono{eps});  // nothing changed
     EXPECT_THROW(q.assign(4000000000u, many.data(), poly::raw), mem_limite);
 
@@ -185,12 +181,7 @@ TEST(PolyStorage, BlocksAndLimit) {
     full.assign(639998, many.data(), poly::raw);
     full.add(gd(700000, 700000));
     EXPECT_EQ(full.size(), 639999u);
-    try {
-        full.add(gd(700001, 700001));
-        FAIL() << "no error";
-    } catch (const mem_limite& err) {
-        EXPECT_EQ(err.code, 0);
-    }
+    ASSERT_ENGINE_ERROR(full.add(gd(700001, 700001)), mem_limite, memory_code::size_limit);
     const poly copy = full;
     EXPECT_EQ(copy, full);
 }
@@ -314,12 +305,7 @@ TEST(PolyOps, FracRejectsRawDividend) {
     poly raw_p;
     raw_p = gd(1, 1);
     ::testing::internal::CaptureStdout();
-    try {
-        frac(raw_p, gd(0, 0));
-        ADD_FAILURE() << "no error";
-    } catch (const mem_limite& err) {
-        EXPECT_EQ(err.code, 9);
-    }
+    EXPECT_ENGINE_ERROR(frac(raw_p, gd(0, 0)), mem_limite, memory_code::poly_merge);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "poly::frac(const poly &,const gd &)\n");
 }
 
@@ -387,12 +373,7 @@ TEST(PolyOps, EmptyPolynomialReadsAsEpsilon) {
 
 TEST(PolyOps, ExponentOverflowIsAnError) {
     const poly big = make({{0, 2147483000}});
-    try {
-        otimes(big, make({{0, 1000}}));
-        FAIL() << "no error";
-    } catch (const taille_incorrecte& err) {
-        EXPECT_EQ(err.code, 2);
-    }
+    ASSERT_ENGINE_ERROR(otimes(big, make({{0, 1000}})), taille_incorrecte, size_code::exponent_range);
     EXPECT_THROW(otimes(big, gd(0, 647)), taille_incorrecte);
     EXPECT_THROW(frac(make({{-2147483000, 0}}), gd(1000, 0)), taille_incorrecte);
     EXPECT_THROW(frac(make({{-5, 0}}), make({{0, 0}, {2147483646, 1}})), taille_incorrecte);
@@ -409,12 +390,8 @@ TEST(PolyOps, LimitBoundsResultsNotCandidates) {
     const poly a = make(even, poly::canonical);
     const poly b = make(odd, poly::canonical);
     EXPECT_EQ(oplus(a, a), a);  // 800000 candidates, 400000 kept
-    try {
-        (void)oplus(a, b);  // 800000 incomparable monomials
-        FAIL() << "no error";
-    } catch (const mem_limite& err) {
-        EXPECT_EQ(err.code, 0);
-    }
+    // 800000 incomparable monomials
+    ASSERT_ENGINE_ERROR((void)oplus(a, b), mem_limite, memory_code::size_limit);
     // 10^6 pairwise products, few of them kept.
     mono steep, flat;
     for (std::int32_t i = 0; i < 1000; ++i) {
@@ -443,22 +420,15 @@ void walk_requests(const std::function<void()>& op, const std::vector<Expect>& w
         SCOPED_TRACE("request " + std::to_string(k));
         nothrow_countdown = static_cast<long>(k);
         ::testing::internal::CaptureStdout();
-        bool failed = false;
-        std::int32_t code = -1;
-        try {
-            op();
-        } catch (const mem_limite& err) {
-            failed = true;
-            code = err.code;
-        }
+        const std::optional<mem_limite> failure = test::caught<mem_limite>(op);
         nothrow_countdown = -1;
         const std::string out = ::testing::internal::GetCapturedStdout();
-        if (!failed) {
+        if (!failure) {
             EXPECT_EQ(k, want.size());
             return;
         }
-        ASSERT_LT(k, want.size()) << "unexpected failure, code " << code;
-        EXPECT_EQ(code, want[k].code);
+        ASSERT_LT(k, want.size()) << "unexpected failure, code " << failure->code;
+        EXPECT_EQ(failure->code, want[k].code);
         EXPECT_EQ(out, want[k].label.empty() ? "" : want[k].label + "\n");
     }
 }

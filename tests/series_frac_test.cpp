@@ -200,14 +200,15 @@ TEST(SeriesFrac, ShiftedNearTheLimits) {
         SCOPED_TRACE(a.text + "  /  " + b.text + "  shifted by " + show(m.g) + "," + show(m.d) +
                      " and " + show(m2.g) + "," + show(m2.d));
         const series small = frac(a.s, b.s);
-        try {
-            const series got = frac(shifted(a.s, m), shifted(b.s, m2));
-            const series want = shifted(shifted(small, m), gd(-m2.g, -m2.d));
-            ASSERT_EQ(show(got), show(want));
-            ++exact;
-        } catch (const taille_incorrecte& e) {
-            ASSERT_EQ(e.code, 2);
-        }
+        ASSERT_TRUE(returns_or_raises<taille_incorrecte>(
+            [&] {
+                const series got = frac(shifted(a.s, m), shifted(b.s, m2));
+                const series want = shifted(shifted(small, m), gd(-m2.g, -m2.d));
+                ASSERT_EQ(show(got), show(want));
+                ++exact;
+            },
+            size_code::exponent_range));
+        ASSERT_FALSE(HasFatalFailure());
     }
     EXPECT_GT(exact, 4000);
 }
@@ -225,12 +226,7 @@ TEST(SeriesFrac, SaturatedOverALongSpan) {
     EXPECT_EQ(reference::diff(reference::sample(to_reference(x), -100, 3400), want, -50, 3300), "");
     EXPECT_EQ(x.p().size(), 3000u);
     const series far(poly_of({{0, 0}, {1000000000, plus_inf}}));
-    try {
-        (void)frac(far, b);
-        ADD_FAILURE() << "a staircase of 10^9 monomials";
-    } catch (const mem_limite& e) {
-        EXPECT_EQ(e.code, 0);
-    }
+    EXPECT_ENGINE_ERROR((void)frac(far, b), mem_limite, memory_code::size_limit) << "a staircase of 10^9 monomials";
 }
 
 TEST(SeriesFrac, LongTransients) {
@@ -246,10 +242,7 @@ TEST(SeriesFrac, LongTransients) {
     // At 10^9 periods an intermediate lower bound would need more monomials than a
     // polynomial holds: a clear error, not a hang.
     const series far = series_of({{0, 0}}, {{1000000000, 1}}, {1, 1});
-    try {
-        const series x = frac(far, b);
-        EXPECT_EQ(show(x), show(series_of({}, {{0, -999999999}}, {1, 1})));
-    } catch (const mem_limite& e) {
-        EXPECT_EQ(e.code, 0);
-    }
+    EXPECT_TRUE(returns_or_raises<mem_limite>(
+        [&] { EXPECT_EQ(show(frac(far, b)), show(series_of({}, {{0, -999999999}}, {1, 1}))); },
+        memory_code::size_limit));
 }

@@ -196,13 +196,14 @@ TEST(SeriesInf, ShiftedNearTheLimits) {
         const gd m(n % 2 ? big - off(rng) : -big + off(rng), n % 3 ? big - off(rng) : -big + off(rng));
         SCOPED_TRACE(a.text + "  ^  " + b.text + "  shifted by " + show(m.g) + "," + show(m.d));
         const series small = inf(a.s, b.s);
-        try {
-            const series got = inf(shifted(a.s, m), shifted(b.s, m));
-            ASSERT_EQ(show(got), show(shifted(small, m)));
-            ++exact;
-        } catch (const taille_incorrecte& e) {
-            ASSERT_EQ(e.code, 2);
-        }
+        ASSERT_TRUE(returns_or_raises<taille_incorrecte>(
+            [&] {
+                const series got = inf(shifted(a.s, m), shifted(b.s, m));
+                ASSERT_EQ(show(got), show(shifted(small, m)));
+                ++exact;
+            },
+            size_code::exponent_range));
+        ASSERT_FALSE(HasFatalFailure());
     }
     EXPECT_GT(exact, 5000);
 }
@@ -256,12 +257,6 @@ TEST(SeriesInf, BlowUpsAreClearErrors) {
     // Exponents that leave the 32-bit range.
     const series c = series_of({}, {{0, 0}}, {1, 1});
     const series d = series_of({}, {{0, 2000000000}}, {1, 1000000});
-    try {
-        (void)inf(c, d);
-        SUCCEED();
-    } catch (const taille_incorrecte& e) {
-        EXPECT_EQ(e.code, 2);
-    } catch (const mem_limite& e) {
-        EXPECT_EQ(e.code, 0);
-    }
+    const std::string why = engine_error([&] { (void)inf(c, d); });
+    EXPECT_TRUE(why.empty() || why.starts_with("taille_incorrecte 2:") || why.starts_with("mem_limite 0:")) << why;
 }

@@ -74,12 +74,7 @@ TEST(SeriesPrcaus, CanonizesItsOperandInPlace) {
 // The first causal period may lie beyond the exponent range even when the series does not.
 TEST(SeriesPrcaus, ShiftBeyondTheExponentRange) {
     const series s = series_of({}, {gd(10, -2000000000)}, gd(5, 1));  // causal from event 10^10 on
-    try {
-        prcaus(s);
-        ADD_FAILURE() << "no error";
-    } catch (const taille_incorrecte& e) {
-        EXPECT_EQ(e.code, 2);
-    }
+    EXPECT_ENGINE_ERROR(prcaus(s), taille_incorrecte, size_code::exponent_range);
 }
 
 // The cut of the reference, on every shape, causal or not; and the projection is

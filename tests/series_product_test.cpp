@@ -103,12 +103,7 @@ TEST(SeriesProduct, ExponentsOutsideTheRangeAreAnError) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            otimes(c.a, c.b);
-            ADD_FAILURE() << "no error";
-        } catch (const taille_incorrecte& x) {
-            EXPECT_EQ(x.code, 2);
-        }
+        EXPECT_ENGINE_ERROR(otimes(c.a, c.b), taille_incorrecte, size_code::exponent_range);
     }
 }
 
@@ -125,12 +120,7 @@ TEST(SeriesProduct, StarsBeyondThePolynomialLimitFailAtOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            otimes(c.a, c.b);
-            ADD_FAILURE() << "no error";
-        } catch (const mem_limite& x) {
-            EXPECT_EQ(x.code, 0);
-        }
+        EXPECT_ENGINE_ERROR(otimes(c.a, c.b), mem_limite, memory_code::size_limit);
     }
 }
 

@@ -35,19 +35,6 @@ std::string star_diff(const reference::Series& operand, const series& engine_sta
 }
 
 
-// Runs f and names the engine exception it throws, "" when none.
-template <class F>
-std::string engine_error(F&& f) {
-    try {
-        f();
-        return "";
-    } catch (const taille_incorrecte& e) {
-        return "taille_incorrecte " + std::to_string(e.code) + ": " + e.what();
-    } catch (const mem_limite& e) {
-        return "mem_limite " + std::to_string(e.code) + ": " + e.what();
-    }
-}
-
 bool has_negative_event(const series& s) { return s.p().first().g < 0 || s.q().first().g < 0; }
 
 }  // namespace
@@ -136,13 +123,7 @@ TEST(PolyStar, NoPeriodicFormIsAnError) {
     };
     for (const poly& p : operands) {
         SCOPED_TRACE(show(p));
-        try {
-            star(p);
-            ADD_FAILURE() << "no error";
-        } catch (const taille_incorrecte& e) {
-            EXPECT_EQ(e.code, 3);
-            EXPECT_NE(std::string(e.what()).find("star"), std::string::npos);
-        }
+        EXPECT_ENGINE_ERROR_WHAT(star(p), taille_incorrecte, size_code::not_periodic, "star");
     }
 }
 
@@ -229,12 +210,7 @@ TEST(SeriesStar, NegativeEvents) {
         if (c.top) {
             EXPECT_TRUE(same_fields(star(c.operand), series::top())) << show(star(c.operand));
         } else {
-            try {
-                star(c.operand);
-                ADD_FAILURE() << "no error";
-            } catch (const taille_incorrecte& e) {
-                EXPECT_EQ(e.code, 3);
-            }
+            EXPECT_ENGINE_ERROR(star(c.operand), taille_incorrecte, size_code::not_periodic);
         }
     }
 }
@@ -294,15 +270,15 @@ TEST(SeriesStar, NegativeEventsMatchTheReference) {
         if (!has_negative_event(s) || same_fields(s, series::top())) continue;
         SCOPED_TRACE(reference::to_string(rs));
         bool top = false;
-        try {
-            const series got = star(s);
-            ASSERT_TRUE(same_fields(got, series::top())) << show(got);
-            top = true;
-            ++tops;
-        } catch (const taille_incorrecte& e) {
-            ASSERT_EQ(e.code, 3);
-            ++errors;
-        }
+        ASSERT_TRUE(returns_or_raises<taille_incorrecte>(
+            [&] {
+                const series got = star(s);
+                ASSERT_TRUE(same_fields(got, series::top())) << show(got);
+                top = true;
+            },
+            size_code::not_periodic));
+        ASSERT_FALSE(HasFatalFailure());
+        ++(top ? tops : errors);
         reference::Series one = rs;
         one.p.push_back({0, 0});
         // Each squaring loses as many events at the top of the window as the product's

@@ -119,13 +119,7 @@ TEST(SeriesSum, ExponentsOutsideTheRangeAreAnError) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            oplus(c.a, c.b);
-            ADD_FAILURE() << "no error";
-        } catch (const taille_incorrecte& x) {
-            EXPECT_EQ(x.code, 2);
-            EXPECT_NE(std::string(x.what()).find("32-bit"), std::string::npos);
-        }
+        EXPECT_ENGINE_ERROR_WHAT(oplus(c.a, c.b), taille_incorrecte, size_code::exponent_range, "32-bit");
     }
 }
 
@@ -146,12 +140,7 @@ TEST(SeriesSum, ResultsBeyondThePolynomialLimitFailAtOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            oplus(c.a, c.b);
-            ADD_FAILURE() << "no error";
-        } catch (const mem_limite& x) {
-            EXPECT_EQ(x.code, 0);
-        }
+        EXPECT_ENGINE_ERROR(oplus(c.a, c.b), mem_limite, memory_code::size_limit);
     }
 }
 

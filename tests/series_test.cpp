@@ -223,12 +223,9 @@ TEST(SeriesInit, NegativePeriodExponentIsRejectedAndChangesNothing) {
     const series before(raw_poly({gd(1, 1)}), raw_poly({gd(3, 4)}), gd(5, 6));
     for (const gd& r : {gd(2, -1), gd(-1, 0), gd(minus_inf, 3), gd(4, minus_inf)}) {
         series s = before;
-        try {
-            s.init(raw_poly({gd(0, 0)}), raw_poly({gd(1, 1)}), r);
-            ADD_FAILURE() << "accepted period " << test::show(r);
-        } catch (const taille_incorrecte& x) {
-            EXPECT_EQ(x.code, 0);
-        }
+        EXPECT_ENGINE_ERROR(s.init(raw_poly({gd(0, 0)}), raw_poly({gd(1, 1)}), r), taille_incorrecte,
+                            size_code::negative_period)
+            << "period " << test::show(r);
         EXPECT_EQ(s, before);
         EXPECT_EQ(s.canonical(), 1);
         EXPECT_THROW(s.init(gd(0, 0), gd(1, 1), r), taille_incorrecte);
@@ -356,12 +353,7 @@ TEST(SeriesCanonize, LargeGapsAreSkipped) {
 // value: here the pattern would have to start at event 2^31 − 1, the +∞ sentinel.
 TEST(SeriesCanonize, ExponentOverflowIsAnError) {
     series s = raw_series(raw_poly({gd(0, plus_inf - 1)}), raw_poly({gd(0, 0)}), gd(1, 1));
-    try {
-        s.canonize();
-        ADD_FAILURE() << "no error";
-    } catch (const taille_incorrecte& x) {
-        EXPECT_EQ(x.code, 2);
-    }
+    EXPECT_ENGINE_ERROR(s.canonize(), taille_incorrecte, size_code::exponent_range);
     EXPECT_EQ(s.canonical(), 0);
     // Moving the pattern past the transient takes about 2^32 periods of 2^31 events.
     series u = raw_series(raw_poly({gd(0, plus_inf - 10)}), raw_poly({gd(0, minus_inf + 10)}), gd(plus_inf - 5, 1));

@@ -97,12 +97,7 @@ TEST(SmatrixStar, EdgeCases) {
     EXPECT_TRUE(same_fields(t(1, 0), series::zero()));
 
     // More rows than columns reaches outside the shape.
-    try {
-        star(smatrix(3, 2));
-        ADD_FAILURE() << "no error";
-    } catch (const taille_incorrecte& x) {
-        EXPECT_EQ(x.code, 1);
-    }
+    EXPECT_ENGINE_ERROR(star(smatrix(3, 2)), taille_incorrecte, size_code::shape);
 }
 
 // Random sparse 3 x 3 and 4 x 4 matrices of causal series: the engine's A* equals the

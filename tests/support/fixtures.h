@@ -5,7 +5,8 @@
 //   series_of({{1, 2}}, {e}, {1, 1})   series(P, Q, r), canonical
 //   fields({eps}, {{0, 3}}, sat)       exactly these fields, flagged canonical (an expected result)
 //   raw_series(p, q, r)                exactly these fields, flagged 0 (an input to canonize)
-//   EXPECT_EQ(got, want)            failures print series as (p; q; r) flag f
+//   EXPECT_EQ(got, want)               failures print series as (p; q; r) flag f
+//   EXPECT_ENGINE_ERROR(stmt, E, code) and the other error checks: support/engine_error.h
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "engine/smatrix.h"
 #include "reference/dater.h"
 #include "reference/random_series.h"
+#include "support/engine_error.h"
 
 namespace quorvane {
 

@@ -29,13 +29,6 @@ using namespace quorvane::test;
 constexpr test::window w{-80, 330, -60, 260};
 constexpr reference::Val lo = w.lo, hi = w.hi;
 using input = test::drawn;
-const gd inf_d(0, plus_inf);
-
-// m ⊗ s, exactly, for a canonical s.
-series shifted(const series& s, const gd& m) {
-    return series(otimes(s.p(), m), otimes(s.q(), m), s.r());
-}
-
 
 }  // namespace
 
@@ -54,7 +47,7 @@ TEST(SeriesFrac, ByMonomial) {
         {"by top", s, gd::top(), series::zero()},
         {"zero by epsilon", series::zero(), gd(), series::top()},
         {"zero by e", series::zero(), gd(0, 0), series::zero()},
-        {"saturated", series_of({}, {{2, plus_inf}}, inf_d), gd(1, 5), series_of({}, {{1, plus_inf}}, inf_d)},
+        {"saturated", series_of({}, {{2, plus_inf}}, sat), gd(1, 5), series_of({}, {{1, plus_inf}}, sat)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +90,7 @@ TEST(SeriesFrac, EdgeCases) {
     const series per11 = series_of({}, {{0, 0}}, {1, 1});
     const series per12 = series_of({}, {{0, 0}}, {1, 2});
     const series poly_s = series_of({{3, 7}}, {{5, 9}}, {0, 0});
-    const series sat2 = series_of({}, {{2, plus_inf}}, inf_d);
+    const series sat2 = series_of({}, {{2, plus_inf}}, sat);
     struct {
         const char* name;
         series a, b;
@@ -115,7 +108,7 @@ TEST(SeriesFrac, EdgeCases) {
         {"periodic by a monomial", per11, series_of({}, {{1, 1}}, {0, 0}), series_of({}, {{-1, -1}}, {1, 1})},
         {"steeper divisor", per11, per12, series::zero()},
         {"flatter divisor", per12, per11, per12},
-        {"saturated by periodic", sat2, per11, series_of({}, {{2, plus_inf}}, inf_d)},
+        {"saturated by periodic", sat2, per11, series_of({}, {{2, plus_inf}}, sat)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,35 +129,31 @@ TEST(SeriesFrac, OperandsFlaggedZeroAreCanonizedInPlace) {
 // The strongest test: every shape of dividend and divisor, causal or not, against the
 // reference residuation of the raw inputs.
 TEST(SeriesFrac, RandomAgainstReference) {
-    std::mt19937_64 rng(20261221);
-    for (int n = 0; n < 3000; ++n) {
-        const input a = w.draw(rng), b = w.draw(rng);
-        SCOPED_TRACE(a.text + "  /  " + b.text);
+    for_random_pairs(w, pairs::any, 20261221, 3000, "  /  ", [&](const input& a, const input& b) {
         const series x = frac(a.s, b.s);
         ASSERT_TRUE(x.has_canonical_shape()) << show(x);
         ASSERT_EQ(x.canonical(), 1);
         ASSERT_EQ(w.diff(x, reference::frac(a.dater, b.dater, lo, hi)), "") << show(x);
-    }
+    });
 }
 
 // x ⊗ b ≼ a exactly when x ≼ a ◦/ b, for random x: the engine's residuation is a
 // solution and every solution lies below it.
 TEST(SeriesFrac, GaloisProperty) {
-    std::mt19937_64 rng(4242);
-    for (int n = 0; n < 1000; ++n) {
-        const input a = w.draw(rng), b = w.draw(rng);
+    for_random_pairs(w, pairs::any, 4242, 1000, "  /  ", [&](const input& a, const input& b, const trial& t) {
         const series x = frac(a.s, b.s);
         const auto dx = w.sample(x);
-        SCOPED_TRACE(a.text + "  /  " + b.text + " = " + show(x));
+        SCOPED_TRACE(" = " + show(x));
         ASSERT_TRUE(w.below(reference::otimes(dx, b.dater), a.dater));
-        for (int t = 0; t < 4; ++t) {
-            const input y = w.draw(rng);
+        for (int k = 0; k < 4; ++k) {
+            const input y = w.draw(t.rng);
             ASSERT_EQ(w.below(reference::otimes(y.dater, b.dater), a.dater), w.below(y.dater, dx)) << y.text;
         }
-    }
+    });
 }
 
 TEST(SeriesFrac, WidePeriodsAgainstReference) {
+    constexpr window wide_w{-200, 900, -150, 700};
     std::mt19937_64 rng(32);
     reference::RandomOptions wide;
     wide.max_exp = 30;
@@ -172,33 +161,26 @@ TEST(SeriesFrac, WidePeriodsAgainstReference) {
     wide.max_tau = 13;
     wide.max_monomials = 5;
     for (int n = 0; n < 200; ++n) {
-        const reference::Series ia = reference::random_series(rng, wide);
-        const reference::Series ib = reference::random_series(rng, wide);
-        SCOPED_TRACE(reference::to_string(ia) + "  /  " + reference::to_string(ib));
-        const series a(to_engine(ia.p), to_engine(ia.q), gd(to_engine(ia.r.g), to_engine(ia.r.d)));
-        const series b(to_engine(ib.p), to_engine(ib.q), gd(to_engine(ib.r.g), to_engine(ib.r.d)));
-        const series got = frac(a, b);
+        const input a = wide_w.draw(rng, wide), b = wide_w.draw(rng, wide);
+        SCOPED_TRACE(a.text + "  /  " + b.text);
+        const series got = frac(a.s, b.s);
         ASSERT_TRUE(got.has_canonical_shape()) << show(got);
-        const auto want = reference::frac(reference::sample(ia, -200, 900),
-                                          reference::sample(ib, -200, 900), -200, 900);
-        ASSERT_EQ(reference::diff(reference::sample(to_reference(got), -200, 900), want, -150, 700), "")
-            << show(got);
+        ASSERT_EQ(wide_w.diff(got, reference::frac(a.dater, b.dater, wide_w.lo, wide_w.hi)), "") << show(got);
     }
 }
 
 // Near the sentinels: (m ⊗ a) ◦/ (m2 ⊗ b) = m ⊗ m2^(−1) ⊗ (a ◦/ b) for large shifts, or a
 // clear error when an exponent would leave the 32-bit range; never another value.
 TEST(SeriesFrac, ShiftedNearTheLimits) {
-    std::mt19937_64 rng(3);
     std::uniform_int_distribution<int> off(0, 60);
     const int big = plus_inf - 40;
     int exact = 0;
-    for (int n = 0; n < 10000; ++n) {
-        const input a = w.draw(rng), b = w.draw(rng);
+    for_random_pairs(w, pairs::any, 3, 10000, "  /  ", [&](const input& a, const input& b, const trial& t) {
+        const int n = t.round;
+        std::mt19937_64& rng = t.rng;
         const gd m(n % 2 ? big - off(rng) : -big + off(rng), n % 3 ? big - off(rng) : -big + off(rng));
         const gd m2(n % 5 ? big - off(rng) : -big + off(rng), n % 7 ? -big + off(rng) : big - off(rng));
-        SCOPED_TRACE(a.text + "  /  " + b.text + "  shifted by " + show(m.g) + "," + show(m.d) +
-                     " and " + show(m2.g) + "," + show(m2.d));
+        SCOPED_TRACE("shifted by " + show(m.g) + "," + show(m.d) + " and " + show(m2.g) + "," + show(m2.d));
         const series small = frac(a.s, b.s);
         ASSERT_TRUE(returns_or_raises<taille_incorrecte>(
             [&] {
@@ -208,8 +190,7 @@ TEST(SeriesFrac, ShiftedNearTheLimits) {
                 ++exact;
             },
             size_code::exponent_range));
-        ASSERT_FALSE(HasFatalFailure());
-    }
+    });
     EXPECT_GT(exact, 4000);
 }
 

@@ -30,12 +30,6 @@ using namespace quorvane::test;
 constexpr test::window w{-80, 480, -60, 400};
 constexpr reference::Val lo = w.lo, hi = w.hi;
 using input = test::drawn;
-const gd inf_d(0, plus_inf);  // γ^0 δ^+∞, the period of a saturated polynomial
-
-// m ⊗ s, exactly, for a canonical s.
-series shifted(const series& s, const gd& m) {
-    return series(otimes(s.p(), m), otimes(s.q(), m), s.r());
-}
 
 struct inf_case {
     const char* name;
@@ -52,9 +46,9 @@ TEST(SeriesInf, EdgeCases) {
         {"zero second", per11, series::zero(), series::zero()},
         {"top first", series::top(), per11, per11},
         {"top second", per11, series::top(), per11},
-        {"two saturated", series_of({}, {{2, plus_inf}}, inf_d), series_of({}, {{5, plus_inf}}, inf_d),
-         series_of({}, {{5, plus_inf}}, inf_d)},
-        {"saturated and polynomial", series_of({}, {{2, plus_inf}}, inf_d), series_of({}, {{1, 3}}, {0, 0}),
+        {"two saturated", series_of({}, {{2, plus_inf}}, sat), series_of({}, {{5, plus_inf}}, sat),
+         series_of({}, {{5, plus_inf}}, sat)},
+        {"saturated and polynomial", series_of({}, {{2, plus_inf}}, sat), series_of({}, {{1, 3}}, {0, 0}),
          series_of({}, {{2, 3}}, {0, 0})},
         // Equal rates: c = (2, 2), E = 2, R = 1; Q = {e, γδ} under (2, 2) is (γδ)*.
         {"equal rates", per11, series_of({}, {{0, 1}}, {2, 2}), per11},
@@ -73,7 +67,7 @@ TEST(SeriesInf, EdgeCases) {
 
 TEST(SeriesInf, WithPolynomial) {
     const series per11 = series_of({}, {{0, 0}}, {1, 1});
-    const series sat2 = series_of({}, {{2, plus_inf}}, inf_d);
+    const series sat2 = series_of({}, {{2, plus_inf}}, sat);
     struct {
         const char* name;
         series s;
@@ -83,7 +77,7 @@ TEST(SeriesInf, WithPolynomial) {
         {"empty polynomial", per11, poly(), series::zero()},
         {"top polynomial", per11, poly(gd::top()), per11},
         {"top series", series::top(), poly_of({{1, 2}, {3, 5}}), series_of({{1, 2}}, {{3, 5}}, {0, 0})},
-        {"saturated against saturated", sat2, poly_of({{4, plus_inf}}), series_of({}, {{4, plus_inf}}, inf_d)},
+        {"saturated against saturated", sat2, poly_of({{4, plus_inf}}), series_of({}, {{4, plus_inf}}, sat)},
         // Saturated P: the periods from the third on lie below γ^3 δ^+∞.
         {"saturated P", per11, poly_of({{0, 5}, {3, plus_inf}}), per11},
         // Finite P: a polynomial result, the periods cut at P's last date.
@@ -117,16 +111,13 @@ TEST(SeriesInf, OperandsFlaggedZeroAreCanonizedInPlace) {
 // The strongest test: random operands of every shape, compared with the pointwise
 // minimum of the reference daters of the raw inputs, in both operand orders.
 TEST(SeriesInf, RandomAgainstReference) {
-    std::mt19937_64 rng(20261220);
-    for (int n = 0; n < 6000; ++n) {
-        const input a = w.draw(rng), b = w.draw(rng);
-        SCOPED_TRACE(a.text + "  ^  " + b.text);
+    for_random_pairs(w, pairs::any, 20261220, 6000, "  ^  ", [&](const input& a, const input& b) {
         const series got = inf(a.s, b.s);
         ASSERT_TRUE(got.has_canonical_shape()) << show(got);
         ASSERT_EQ(got.canonical(), 1);
         ASSERT_EQ(w.diff(got, reference::inf(a.dater, b.dater)), "") << show(got);
         ASSERT_EQ(show(inf(b.s, a.s)), show(got));
-    }
+    });
 }
 
 TEST(SeriesInf, RandomWithPolynomialAgainstReference) {
@@ -151,18 +142,18 @@ TEST(SeriesInf, RandomWithPolynomialAgainstReference) {
 
 // The lower bound is the greatest series below both: every random x ≼ a and ≼ b is ≼ it.
 TEST(SeriesInf, GreatestLowerBound) {
-    std::mt19937_64 rng(99);
-    for (int n = 0; n < 1500; ++n) {
-        const input a = w.draw(rng), b = w.draw(rng), x = w.draw(rng);
+    for_random_pairs(w, pairs::any, 99, 1500, " ^ ", [&](const input& a, const input& b, const trial& t) {
+        const input x = w.draw(t.rng);
         const auto dm = w.sample(inf(a.s, b.s));
         const bool below_both = w.below(x.dater, a.dater) && w.below(x.dater, b.dater);
-        ASSERT_EQ(below_both, w.below(x.dater, dm)) << a.text << " ^ " << b.text << " x " << x.text;
-    }
+        ASSERT_EQ(below_both, w.below(x.dater, dm)) << "x " << x.text;
+    });
 }
 
 // Longer periods, larger exponents and longer patterns than the default inputs, so that
 // the bounds of the different-rate case span many periods, on a wider window.
 TEST(SeriesInf, WidePeriodsAgainstReference) {
+    constexpr window wide_w{-300, 3000, -250, 2800};
     std::mt19937_64 rng(31);
     reference::RandomOptions wide;
     wide.max_exp = 40;
@@ -170,16 +161,11 @@ TEST(SeriesInf, WidePeriodsAgainstReference) {
     wide.max_tau = 23;
     wide.max_monomials = 6;
     for (int n = 0; n < 2000; ++n) {
-        const reference::Series ia = reference::random_series(rng, wide);
-        const reference::Series ib = reference::random_series(rng, wide);
-        SCOPED_TRACE(reference::to_string(ia) + "  ^  " + reference::to_string(ib));
-        const series a(to_engine(ia.p), to_engine(ia.q), gd(to_engine(ia.r.g), to_engine(ia.r.d)));
-        const series b(to_engine(ib.p), to_engine(ib.q), gd(to_engine(ib.r.g), to_engine(ib.r.d)));
-        const series got = inf(a, b);
+        const input a = wide_w.draw(rng, wide), b = wide_w.draw(rng, wide);
+        SCOPED_TRACE(a.text + "  ^  " + b.text);
+        const series got = inf(a.s, b.s);
         ASSERT_TRUE(got.has_canonical_shape()) << show(got);
-        const auto want = reference::inf(reference::sample(ia, -300, 3000), reference::sample(ib, -300, 3000));
-        ASSERT_EQ(reference::diff(reference::sample(to_reference(got), -300, 3000), want, -250, 2800), "")
-            << show(got);
+        ASSERT_EQ(wide_w.diff(got, reference::inf(a.dater, b.dater)), "") << show(got);
     }
 }
 
@@ -187,14 +173,14 @@ TEST(SeriesInf, WidePeriodsAgainstReference) {
 // shifted lower bound, or a clear error when an exponent would leave the 32-bit range;
 // never another value.
 TEST(SeriesInf, ShiftedNearTheLimits) {
-    std::mt19937_64 rng(3);
     std::uniform_int_distribution<int> off(0, 60);
     const int big = plus_inf - 40;
     int exact = 0;
-    for (int n = 0; n < 10000; ++n) {
-        const input a = w.draw(rng), b = w.draw(rng);
+    for_random_pairs(w, pairs::any, 3, 10000, "  ^  ", [&](const input& a, const input& b, const trial& t) {
+        const int n = t.round;
+        std::mt19937_64& rng = t.rng;
         const gd m(n % 2 ? big - off(rng) : -big + off(rng), n % 3 ? big - off(rng) : -big + off(rng));
-        SCOPED_TRACE(a.text + "  ^  " + b.text + "  shifted by " + show(m.g) + "," + show(m.d));
+        SCOPED_TRACE("shifted by " + show(m.g) + "," + show(m.d));
         const series small = inf(a.s, b.s);
         ASSERT_TRUE(returns_or_raises<taille_incorrecte>(
             [&] {
@@ -203,8 +189,7 @@ TEST(SeriesInf, ShiftedNearTheLimits) {
                 ++exact;
             },
             size_code::exponent_range));
-        ASSERT_FALSE(HasFatalFailure());
-    }
+    });
     EXPECT_GT(exact, 5000);
 }
 

@@ -126,42 +126,30 @@ TEST(SeriesProduct, StarsBeyondThePolynomialLimitFailAtOnce) {
 
 // ---- Randomised comparisons with the dater reference.
 
-using test::to_engine;
-
-constexpr reference::Val lo = -60, hi = 400;
-
-// Daters sampled on [lo, hi]: sums and products of such samples are exact on the window.
-reference::Dater value(const reference::Series& s) { return reference::sample(s, lo, hi); }
-
+// Daters sampled on [-60, 400]: products of such samples are exact on the window.
+constexpr window w{-60, 400, -60, 400};
 
 TEST(SeriesProduct, MatchesTheReferenceOnRandomPairs) {
-    std::mt19937_64 rng(20261221);
-    for (int round = 0; round < 2000; ++round) {
-        const auto [ra, rb] = random_pair(rng, round);
-        SCOPED_TRACE(reference::to_string(ra) + " (x) " + reference::to_string(rb));
-        const series a = to_engine(ra), b = to_engine(rb);
+    for_random_pairs(w, pairs::by_round, 20261221, 2000, " (x) ", [&](const drawn& da, const drawn& db) {
+        const series &a = da.s, &b = db.s;
         const series s = otimes(a, b);
         ASSERT_EQ(s.canonical(), 1);
         ASSERT_TRUE(s.has_canonical_shape());
-        const auto want = reference::otimes(value(ra), value(rb));
-        ASSERT_SAME_VALUE(s, want, lo, hi);
+        ASSERT_SAME_VALUE(s, reference::otimes(da.dater, db.dater), w.lo, w.hi);
         ASSERT_EQ(otimes(b, a), s);
         ASSERT_EQ(otimes(a, series::unit()), a);
         ASSERT_EQ(otimes(a, series::zero()), series::zero());
-    }
+    });
 }
 
 // a ⊗ (b ⊕ c) = a ⊗ b ⊕ a ⊗ c, compared on fields (canonical forms are unique).
 TEST(SeriesProduct, DistributesOverTheSum) {
-    std::mt19937_64 rng(20261222);
-    for (int round = 0; round < 1000; ++round) {
-        const auto [ra, rb] = random_pair(rng, round);
-        const auto rc = reference::random_series(rng);
-        SCOPED_TRACE(reference::to_string(ra) + " (x) (" + reference::to_string(rb) + " (+) " +
-                     reference::to_string(rc) + ")");
-        const series a = to_engine(ra), b = to_engine(rb), c = to_engine(rc);
-        ASSERT_EQ(otimes(a, oplus(b, c)), oplus(otimes(a, b), otimes(a, c)));
-    }
+    for_random_pairs(w, pairs::by_round, 20261222, 1000, " (x) ", [&](const drawn& a, const drawn& b, const trial& t) {
+        const auto rc = reference::random_series(t.rng);
+        SCOPED_TRACE("c = " + reference::to_string(rc));
+        const series c = test::to_engine(rc);
+        ASSERT_EQ(otimes(a.s, oplus(b.s, c)), oplus(otimes(a.s, b.s), otimes(a.s, c)));
+    });
 }
 
 }  // namespace

@@ -168,26 +168,17 @@ TEST(SeriesSum, LongUnrollingsThatMostlyVanish) {
 
 // ---- Randomised comparisons with the dater reference.
 
-using test::to_engine;
-
-constexpr reference::Val lo = -60, hi = 400;
-
-// Daters sampled on [lo, hi]: sums and products of such samples are exact on the window.
-reference::Dater value(const reference::Series& s) { return reference::sample(s, lo, hi); }
-
+// Daters sampled on [-60, 400]: sums of such samples are exact on the window.
+constexpr window w{-60, 400, -60, 400};
 
 TEST(SeriesSum, MatchesTheReferenceOnRandomPairs) {
-    std::mt19937_64 rng(20261220);
     int equal_rates = 0, different_rates = 0;
-    for (int round = 0; round < 4000; ++round) {
-        const auto [ra, rb] = random_pair(rng, round);
-        SCOPED_TRACE(reference::to_string(ra) + " (+) " + reference::to_string(rb));
-        const series a = to_engine(ra), b = to_engine(rb);
+    for_random_pairs(w, pairs::by_round, 20261220, 4000, " (+) ", [&](const drawn& da, const drawn& db) {
+        const series &a = da.s, &b = db.s;
         const series s = oplus(a, b);
         ASSERT_EQ(s.canonical(), 1);
         ASSERT_TRUE(s.has_canonical_shape());
-        const auto want = reference::oplus(value(ra), value(rb));
-        ASSERT_SAME_VALUE(s, want, lo, hi);
+        ASSERT_SAME_VALUE(s, reference::oplus(da.dater, db.dater), w.lo, w.hi);
         ASSERT_EQ(oplus(b, a), s);
         ASSERT_EQ(oplus(s, a), s);
         ASSERT_EQ(oplus(a, series::zero()), a);
@@ -195,7 +186,7 @@ TEST(SeriesSum, MatchesTheReferenceOnRandomPairs) {
             a.r().d != plus_inf && b.r().d != plus_inf && a.r().g != plus_inf && b.r().g != plus_inf)
             ++(std::int64_t(a.r().g) * b.r().d == std::int64_t(b.r().g) * a.r().d ? equal_rates
                                                                                 : different_rates);
-    }
+    });
     // Both kinds of periodic pairs came up often enough to mean something.
     EXPECT_GT(equal_rates, 200);
     EXPECT_GT(different_rates, 500);

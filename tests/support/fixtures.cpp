@@ -99,6 +99,17 @@ drawn window::draw(std::mt19937_64& rng, reference::Shape shape) const {
     return engine_reads(reference::random_series(rng, shape), lo, hi);
 }
 
+drawn window::draw(std::mt19937_64& rng, const reference::RandomOptions& options) const {
+    return engine_reads(reference::random_series(rng, options), lo, hi);
+}
+
+std::pair<drawn, drawn> window::draw_pair(std::mt19937_64& rng, int round) const {
+    const auto [a, b] = random_pair(rng, round);
+    return {engine_reads(a, lo, hi), engine_reads(b, lo, hi)};
+}
+
+series shifted(const series& s, const gd& m) { return series(otimes(s.p(), m), otimes(s.q(), m), s.r()); }
+
 bool same(const smatrix& a, const smatrix& b) {
     if (a.rows() != b.rows() || a.cols() != b.cols()) return false;
     for (std::int32_t i = 0; i < a.rows(); ++i)

@@ -9,11 +9,14 @@
 //   EXPECT_ENGINE_ERROR(stmt, E, code) and the other error checks: support/engine_error.h
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -85,7 +88,48 @@ struct window {
     bool below(const reference::Dater& a, const reference::Dater& b) const;
     drawn draw(std::mt19937_64& rng) const;
     drawn draw(std::mt19937_64& rng, reference::Shape shape) const;
+    drawn draw(std::mt19937_64& rng, const reference::RandomOptions& options) const;
+    // The operands of random_pair(rng, round).
+    std::pair<drawn, drawn> draw_pair(std::mt19937_64& rng, int round) const;
 };
+
+// How a randomised test draws its operand pairs.
+enum class pairs {
+    any,       // two inputs of any shape (window::draw)
+    by_round,  // random_pair(rng, round)
+};
+
+// What the body of a randomised loop may use beside its operands.
+struct trial {
+    int round;
+    std::mt19937_64& rng;  // for further draws, after the operands'
+};
+
+// The loop of a randomised comparison: body(a, b) or body(a, b, trial) for rounds
+// 0 .. rounds − 1 on one generator seeded with `seed`, the operands drawn on w as `kind`
+// says, each round under the trace "<a> op <b>". Stops at the first fatal failure, as the
+// same loop of ASSERTs written out would.
+//   for_random_pairs(w, pairs::any, 7, 1000, " ^ ", [&](const drawn& a, const drawn& b) {
+//       ASSERT_EQ(w.diff(inf(a.s, b.s), reference::inf(a.dater, b.dater)), "");
+//   });
+template <class Body>
+void for_random_pairs(const window& w, pairs kind, std::uint64_t seed, int rounds, const std::string& op,
+                      Body&& body) {
+    std::mt19937_64 rng(seed);
+    for (int round = 0; round < rounds; ++round) {
+        std::pair<drawn, drawn> ab = kind == pairs::by_round ? w.draw_pair(rng, round)
+                                                             : std::pair<drawn, drawn>{w.draw(rng), w.draw(rng)};
+        SCOPED_TRACE(ab.first.text + op + ab.second.text);
+        if constexpr (std::is_invocable_v<Body&, const drawn&, const drawn&, const trial&>)
+            body(std::as_const(ab.first), std::as_const(ab.second), trial{round, rng});
+        else
+            body(std::as_const(ab.first), std::as_const(ab.second));
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+// m ⊗ s, exactly, for a canonical s.
+series shifted(const series& s, const gd& m);
 
 // Same shape and the same fields in every element.
 bool same(const smatrix& a, const smatrix& b);

@@ -14,6 +14,8 @@
 
 #include "engine/errors.h"
 #include "engine/poly.h"
+#include "reference/poly_model.h"
+#include "support/engine_ref.h"
 #include "support/fixtures.h"
 
 // ---- Failure injection. Every global allocation goes through malloc so that sanitizers
@@ -474,99 +476,9 @@ TEST(PolyStorageFailure, EveryRequestReportsItsCode) {
 
 // ---------------------------------------------------------------- independent model
 
-// A polynomial as the set of its monomials, with exponents widened to 64 bits and the
-// model's own infinities. Its value is the dater function D(k) = max{d : (g, d) in the
-// set, g <= k} on finite event numbers k; a monomial with γ exponent +∞ or δ exponent
-// −∞ never counts. Sum, lower bound and causal projection act on D pointwise; the product
-// is the set of pairwise products; residuation is the inf-deconvolution.
-namespace model {
-
-using i64 = std::int64_t;
-constexpr i64 INF = i64{1} << 50;
-
-struct m {
-    i64 g, d;
-};
-using set = std::vector<m>;
-
-i64 lift(std::int32_t x) { return x == plus_inf ? INF : x == minus_inf ? -INF : x; }
-
-set of(const mono& v) {
-    set s;
-    for (const gd& x : v) s.push_back({lift(x.g), lift(x.d)});
-    return s;
-}
-set of(const poly& p) { return of(items(p)); }
-
-i64 dater(const set& s, i64 k) {
-    i64 best = -INF;
-    for (const m& x : s)
-        if (x.g != INF && x.g <= k) best = std::max(best, x.d);
-    return best;
-}
-
-m times(m a, m b) {
-    const i64 g = (a.g == INF || b.g == INF) ? INF : (a.g == -INF || b.g == -INF) ? -INF : a.g + b.g;
-    const i64 d = (a.d == -INF || b.d == -INF) ? -INF : (a.d == INF || b.d == INF) ? INF : a.d + b.d;
-    return {g, d};
-}
-
-set times(const set& a, const set& b) {
-    set s;
-    for (const m& x : a)
-        for (const m& y : b) s.push_back(times(x, y));
-    return s;
-}
-
-constexpr i64 W = 30;  // every finite exponent the tests make lies well inside
-using fn = std::vector<i64>;  // D(k) for k = -W .. W
-
-fn value(const set& s) {
-    fn f;
-    for (i64 k = -W; k <= W; ++k) f.push_back(dater(s, k));
-    return f;
-}
-
-fn pointwise(const fn& a, const fn& b, bool max) {
-    fn f(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) f[i] = max ? std::max(a[i], b[i]) : std::min(a[i], b[i]);
-    return f;
-}
-
-// The greatest X with X ⊗ q ≼ P for every q in Q: D_X(j) = min over q of the largest
-// date that q can add to without passing D_P(j + q.g).
-fn residual(const set& p, const set& q) {
-    const bool p_top = dater(p, -4 * W) == INF && dater(p, -INF + 1) == INF;
-    fn f;
-    for (i64 j = -W; j <= W; ++j) {
-        i64 best = INF;
-        for (const m& y : q) {
-            if (y.g == INF || y.d == -INF) continue;  // a zero divides nothing
-            i64 t;
-            if (y.g == -INF) {
-                t = p_top ? INF : -INF;  // X ⊗ ⊤ is ⊤ unless X is zero
-            } else {
-                const i64 v = dater(p, j + y.g);
-                if (y.d == INF) t = v == INF ? INF : -INF;
-                else t = (v == INF || v == -INF) ? v : v - y.d;
-            }
-            best = std::min(best, t);
-        }
-        f.push_back(best);
-    }
-    return f;
-}
-
-fn causal(const fn& a) {
-    fn f(a);
-    for (i64 k = -W; k <= W; ++k) {
-        i64& v = f[static_cast<std::size_t>(k + W)];
-        if (k < 0 || v < 0) v = -INF;
-    }
-    return f;
-}
-
-}  // namespace model
+// Sets of monomials and their daters on a small window (reference/poly_model.h); engine
+// values enter it through test::to_reference.
+namespace model = reference::poly_model;
 
 namespace {
 
@@ -617,13 +529,13 @@ struct generator {
     }
 };
 
-::testing::AssertionResult same_value(const poly& got, const model::fn& want) {
-    const model::fn have = model::value(model::of(got));
+::testing::AssertionResult same_value(const poly& got, const model::Fn& want) {
+    const model::Fn have = model::value(test::to_reference(got));
     if (have == want) return ::testing::AssertionSuccess();
     auto fail = ::testing::AssertionFailure() << "engine " << ::testing::PrintToString(items(got)) << "\n";
     for (std::size_t i = 0; i < want.size(); ++i)
         if (have[i] != want[i])
-            return fail << "differs at k = " << static_cast<model::i64>(i) - model::W << ": " << have[i]
+            return fail << "differs at k = " << static_cast<reference::Val>(i) - model::W << ": " << have[i]
                         << " instead of " << want[i];
     return fail;
 }
@@ -638,8 +550,8 @@ TEST(PolyModel, RandomOperationsAgreeWithTheModel) {
         const mono rc = gen.raw(), rd = gen.raw();
         SCOPED_TRACE("a " + ::testing::PrintToString(ra) + "\nb " + ::testing::PrintToString(rb) + "\nc " +
                      ::testing::PrintToString(rc) + "\nd " + ::testing::PrintToString(rd));
-        const model::set sa = model::of(ra), sb = model::of(rb), sc = model::of(rc), sd = model::of(rd);
-        const model::fn va = model::value(sa), vb = model::value(sb), vc = model::value(sc),
+        const model::Set sa = test::to_reference(ra), sb = test::to_reference(rb), sc = test::to_reference(rc), sd = test::to_reference(rd);
+        const model::Fn va = model::value(sa), vb = model::value(sb), vc = model::value(sc),
                         vd = model::value(sd);
         const poly a = make(ra), b = make(rb), c = make(rc), d = make(rd);
         ASSERT_TRUE(canonical(a));
@@ -650,9 +562,9 @@ TEST(PolyModel, RandomOperationsAgreeWithTheModel) {
 
         const gd m = gen.any_monomial();
         const gd q = gen.divisor();
-        const model::set sm{model::of(mono{m})};
+        const model::Set sm{test::to_reference(mono{m})};
 
-        auto check = [](const poly& r, const model::fn& want, const char* what) {
+        auto check = [](const poly& r, const model::Fn& want, const char* what) {
             EXPECT_TRUE(canonical(r)) << what;
             EXPECT_TRUE(same_value(r, want)) << what;
         };
@@ -672,7 +584,7 @@ TEST(PolyModel, RandomOperationsAgreeWithTheModel) {
         check(prcaus(a), model::causal(va), "prcaus a");
 
         // Residuation: by a monomial (flagged 2, in sorting order), by a polynomial.
-        const model::fn by_q = model::residual(sa, model::of(mono{q}));
+        const model::Fn by_q = model::residual(sa, test::to_reference(mono{q}));
         const poly rq = frac(a, q);
         EXPECT_EQ(rq.simplified(), poly::sorted);
         EXPECT_TRUE(std::is_sorted(rq.begin(), rq.end()));
@@ -680,12 +592,12 @@ TEST(PolyModel, RandomOperationsAgreeWithTheModel) {
         poly rq_simple = rq;
         rq_simple.simplify();
         check(rq_simple, by_q, "a / q simplified");
-        const model::fn by_b = model::residual(sa, model::of(b));
+        const model::Fn by_b = model::residual(sa, test::to_reference(b));
         const poly rb_ = frac(a, b);
         if (b.size() > 1) check(rb_, by_b, "a / b");
         EXPECT_TRUE(same_value(rb_, by_b)) << "a / b";
         const poly divisor = oplus(b, c, d);
-        const model::fn by_bcd = model::residual(sa, model::of(divisor));
+        const model::Fn by_bcd = model::residual(sa, test::to_reference(divisor));
         if (divisor.size() > 1) check(frac(a, divisor), by_bcd, "a / (b + c + d)");
         const poly divisor2 = oplus(divisor, b);  // the same value, another representation
         if (divisor2.size() > 1) check(frac(a, divisor2), by_bcd, "a / (b + c + d + b)");
@@ -693,6 +605,6 @@ TEST(PolyModel, RandomOperationsAgreeWithTheModel) {
         // A residual flagged 2 as an operand of every other operation.
         check(oplus(rq, c), pointwise(by_q, vc, true), "(a / q) + c");
         check(inf(c, rq), pointwise(vc, by_q, false), "c ^ (a / q)");
-        check(otimes(rq, c), model::value(model::times(model::of(rq_simple), sc)), "(a / q) * c");
+        check(otimes(rq, c), model::value(model::times(test::to_reference(rq_simple), sc)), "(a / q) * c");
     }
 }

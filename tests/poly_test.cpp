@@ -50,8 +50,8 @@ using namespace quorvane;
 
 namespace {
 
-const gd eps = gd::epsilon();
-const gd top = gd::top();
+using test::eps;
+using test::top;
 
 using mono = std::vector<gd>;
 

@@ -19,7 +19,6 @@ using namespace quorvane;
 
 namespace {
 
-constexpr std::int32_t oo = plus_inf;
 
 using namespace quorvane::test;
 
@@ -37,10 +36,10 @@ TEST(SeriesPrcaus, EdgeCases) {
         series want;
     } cases[] = {
         {"zero", series::zero(), series::zero()},
-        {"top", series::top(), series::from_fields(poly(), poly(gd(0, oo)), gd(0, oo), 1)},
+        {"top", series::top(), series::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), 1)},
         {"polynomial", series_of({gd(-3, -1), gd(-1, 2)}, {gd(2, 5)}, gd(0, 0)), series_of({gd(0, 2)}, {gd(2, 5)}, gd(0, 0))},
-        {"saturated at a negative event", series_of({gd(-3, 1)}, {gd(-1, oo)}, gd(0, oo)),
-         series::from_fields(poly(), poly(gd(0, oo)), gd(0, oo), 1)},
+        {"saturated at a negative event", series_of({gd(-3, 1)}, {gd(-1, plus_inf)}, gd(0, plus_inf)),
+         series::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), 1)},
         {"causal pattern, transient projected", series_of({gd(-2, 1), gd(1, 3)}, {gd(3, 6)}, gd(2, 3)),
          series_of({gd(0, 1), gd(1, 3)}, {gd(3, 6)}, gd(2, 3))},
         {"pattern before event 0", series_of({}, {gd(-5, 0)}, gd(1, 1)), series_of({}, {gd(0, 5)}, gd(1, 1))},

@@ -22,7 +22,6 @@ namespace {
 
 using namespace quorvane;
 using namespace quorvane::test;
-constexpr std::int32_t inf = plus_inf;
 
 struct product_case {
     const char* what;
@@ -38,8 +37,8 @@ TEST(SeriesProduct, CasesByShape) {
          fields({{1, 6}, {3, 8}}, {{6, 9}}, e)},
         {"polynomial and periodic", series_of({{0, 1}}, {{2, 3}}, e), series_of({eps}, {{0, 0}}, {2, 3}),
          fields({eps}, {{0, 1}}, {2, 3})},
-        {"polynomial and saturated", series_of({eps}, {{1, 1}}, e), series_of({{0, 0}}, {{4, inf}}, sat),
-         fields({{1, 1}}, {{5, inf}}, sat)},
+        {"polynomial and saturated", series_of({eps}, {{1, 1}}, e), series_of({{0, 0}}, {{4, plus_inf}}, sat),
+         fields({{1, 1}}, {{5, plus_inf}}, sat)},
         {"equal rates, R = {e}", series_of({eps}, {{0, 0}}, {2, 2}), series_of({eps}, {{0, 0}}, {3, 3}),
          fields({{0, 0}}, {{2, 2}}, {1, 1})},
         {"equal rates, Nt = 8", series_of({eps}, {{0, 0}}, {2, 4}), series_of({eps}, {{0, 0}}, {5, 10}),
@@ -54,8 +53,8 @@ TEST(SeriesProduct, CasesByShape) {
          fields({eps}, {{0, 1}, {1, 3}}, {2, 3})},
         {"unit", series_of({eps}, {e}, e), series_of({{-3, 1}, {0, 4}}, {{2, 7}, {3, 8}}, {5, 2}),
          series_of({{-3, 1}, {0, 4}}, {{2, 7}, {3, 8}}, {5, 2})},
-        {"saturated times periodic", series_of({{-2, 5}}, {{1, inf}}, sat), series_of({eps}, {{0, 0}}, {1, 1}),
-         fields({{-2, 5}, {-1, 6}, {0, 7}}, {{1, inf}}, sat)},
+        {"saturated times periodic", series_of({{-2, 5}}, {{1, plus_inf}}, sat), series_of({eps}, {{0, 0}}, {1, 1}),
+         fields({{-2, 5}, {-1, 6}, {0, 7}}, {{1, plus_inf}}, sat)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -82,7 +81,7 @@ TEST(SeriesProduct, MixedFormsMultiplyBySeriesOfThePolynomial) {
     EXPECT_EQ(otimes(gd(1, 9), s), series_of({{0, 9}}, {{1, 11}}, {2, 3}));
     EXPECT_EQ(otimes(eps, s), series::zero());
     EXPECT_EQ(otimes(e, s), s);
-    EXPECT_EQ(otimes(poly_of({{2, inf}}), s), fields({eps}, {{1, inf}}, sat));
+    EXPECT_EQ(otimes(poly_of({{2, plus_inf}}), s), fields({eps}, {{1, plus_inf}}, sat));
 }
 
 TEST(SeriesProduct, ExponentsOutsideTheRangeAreAnError) {

@@ -19,7 +19,6 @@ using namespace quorvane;
 
 namespace {
 
-constexpr std::int32_t oo = plus_inf;
 
 using namespace quorvane::test;
 
@@ -41,7 +40,7 @@ bool has_negative_event(const series& s) { return s.p().first().g < 0 || s.q().f
 
 TEST(PolyStar, EdgeCases) {
     const series unit = series::unit();
-    const series saturated0 = series::from_fields(poly(), poly(gd(0, oo)), gd(0, oo), 1);
+    const series saturated0 = series::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), 1);
     struct Case {
         const char* name;
         poly operand;
@@ -52,7 +51,7 @@ TEST(PolyStar, EdgeCases) {
         {"events without delay", poly_of({gd(3, 0)}), unit},
         {"top", poly_of({gd::top()}), series::top()},
         {"saturation", poly_of({gd(0, 2), gd(5, 7)}), saturated0},
-        {"infinite date", poly_of({gd(4, oo)}), series::from_fields(poly_of({gd(0, 0)}), poly(gd(4, oo)), gd(0, oo), 1)},
+        {"infinite date", poly_of({gd(4, plus_inf)}), series::from_fields(poly_of({gd(0, 0)}), poly(gd(4, plus_inf)), gd(0, plus_inf), 1)},
         {"one monomial", poly_of({gd(2, 3)}), series_of({}, {gd(0, 0)}, gd(2, 3))},
         {"power of the steepest", poly_of({gd(2, 3), gd(4, 6)}), series_of({}, {gd(0, 0)}, gd(2, 3))},
         {"two steepest, lcm period", poly_of({gd(4, 6), gd(6, 9)}),
@@ -79,10 +78,10 @@ TEST(PolyStar, EdgeCases) {
          }()},
         // Below γ^10 δ^+∞ the transient holds products of the two finite monomials:
         // γ^5δ^7 = γ^2δ^3 ⊗ γ^3δ^4 and γ^7δ^10, γ^9δ^13, which powers alone miss.
-        {"infinite date over two finite monomials", poly_of({gd(2, 3), gd(3, 4), gd(10, oo)}),
+        {"infinite date over two finite monomials", poly_of({gd(2, 3), gd(3, 4), gd(10, plus_inf)}),
          series::from_fields(poly_of({gd(0, 0), gd(2, 3), gd(3, 4), gd(4, 6), gd(5, 7), gd(6, 9), gd(7, 10), gd(8, 12),
                                 gd(9, 13)}),
-                             poly(gd(10, oo)), gd(0, oo), 1)},
+                             poly(gd(10, plus_inf)), gd(0, plus_inf), 1)},
         // Five coprime steps on the ray of slope 1: the stars combine into the numerical
         // monoid ⟨7, 10, 13, 16, 17⟩, every event from 26 on (an lcm period would need
         // 123760 events and about 10^19 pattern monomials).
@@ -97,7 +96,7 @@ TEST(PolyStar, EdgeCases) {
         {"negative event, positive date", poly_of({gd(-1, 2)}), series::top()},
         {"negative event at date 0 with a delay", poly_of({gd(-3, 0), gd(1, 1)}), series::top()},
         {"combination reaching event 0 with a positive date", poly_of({gd(-2, -1), gd(1, 1)}), series::top()},
-        {"negative event beside a saturated one", poly_of({gd(-1, -5), gd(4, oo)}), series::top()},
+        {"negative event beside a saturated one", poly_of({gd(-1, -5), gd(4, plus_inf)}), series::top()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,7 +162,7 @@ TEST(SeriesStar, EdgeCases) {
         {"unit", series::unit(), series::unit()},
         {"top", series::top(), series::top()},
         {"polynomial", series_of({gd(1, 1)}, {gd(4, 6)}, gd(0, 0)), star(poly_of({gd(1, 1), gd(4, 6)}))},
-        {"saturated", series_of({gd(1, 2)}, {gd(3, oo)}, gd(0, oo)), star(poly_of({gd(1, 2), gd(3, oo)}))},
+        {"saturated", series_of({gd(1, 2)}, {gd(3, plus_inf)}, gd(0, plus_inf)), star(poly_of({gd(1, 2), gd(3, plus_inf)}))},
         // (γ^1δ^1)* is already periodic; its star adds nothing.
         {"star of a star", series_of({}, {gd(0, 0)}, gd(1, 1)), series_of({}, {gd(0, 0)}, gd(1, 1))},
         // γ^0δ^-2 ≼ e drops out; the pattern's monomials γ^kδ^(2k-3) give e ⊕ γ^2δ^1 ⊗ (γ^1δ^2)*.
@@ -201,8 +200,8 @@ TEST(SeriesStar, NegativeEvents) {
         // The second period, γ^-1 δ^-2, still lies before event 0; with the rate 1 of the
         // period the combinations never rise at a fixed event.
         {"pattern crossing event 0 on the ray", series_of({}, {gd(-3, -4)}, gd(2, 2)), false},
-        {"saturated monomial at a negative event", series_of({}, {gd(-1, oo)}, gd(0, oo)), true},
-        {"saturated monomial later", series_of({gd(-1, -3)}, {gd(2, oo)}, gd(0, oo)), true},
+        {"saturated monomial at a negative event", series_of({}, {gd(-1, plus_inf)}, gd(0, plus_inf)), true},
+        {"saturated monomial later", series_of({gd(-1, -3)}, {gd(2, plus_inf)}, gd(0, plus_inf)), true},
         {"polynomial", series_of({gd(-2, -1)}, {gd(3, 1)}, gd(0, 0)), false},
     };
     for (const Case& c : cases) {

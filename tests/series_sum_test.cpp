@@ -21,7 +21,6 @@ namespace {
 
 using namespace quorvane;
 using namespace quorvane::test;
-constexpr std::int32_t inf = plus_inf;
 
 struct sum_case {
     const char* what;
@@ -36,14 +35,14 @@ TEST(SeriesSum, CasesByShape) {
          fields({{1, 2}}, {{3, 4}}, {1, 1})},
         {"two polynomials", series_of({{0, 1}}, {{2, 3}}, e), series_of({{1, 5}}, {{4, 6}}, e),
          fields({{0, 1}, {1, 5}}, {{4, 6}}, e)},
-        {"polynomial and saturated", series_of({{0, 1}}, {{2, 3}}, e), series_of({{1, 0}}, {{4, inf}}, sat),
-         fields({{0, 1}, {2, 3}}, {{4, inf}}, sat)},
+        {"polynomial and saturated", series_of({{0, 1}}, {{2, 3}}, e), series_of({{1, 0}}, {{4, plus_inf}}, sat),
+         fields({{0, 1}, {2, 3}}, {{4, plus_inf}}, sat)},
         {"polynomial and periodic", series_of({{0, 1}}, {{2, 3}}, e), series_of({{1, 0}}, {{4, 2}}, {2, 3}),
          fields({{0, 1}, {2, 3}}, {{6, 5}}, {2, 3})},
-        {"two saturated", series_of({{0, 1}}, {{3, inf}}, sat), series_of({{1, 2}}, {{5, inf}}, sat),
-         fields({{0, 1}, {1, 2}}, {{3, inf}}, sat)},
-        {"periodic and saturated", series_of({eps}, {{0, 0}}, {2, 3}), series_of({{1, 0}}, {{7, inf}}, sat),
-         fields({{0, 0}, {2, 3}, {4, 6}, {6, 9}}, {{7, inf}}, sat)},
+        {"two saturated", series_of({{0, 1}}, {{3, plus_inf}}, sat), series_of({{1, 2}}, {{5, plus_inf}}, sat),
+         fields({{0, 1}, {1, 2}}, {{3, plus_inf}}, sat)},
+        {"periodic and saturated", series_of({eps}, {{0, 0}}, {2, 3}), series_of({{1, 0}}, {{7, plus_inf}}, sat),
+         fields({{0, 0}, {2, 3}, {4, 6}, {6, 9}}, {{7, plus_inf}}, sat)},
         {"equal rates", series_of({eps}, {{0, 0}}, {2, 3}), series_of({eps}, {{1, 1}}, {4, 6}),
          fields({eps}, {{0, 0}, {1, 1}, {2, 3}}, {4, 6})},
         {"different rates, X = 6, Y = 1", series_of({eps}, {{0, 0}}, {1, 1}), series_of({eps}, {{0, 5}}, {2, 1}),
@@ -51,7 +50,7 @@ TEST(SeriesSum, CasesByShape) {
         {"different rates", series_of({eps}, {{0, 0}}, {1, 2}), series_of({eps}, {{0, 3}}, {1, 1}),
          fields({{0, 3}, {1, 4}, {2, 5}}, {{3, 6}}, {1, 2})},
         {"saturated before the pattern starts",
-         series_of({eps}, {{10, 0}}, {1, 1}), series_of({eps}, {{3, inf}}, sat), fields({eps}, {{3, inf}}, sat)},
+         series_of({eps}, {{10, 0}}, {1, 1}), series_of({eps}, {{3, plus_inf}}, sat), fields({eps}, {{3, plus_inf}}, sat)},
         {"one period covers the other", series_of({eps}, {{0, 0}}, {1, 1}),
          series_of({{-4, -9}}, {{0, 0}}, {3, 3}), fields({{-4, -9}}, {{0, 0}}, {1, 1})},
     };
@@ -90,9 +89,9 @@ TEST(SeriesSum, MixedFormsAddASeriesOfThePolynomial) {
 // before it: the periods of the series below event 5 stay.
 TEST(SeriesSum, PolynomialEndingAtInfinityKeepsThePeriodsBeforeIt) {
     const series s = series_of({eps}, {{0, 0}}, {1, 1});
-    const series want = fields({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}, {{5, inf}}, sat);
-    EXPECT_EQ(oplus(poly_of({{5, inf}}), s), want);
-    EXPECT_EQ(oplus(gd(5, inf), s), want);
+    const series want = fields({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}, {{5, plus_inf}}, sat);
+    EXPECT_EQ(oplus(poly_of({{5, plus_inf}}), s), want);
+    EXPECT_EQ(oplus(gd(5, plus_inf), s), want);
 }
 
 TEST(SeriesSum, ExponentsOutsideTheRangeAreAnError) {
@@ -104,7 +103,7 @@ TEST(SeriesSum, ExponentsOutsideTheRangeAreAnError) {
     const std::vector<overflow_case> cases = {
         // Unrolled below the saturated event 5, the dates pass 2^31 - 1 at event 2.
         {"periodic below a saturated event", series_of({eps}, {{0, big}}, {1, 10}),
-         series_of({eps}, {{5, inf}}, sat)},
+         series_of({eps}, {{5, plus_inf}}, sat)},
         // Equal rates whose common period 3·2^30 has no 32-bit exponent.
         {"common period", series_of({eps}, {e}, {1 << 30, 1 << 30}),
          series_of({eps}, {e}, {3 << 29, 3 << 29})},
@@ -136,7 +135,7 @@ TEST(SeriesSum, ResultsBeyondThePolynomialLimitFailAtOnce) {
         // Different rates crossing at event 10^6: every earlier monomial stays.
         {"long transient", series_of({eps}, {{0, 0}}, {1, 2}), series_of({eps}, {{0, 1000000}}, {1, 1})},
         // The saturated event lies 2^30 events on, with nothing to dominate below it.
-        {"before a far saturated event", series_of({eps}, {e}, {1, 1}), series_of({eps}, {{1 << 30, inf}}, sat)},
+        {"before a far saturated event", series_of({eps}, {e}, {1, 1}), series_of({eps}, {{1 << 30, plus_inf}}, sat)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,8 +150,8 @@ TEST(SeriesSum, LongUnrollingsThatMostlyVanish) {
               fields({eps}, {e}, {1, 1}));
     // A saturated event 2^30 events on, below which the other operand is dominated by
     // a transient monomial of date 2^30 + 5 at event 0.
-    EXPECT_EQ(oplus(series_of({eps}, {e}, {1, 1}), series_of({{0, (1 << 30) + 5}}, {{1 << 30, inf}}, sat)),
-              fields({{0, (1 << 30) + 5}}, {{1 << 30, inf}}, sat));
+    EXPECT_EQ(oplus(series_of({eps}, {e}, {1, 1}), series_of({{0, (1 << 30) + 5}}, {{1 << 30, plus_inf}}, sat)),
+              fields({{0, (1 << 30) + 5}}, {{1 << 30, plus_inf}}, sat));
     // Rates 1 and 1001/1000: the bound n is 1001000 periods of the faster
     // operand, of which about half survive; the result holds them all.
     const series fast = series_of({eps}, {e}, {1, 1});

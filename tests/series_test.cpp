@@ -31,7 +31,6 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::int32_t inf = plus_inf;
 using test::e;
 using test::eps;
 using test::raw_poly;
@@ -95,7 +94,7 @@ bool strictly_before(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; 
     for (std::uint32_t i = 0; i < x.size(); ++i) {
         const gd& m = x[i];
         if (!is_finite(m.g) || !is_finite(m.d)) {
-            if (!(last_may_saturate && i + 1 == x.size() && is_finite(m.g) && m.d == inf))
+            if (!(last_may_saturate && i + 1 == x.size() && is_finite(m.g) && m.d == plus_inf))
                 return ::testing::AssertionFailure() << "infinite exponent in " << test::show(x);
         }
         if (i > 0 && !strictly_before(x[i - 1], m))
@@ -118,7 +117,7 @@ bool strictly_before(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; 
         if (q.size() != 1) return ::testing::AssertionFailure() << "several pattern monomials";
         if (!is_finite(q[0].g) || q[0].d == minus_inf)
             return ::testing::AssertionFailure() << "bad pattern monomial";
-        if ((q[0].d == inf) != (r == sat))
+        if ((q[0].d == plus_inf) != (r == sat))
             return ::testing::AssertionFailure() << "saturation and period disagree";
         if (!no_transient && !strictly_before(p.last(), q[0]))
             return ::testing::AssertionFailure() << "transient not before the pattern";
@@ -170,9 +169,9 @@ TEST(SeriesInit, FromPolynomialSplitsAtTheLastMonomial) {
     EXPECT_EQ(s.q(), raw_poly({gd(3, 4)}));
     EXPECT_EQ(s.r(), e);
 
-    series t(raw_poly({gd(1, 2), gd(3, inf)}));
+    series t(raw_poly({gd(1, 2), gd(3, plus_inf)}));
     EXPECT_EQ(t.p(), raw_poly({gd(1, 2)}));
-    EXPECT_EQ(t.q(), raw_poly({gd(3, inf)}));
+    EXPECT_EQ(t.q(), raw_poly({gd(3, plus_inf)}));
     EXPECT_EQ(t.r(), sat);
 
     EXPECT_EQ(series(raw_poly({eps})), series::zero());
@@ -188,8 +187,8 @@ TEST(SeriesInit, FromMonomial) {
     s.init(gd(2, 5));
     EXPECT_EQ(s, series::from_fields(poly(), raw_poly({gd(2, 5)}), e, 1));
     // A saturated monomial gets the saturated period: the same value, in canonical shape.
-    s.init(gd(2, inf));
-    EXPECT_EQ(s, series::from_fields(poly(), raw_poly({gd(2, inf)}), sat, 1));
+    s.init(gd(2, plus_inf));
+    EXPECT_EQ(s, series::from_fields(poly(), raw_poly({gd(2, plus_inf)}), sat, 1));
     EXPECT_TRUE(canonical_shape(s));
 }
 
@@ -233,7 +232,7 @@ TEST(SeriesInit, NegativePeriodExponentIsRejectedAndChangesNothing) {
     }
     EXPECT_THROW(raw_series(poly(), raw_poly({gd(1, 1)}), gd(-1, 2)).canonize(), taille_incorrecte);
     // Zero and +∞ are valid exponents of a period.
-    for (const gd& r : {gd(0, 0), gd(inf, 3), gd(3, inf), gd(inf, inf), gd(0, 7)}) {
+    for (const gd& r : {gd(0, 0), gd(plus_inf, 3), gd(3, plus_inf), gd(plus_inf, plus_inf), gd(0, 7)}) {
         series s;
         EXPECT_NO_THROW(s.init(raw_poly({gd(0, 0)}), raw_poly({gd(1, 1)}), r)) << test::show(r);
     }
@@ -296,24 +295,24 @@ INSTANTIATE_TEST_SUITE_P(
         canon_case{"default", {}, {}, e, {}, {eps}, e},
         canon_case{"top pattern", {}, {top}, gd(3, 3), {}, {top}, e},
         canon_case{"top transient", {top}, {gd(1, 1)}, gd(3, 3), {}, {top}, e},
-        canon_case{"empty pattern, saturated transient", {gd(3, inf)}, {}, gd(2, 2), {}, {gd(3, inf)}, sat},
+        canon_case{"empty pattern, saturated transient", {gd(3, plus_inf)}, {}, gd(2, 2), {}, {gd(3, plus_inf)}, sat},
         canon_case{"empty pattern", {gd(4, 1), gd(1, 3)}, {eps}, gd(2, 2), {}, {gd(1, 3)}, e},
         canon_case{"no repetition, τ = 0", {gd(1, 1), gd(4, 2)}, {gd(2, 5)}, gd(7, 0), {gd(1, 1)}, {gd(2, 5)}, e},
-        canon_case{"no repetition, ν = +∞", {gd(1, 1), gd(4, 2)}, {gd(2, 5)}, gd(inf, 3), {gd(1, 1)}, {gd(2, 5)}, e},
-        canon_case{"infinite period date", {}, {gd(5, 3)}, gd(2, inf), {gd(5, 3)}, {gd(7, inf)}, sat},
-        canon_case{"infinite period date past the transient", {gd(9, 1)}, {gd(5, 3)}, gd(2, inf), {gd(5, 3)}, {gd(7, inf)}, sat},
-        canon_case{"events without delay", {gd(1, 1)}, {gd(5, 3), gd(6, 9)}, gd(0, 4), {gd(1, 1)}, {gd(5, inf)}, sat},
+        canon_case{"no repetition, ν = +∞", {gd(1, 1), gd(4, 2)}, {gd(2, 5)}, gd(plus_inf, 3), {gd(1, 1)}, {gd(2, 5)}, e},
+        canon_case{"infinite period date", {}, {gd(5, 3)}, gd(2, plus_inf), {gd(5, 3)}, {gd(7, plus_inf)}, sat},
+        canon_case{"infinite period date past the transient", {gd(9, 1)}, {gd(5, 3)}, gd(2, plus_inf), {gd(5, 3)}, {gd(7, plus_inf)}, sat},
+        canon_case{"events without delay", {gd(1, 1)}, {gd(5, 3), gd(6, 9)}, gd(0, 4), {gd(1, 1)}, {gd(5, plus_inf)}, sat},
         // The value reaches +∞ at the first event of a monomial dated +∞; every monomial
         // below it stays, the pattern's periods included.
-        canon_case{"saturated transient after a periodic pattern", {gd(100, inf)}, {gd(0, 0)}, gd(1, 1),
-                   diagonal(0, 99), {gd(100, inf)}, sat},
-        canon_case{"saturated transient, ν = 0", {gd(5, inf)}, {gd(1, 1)}, gd(0, 1), {}, {gd(1, inf)}, sat},
-        canon_case{"saturated pattern monomial, τ = +∞", {gd(6, 1)}, {gd(1, 7), gd(8, inf)}, gd(3, inf),
-                   {gd(1, 7)}, {gd(4, inf)}, sat},
-        canon_case{"saturated pattern monomial, τ = 0", {gd(0, 2)}, {gd(1, 7), gd(8, inf)}, gd(3, 0),
-                   {gd(0, 2), gd(1, 7)}, {gd(8, inf)}, sat},
-        canon_case{"saturated pattern under a true period", {gd(2, 9)}, {gd(0, 0), gd(3, inf)}, gd(2, 3),
-                   {gd(0, 0), gd(2, 9)}, {gd(3, inf)}, sat},
+        canon_case{"saturated transient after a periodic pattern", {gd(100, plus_inf)}, {gd(0, 0)}, gd(1, 1),
+                   diagonal(0, 99), {gd(100, plus_inf)}, sat},
+        canon_case{"saturated transient, ν = 0", {gd(5, plus_inf)}, {gd(1, 1)}, gd(0, 1), {}, {gd(1, plus_inf)}, sat},
+        canon_case{"saturated pattern monomial, τ = +∞", {gd(6, 1)}, {gd(1, 7), gd(8, plus_inf)}, gd(3, plus_inf),
+                   {gd(1, 7)}, {gd(4, plus_inf)}, sat},
+        canon_case{"saturated pattern monomial, τ = 0", {gd(0, 2)}, {gd(1, 7), gd(8, plus_inf)}, gd(3, 0),
+                   {gd(0, 2), gd(1, 7)}, {gd(8, plus_inf)}, sat},
+        canon_case{"saturated pattern under a true period", {gd(2, 9)}, {gd(0, 0), gd(3, plus_inf)}, gd(2, 3),
+                   {gd(0, 0), gd(2, 9)}, {gd(3, plus_inf)}, sat},
         canon_case{"pattern reduction", {}, {gd(0, 0), gd(3, 1)}, gd(2, 2), {}, {gd(0, 0)}, gd(2, 2)},
         canon_case{"unfolding", {}, {gd(0, 0), gd(1, 100)}, gd(10, 1), {gd(0, 0)}, {gd(1, 100)}, gd(10, 1)},
         canon_case{"unfolding over periods", {}, {gd(0, 0), gd(2, 1), gd(5, 7)}, gd(3, 3),
@@ -345,8 +344,8 @@ TEST(SeriesCanonize, LargeGapsAreSkipped) {
     const std::int32_t far = plus_inf - 3;
     const series s = canon(raw_poly({gd(0, far)}), raw_poly({gd(0, 0)}), gd(1, 1));
     EXPECT_EQ(s, series::from_fields(raw_poly({gd(0, far)}), raw_poly({gd(far + 1, far + 1)}), gd(1, 1), 1));
-    const series t = canon(raw_poly({gd(0, 1000000000), gd(1000000000, inf)}), raw_poly({gd(0, 0)}), gd(1, 1));
-    EXPECT_EQ(t, series::from_fields(raw_poly({gd(0, 1000000000)}), raw_poly({gd(1000000000, inf)}), sat, 1));
+    const series t = canon(raw_poly({gd(0, 1000000000), gd(1000000000, plus_inf)}), raw_poly({gd(0, 0)}), gd(1, 1));
+    EXPECT_EQ(t, series::from_fields(raw_poly({gd(0, 1000000000)}), raw_poly({gd(1000000000, plus_inf)}), sat, 1));
 }
 
 // A canonical form that needs an exponent beyond the range is an error, never a wrong
@@ -358,7 +357,7 @@ TEST(SeriesCanonize, ExponentOverflowIsAnError) {
     // Moving the pattern past the transient takes about 2^32 periods of 2^31 events.
     series u = raw_series(raw_poly({gd(0, plus_inf - 10)}), raw_poly({gd(0, minus_inf + 10)}), gd(plus_inf - 5, 1));
     EXPECT_THROW(u.canonize(), taille_incorrecte);
-    series t = raw_series(poly(), raw_poly({gd(5, 0)}), gd(plus_inf - 3, inf));
+    series t = raw_series(poly(), raw_poly({gd(5, 0)}), gd(plus_inf - 3, plus_inf));
     EXPECT_THROW(t.canonize(), taille_incorrecte);
 }
 
@@ -374,8 +373,8 @@ struct generator {
         const int kind = pick(0, 99);
         if (kind < 3) return eps;
         if (kind < 4) return top;
-        if (kind < 8) return gd(pick(-3, 12), inf);
-        if (kind < 10) return gd(inf, pick(-3, 12));
+        if (kind < 8) return gd(pick(-3, 12), plus_inf);
+        if (kind < 10) return gd(plus_inf, pick(-3, 12));
         return gd(pick(-4, 12), pick(-4, 16));
     }
     poly polynomial(int max) {
@@ -385,7 +384,7 @@ struct generator {
         return raw_poly(v);
     }
     std::int32_t period_exponent() {
-        static const std::int32_t choices[] = {0, 1, 1, 2, 2, 3, 4, 4, 6, 6, 8, 12, inf};
+        static const std::int32_t choices[] = {0, 1, 1, 2, 2, 3, 4, 4, 6, 6, 8, 12, plus_inf};
         return choices[pick(0, 12)];
     }
     series make() {
@@ -450,17 +449,17 @@ std::vector<series> variants_of(const series& s) {
         v.push_back(raw_series(poly(), oplus(p, q), e));
         v.push_back(raw_series(oplus(p, q), poly(), gd(2, 2)));
         v.push_back(raw_series(p, q, gd(3, 0)));
-        v.push_back(raw_series(p, q, gd(inf, 5)));
-        v.push_back(raw_series(oplus(p, poly(gd(m.g + 1, m.d - 1))), q, gd(inf, inf)));
+        v.push_back(raw_series(p, q, gd(plus_inf, 5)));
+        v.push_back(raw_series(oplus(p, poly(gd(m.g + 1, m.d - 1))), q, gd(plus_inf, plus_inf)));
     } else if (r == sat) {  // the value reaches +∞ at event m.g
         v.push_back(raw_series(p, poly(gd(m.g, -3)), gd(0, 2)));
         v.push_back(raw_series(oplus(p, q), poly(), e));
         v.push_back(raw_series(poly(), oplus(p, q), e));
         // The saturation produced by a period with τ = +∞ from a monomial that p covers.
         for (const gd& x : p)
-            if (x != eps && x.g <= m.g - 2) v.push_back(raw_series(p, poly(gd(m.g - 2, x.d)), gd(2, inf)));
+            if (x != eps && x.g <= m.g - 2) v.push_back(raw_series(p, poly(gd(m.g - 2, x.d)), gd(2, plus_inf)));
         v.push_back(raw_series(p, q, gd(5, 7)));
-        v.push_back(raw_series(p, oplus(q, poly(gd(m.g + 4, 9))), gd(0, inf)));
+        v.push_back(raw_series(p, oplus(q, poly(gd(m.g + 4, 9))), gd(0, plus_inf)));
     } else {  // periodic
         // The pattern over two periods, the period doubled.
         v.push_back(raw_series(p, oplus(q, otimes(q, r)), otimes(r, r)));

@@ -154,19 +154,16 @@ TEST(SeriesFrac, GaloisProperty) {
 
 TEST(SeriesFrac, WidePeriodsAgainstReference) {
     constexpr window wide_w{-200, 900, -150, 700};
-    std::mt19937_64 rng(32);
     reference::RandomOptions wide;
     wide.max_exp = 30;
     wide.max_nu = 9;
     wide.max_tau = 13;
     wide.max_monomials = 5;
-    for (int n = 0; n < 200; ++n) {
-        const input a = wide_w.draw(rng, wide), b = wide_w.draw(rng, wide);
-        SCOPED_TRACE(a.text + "  /  " + b.text);
+    for_random_pairs(wide_w, wide, 32, 200, "  /  ", [&](const input& a, const input& b) {
         const series got = frac(a.s, b.s);
         ASSERT_TRUE(got.has_canonical_shape()) << show(got);
         ASSERT_EQ(wide_w.diff(got, reference::frac(a.dater, b.dater, wide_w.lo, wide_w.hi)), "") << show(got);
-    }
+    });
 }
 
 // Near the sentinels: (m ⊗ a) ◦/ (m2 ⊗ b) = m ⊗ m2^(−1) ⊗ (a ◦/ b) for large shifts, or a

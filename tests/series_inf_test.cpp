@@ -154,19 +154,16 @@ TEST(SeriesInf, GreatestLowerBound) {
 // the bounds of the different-rate case span many periods, on a wider window.
 TEST(SeriesInf, WidePeriodsAgainstReference) {
     constexpr window wide_w{-300, 3000, -250, 2800};
-    std::mt19937_64 rng(31);
     reference::RandomOptions wide;
     wide.max_exp = 40;
     wide.max_nu = 17;
     wide.max_tau = 23;
     wide.max_monomials = 6;
-    for (int n = 0; n < 2000; ++n) {
-        const input a = wide_w.draw(rng, wide), b = wide_w.draw(rng, wide);
-        SCOPED_TRACE(a.text + "  ^  " + b.text);
+    for_random_pairs(wide_w, wide, 31, 2000, "  ^  ", [&](const input& a, const input& b) {
         const series got = inf(a.s, b.s);
         ASSERT_TRUE(got.has_canonical_shape()) << show(got);
         ASSERT_EQ(wide_w.diff(got, reference::inf(a.dater, b.dater)), "") << show(got);
-    }
+    });
 }
 
 // Near the sentinels: the lower bound of operands shifted by a large monomial is the

@@ -79,18 +79,14 @@ TEST(SeriesPrcaus, ShiftBeyondTheExponentRange) {
 // The cut of the reference, on every shape, causal or not; and the projection is
 // idempotent and lies below its argument.
 TEST(SeriesPrcaus, MatchesTheReference) {
-    std::mt19937_64 rng(4242);
-    for (int n = 0; n < 3000; ++n) {
-        reference::RandomOptions o;
-        o.causal = n % 5 == 0;
-        const reference::Series rs = reference::random_series(rng, o);
-        SCOPED_TRACE(reference::to_string(rs));
-        const series s = test::to_engine(rs);
+    const auto causal_every_fifth = [](int n) { return reference::RandomOptions{.causal = n % 5 == 0}; };
+    for_random_series(window{lo, hi, lo, hi}, 4242, 3000, causal_every_fifth, [&](const drawn& x) {
+        const series& s = x.s;
         const series got = prcaus(s);
         ASSERT_TRUE(got.has_canonical_shape()) << show(got);
         const reference::Dater ds = dater(s), dg = dater(got);
         ASSERT_EQ(reference::diff(dg, reference::prcaus(ds), lo, hi - 40), "") << show(s) << " -> " << show(got);
         ASSERT_EQ(reference::diff(reference::oplus(dg, ds), ds, lo, hi - 40), "") << "not below its argument";
         ASSERT_TRUE(same_fields(prcaus(got), got)) << "not idempotent";
-    }
+    });
 }

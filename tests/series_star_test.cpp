@@ -19,20 +19,18 @@ using namespace quorvane;
 
 namespace {
 
-
 using namespace quorvane::test;
-
 
 reference::Series as_series(const poly& p) { return {test::to_reference(p), {}, {0, 0}}; }
 
 constexpr reference::Val lo = -60, hi = 400;
+constexpr window w{lo, hi, lo, hi - 40};  // the random operands, sampled as star_diff does
 
 // "" when the engine's star equals the reference's least fixed point on [lo, hi].
 std::string star_diff(const reference::Series& operand, const series& engine_star) {
     const reference::Dater want = reference::star(reference::sample(operand, lo, hi));
     return reference::diff(reference::sample(test::to_reference(engine_star), lo, hi), want, lo, hi - 40);
 }
-
 
 bool has_negative_event(const series& s) { return s.p().first().g < 0 || s.q().first().g < 0; }
 
@@ -237,20 +235,16 @@ TEST(PolyStar, MatchesTheReference) {
 }
 
 TEST(SeriesStar, MatchesTheReference) {
-    std::mt19937_64 rng(7);
     int compared = 0;
-    for (int n = 0; n < 3000; ++n) {
-        reference::RandomOptions o;
-        o.causal = n % 4 != 0;
-        const reference::Series rs = reference::random_series(rng, o);
-        const series s = test::to_engine(rs);
-        SCOPED_TRACE(reference::to_string(rs));
-        if (has_negative_event(s)) continue;
+    const auto causal_but_every_fourth = [](int n) { return reference::RandomOptions{.causal = n % 4 != 0}; };
+    for_random_series(w, 7, 3000, causal_but_every_fourth, [&](const drawn& x) {
+        const series& s = x.s;
+        if (has_negative_event(s)) return;
         const series got = star(s);
         ASSERT_TRUE(got.has_canonical_shape()) << show(got);
         ASSERT_EQ(star_diff(test::to_reference(s), got), "") << show(s) << " -> " << show(got);
         ++compared;
-    }
+    });
     EXPECT_GT(compared, 2000);
 }
 
@@ -258,16 +252,12 @@ TEST(SeriesStar, MatchesTheReference) {
 // reference tell the two answers apart at event −5: under ⊤ the date there keeps rising,
 // without it the partial stars settle.
 TEST(SeriesStar, NegativeEventsMatchTheReference) {
-    std::mt19937_64 rng(11);
     int tops = 0, errors = 0;
-    for (int n = 0; n < 500; ++n) {
-        reference::RandomOptions o;
-        o.max_exp = 2;
-        o.max_monomials = 3;
-        const reference::Series rs = reference::random_series(rng, o);
-        const series s = test::to_engine(rs);
-        if (!has_negative_event(s) || same_fields(s, series::top())) continue;
-        SCOPED_TRACE(reference::to_string(rs));
+    const auto small = [](int) { return reference::RandomOptions{.max_exp = 2, .max_monomials = 3}; };
+    for_random_series(w, 11, 500, small, [&](const drawn& x) {
+        const reference::Series& rs = x.raw;
+        const series& s = x.s;
+        if (!has_negative_event(s) || same_fields(s, series::top())) return;
         bool top = false;
         ASSERT_TRUE(returns_or_raises<taille_incorrecte>(
             [&] {
@@ -276,7 +266,7 @@ TEST(SeriesStar, NegativeEventsMatchTheReference) {
                 top = true;
             },
             size_code::not_periodic));
-        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         ++(top ? tops : errors);
         reference::Series one = rs;
         one.p.push_back({0, 0});
@@ -294,7 +284,7 @@ TEST(SeriesStar, NegativeEventsMatchTheReference) {
             EXPECT_EQ(at[5], at[4]) << "settled";
             EXPECT_NE(at[5], reference::pos_inf);
         }
-    }
+    });
     EXPECT_GT(tops, 50);
     EXPECT_GT(errors, 20);
 }
@@ -302,13 +292,9 @@ TEST(SeriesStar, NegativeEventsMatchTheReference) {
 // s* = e ⊕ s ⊗ s*, (s*)* = s*, (a ⊕ b)* = a* ⊗ (b ⊗ a*)*: canonical forms are unique, so
 // the fields agree.
 TEST(SeriesStar, Laws) {
-    std::mt19937_64 rng(99);
-    for (int n = 0; n < 400; ++n) {
-        reference::RandomOptions o;
-        o.causal = true;
-        const reference::Series ra = reference::random_series(rng, o), rb = reference::random_series(rng, o);
-        const series a = test::to_engine(ra), b = test::to_engine(rb);
-        SCOPED_TRACE(reference::to_string(ra) + " and " + reference::to_string(rb));
+    const reference::RandomOptions causal{.causal = true};
+    for_random_pairs(w, causal, 99, 400, " and ", [&](const drawn& da, const drawn& db) {
+        const series &a = da.s, &b = db.s;
         EXPECT_EQ(engine_error([&] {
                       const series as = star(a);
                       EXPECT_TRUE(same_fields(as, oplus(gd::unit(), otimes(a, as)))) << show(as);
@@ -316,5 +302,5 @@ TEST(SeriesStar, Laws) {
                       EXPECT_TRUE(same_fields(star(oplus(a, b)), otimes(as, star(otimes(b, as)))));
                   }),
                   "");
-    }
+    });
 }

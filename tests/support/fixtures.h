@@ -105,27 +105,70 @@ struct trial {
     std::mt19937_64& rng;  // for further draws, after the operands'
 };
 
-// The loop of a randomised comparison: body(a, b) or body(a, b, trial) for rounds
-// 0 .. rounds − 1 on one generator seeded with `seed`, the operands drawn on w as `kind`
-// says, each round under the trace "<a> op <b>". Stops at the first fatal failure, as the
-// same loop of ASSERTs written out would.
+// The loops of the randomised comparisons. Each runs rounds 0 .. rounds − 1 on one
+// generator seeded with `seed`, draws the round's operands on w, and calls the body under
+// a trace of them; the body may take a trial as its last argument. Each stops at the first
+// fatal failure, as the same loop of ASSERTs written out would.
+//
+// Pairs drawn as `kind` says, or both with the given options; the trace is "<a> op <b>".
 //   for_random_pairs(w, pairs::any, 7, 1000, " ^ ", [&](const drawn& a, const drawn& b) {
 //       ASSERT_EQ(w.diff(inf(a.s, b.s), reference::inf(a.dater, b.dater)), "");
 //   });
 template <class Body>
 void for_random_pairs(const window& w, pairs kind, std::uint64_t seed, int rounds, const std::string& op,
-                      Body&& body) {
+                      Body&& body);
+template <class Body>
+void for_random_pairs(const window& w, const reference::RandomOptions& options, std::uint64_t seed, int rounds,
+                      const std::string& op, Body&& body);
+// One operand a round, drawn with options_of(round); the trace is its text.
+//   for_random_series(w, 5, 3000, [](int) { return reference::RandomOptions{.causal = true}; },
+//                     [&](const drawn& x) { ... });
+template <class Options, class Body>
+void for_random_series(const window& w, std::uint64_t seed, int rounds, Options&& options_of, Body&& body);
+
+namespace detail {
+template <class Draw, class Body>
+void random_rounds(std::uint64_t seed, int rounds, Draw&& draw, Body&& body) {
     std::mt19937_64 rng(seed);
     for (int round = 0; round < rounds; ++round) {
-        std::pair<drawn, drawn> ab = kind == pairs::by_round ? w.draw_pair(rng, round)
-                                                             : std::pair<drawn, drawn>{w.draw(rng), w.draw(rng)};
-        SCOPED_TRACE(ab.first.text + op + ab.second.text);
-        if constexpr (std::is_invocable_v<Body&, const drawn&, const drawn&, const trial&>)
-            body(std::as_const(ab.first), std::as_const(ab.second), trial{round, rng});
-        else
-            body(std::as_const(ab.first), std::as_const(ab.second));
+        draw(rng, round, [&](const std::string& trace, const auto&... operands) {
+            SCOPED_TRACE(trace);
+            if constexpr (std::is_invocable_v<Body&, const decltype(operands)&..., const trial&>)
+                body(operands..., trial{round, rng});
+            else
+                body(operands...);
+        });
         if (::testing::Test::HasFatalFailure()) return;
     }
+}
+}  // namespace detail
+
+template <class Body>
+void for_random_pairs(const window& w, pairs kind, std::uint64_t seed, int rounds, const std::string& op,
+                      Body&& body) {
+    detail::random_rounds(seed, rounds, [&](std::mt19937_64& rng, int round, auto&& call) {
+        const std::pair<drawn, drawn> ab = kind == pairs::by_round
+                                               ? w.draw_pair(rng, round)
+                                               : std::pair<drawn, drawn>{w.draw(rng), w.draw(rng)};
+        call(ab.first.text + op + ab.second.text, ab.first, ab.second);
+    }, body);
+}
+
+template <class Body>
+void for_random_pairs(const window& w, const reference::RandomOptions& options, std::uint64_t seed, int rounds,
+                      const std::string& op, Body&& body) {
+    detail::random_rounds(seed, rounds, [&](std::mt19937_64& rng, int, auto&& call) {
+        const drawn a = w.draw(rng, options), b = w.draw(rng, options);
+        call(a.text + op + b.text, a, b);
+    }, body);
+}
+
+template <class Options, class Body>
+void for_random_series(const window& w, std::uint64_t seed, int rounds, Options&& options_of, Body&& body) {
+    detail::random_rounds(seed, rounds, [&](std::mt19937_64& rng, int round, auto&& call) {
+        const drawn x = w.draw(rng, options_of(round));
+        call(x.text, x);
+    }, body);
 }
 
 // m ⊗ s, exactly, for a canonical s.

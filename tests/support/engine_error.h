@@ -6,6 +6,8 @@
 // pass when the statement throws that class with that code (and, for _WHAT, a what()
 // holding the text); on failure they say what happened instead: no exception, or the
 // class, code and message of the one thrown.
+//   EXPECT_THROW_WHAT(stmt, "index outside the matrix");
+// passes when the statement throws any std::exception whose what() is exactly the text.
 //
 //   test::engine_error([&] { ... })   "" when f returns, "mem_limite 0: <what()>" when it
 //                                     throws an engine error (others pass through)
@@ -75,6 +77,16 @@ template <class E, class Code, class F>
     return ::testing::AssertionFailure() << statement << " threw nothing, not " << expected();
 }
 
+inline ::testing::AssertionResult throws_what(const char* statement, auto&& f, const std::string& text) {
+    try {
+        f();
+    } catch (const std::exception& x) {
+        if (x.what() == text) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << statement << " threw " << describe(x) << ", not \"" << text << "\"";
+    }
+    return ::testing::AssertionFailure() << statement << " threw nothing, not \"" << text << "\"";
+}
+
 // For results that may lie past a limit: either f returns, or it throws E with that code.
 template <class E, class Code, class F>
 ::testing::AssertionResult returns_or_raises(F&& f, Code code) {
@@ -94,3 +106,5 @@ template <class E, class Code, class F>
     ASSERT_TRUE(::quorvane::test::raises<E>(#statement, [&] { statement; }, code))
 #define EXPECT_ENGINE_ERROR_WHAT(statement, E, code, part) \
     EXPECT_TRUE(::quorvane::test::raises<E>(#statement, [&] { statement; }, code, part))
+#define EXPECT_THROW_WHAT(statement, text) \
+    EXPECT_TRUE(::quorvane::test::throws_what(#statement, [&] { statement; }, text))

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "blocks/codec.h"
+#include "support/engine_error.h"
 #include "support/testhost.h"
 
 using namespace quorvane;
@@ -110,12 +111,7 @@ TEST(Codec, ACountOfZeroIsEpsNotTheElementBefore) {
 TEST(Codec, NegativePeriodThrowsCodeZero) {
     for (const elem& bad : {elem{{{1, 1}}, {{2, 2}}, -1, 2}, elem{{{1, 1}}, {{2, 2}}, 2, -1}}) {
         const auto b = block_of(1, 2, {zero, bad});
-        try {
-            read(b);
-            ADD_FAILURE() << "no exception";
-        } catch (const taille_incorrecte& e) {
-            EXPECT_EQ(e.code, 0);
-        }
+        EXPECT_ENGINE_ERROR(read(b), taille_incorrecte, size_code::negative_period);
     }
 }
 

@@ -15,25 +15,23 @@ using namespace quorvane;
 
 namespace {
 
-constexpr std::int32_t P = plus_inf;
-constexpr std::int32_t M = minus_inf;
-const gd eps = gd::epsilon();
-const gd top = gd::top();
-const gd e = gd::unit();
+using test::e;
+using test::eps;
+using test::top;
 
 }  // namespace
 
 
 TEST(Gd, SentinelsAndDistinguishedMonomials) {
-    EXPECT_EQ(P, 2147483647);
-    EXPECT_EQ(M, -2147483647);
+    EXPECT_EQ(plus_inf, 2147483647);
+    EXPECT_EQ(minus_inf, -2147483647);
     EXPECT_EQ(gd(), gd(2147483647, -2147483647));
     EXPECT_EQ(eps, gd());
-    EXPECT_EQ(top, gd(M, P));
+    EXPECT_EQ(top, gd(minus_inf, plus_inf));
     EXPECT_EQ(e, gd(0, 0));
     // Stored unchanged, no folding of infinities.
-    const gd odd(P, 5);
-    EXPECT_EQ(odd.g, P);
+    const gd odd(plus_inf, 5);
+    EXPECT_EQ(odd.g, plus_inf);
     EXPECT_EQ(odd.d, 5);
 }
 
@@ -74,7 +72,7 @@ TEST(Gd, SortingOrder) {
 TEST(Gd, Inf) {
     EXPECT_EQ(inf(gd(1, 7), gd(4, 5)), gd(4, 5));
     EXPECT_EQ(inf(gd(1, 3), gd(2, 8)), gd(2, 3));
-    for (const gd x : {gd(1, 7), e, top, eps, gd(P, 5), gd(M, M)}) {
+    for (const gd x : {gd(1, 7), e, top, eps, gd(plus_inf, 5), gd(minus_inf, minus_inf)}) {
         EXPECT_EQ(inf(x, eps), eps);
         EXPECT_EQ(inf(eps, x), eps);
         EXPECT_EQ(inf(x, top), x);
@@ -89,32 +87,32 @@ struct CoordCase {
 
 TEST(Gd, OtimesInfinityRules) {
     // γ side: +∞ wins over −∞.
-    const CoordCase g_side[] = {{M, M, M}, {M, 4, M}, {M, P, P}, {3, M, M}, {3, 4, 7},
-                                {3, P, P}, {P, M, P}, {P, 4, P}, {P, P, P}};
+    const CoordCase g_side[] = {{minus_inf, minus_inf, minus_inf}, {minus_inf, 4, minus_inf}, {minus_inf, plus_inf, plus_inf}, {3, minus_inf, minus_inf}, {3, 4, 7},
+                                {3, plus_inf, plus_inf}, {plus_inf, minus_inf, plus_inf}, {plus_inf, 4, plus_inf}, {plus_inf, plus_inf, plus_inf}};
     // δ side: −∞ wins over +∞.
-    const CoordCase d_side[] = {{M, M, M}, {M, 4, M}, {M, P, M}, {3, M, M}, {3, 4, 7},
-                                {3, P, P}, {P, M, M}, {P, 4, P}, {P, P, P}};
+    const CoordCase d_side[] = {{minus_inf, minus_inf, minus_inf}, {minus_inf, 4, minus_inf}, {minus_inf, plus_inf, minus_inf}, {3, minus_inf, minus_inf}, {3, 4, 7},
+                                {3, plus_inf, plus_inf}, {plus_inf, minus_inf, minus_inf}, {plus_inf, 4, plus_inf}, {plus_inf, plus_inf, plus_inf}};
     for (const CoordCase& c : g_side) EXPECT_EQ(otimes(gd(c.a, 0), gd(c.b, 0)).g, c.want) << c.a << " " << c.b;
     for (const CoordCase& c : d_side) EXPECT_EQ(otimes(gd(0, c.a), gd(0, c.b)).d, c.want) << c.a << " " << c.b;
 
     EXPECT_EQ(otimes(eps, top), eps);
     EXPECT_EQ(otimes(top, eps), eps);
-    EXPECT_EQ(otimes(gd(M, 5), gd(P, 7)), gd(P, 12));
-    EXPECT_EQ(otimes(gd(3, P), gd(4, M)), gd(7, M));
+    EXPECT_EQ(otimes(gd(minus_inf, 5), gd(plus_inf, 7)), gd(plus_inf, 12));
+    EXPECT_EQ(otimes(gd(3, plus_inf), gd(4, minus_inf)), gd(7, minus_inf));
     EXPECT_EQ(otimes(top, gd(-3, 9)), top);
     EXPECT_EQ(otimes(gd(2, 5), e), gd(2, 5));
 }
 
 TEST(Gd, FracInfinityRules) {
-    const CoordCase g_side[] = {{M, M, M}, {M, 4, M}, {M, P, M}, {3, M, P}, {3, 4, -1},
-                                {3, P, M}, {P, M, P}, {P, 4, P}, {P, P, M}};
-    const CoordCase d_side[] = {{M, M, P}, {M, 4, M}, {M, P, M}, {3, M, P}, {3, 4, -1},
-                                {3, P, M}, {P, M, P}, {P, 4, P}, {P, P, P}};
+    const CoordCase g_side[] = {{minus_inf, minus_inf, minus_inf}, {minus_inf, 4, minus_inf}, {minus_inf, plus_inf, minus_inf}, {3, minus_inf, plus_inf}, {3, 4, -1},
+                                {3, plus_inf, minus_inf}, {plus_inf, minus_inf, plus_inf}, {plus_inf, 4, plus_inf}, {plus_inf, plus_inf, minus_inf}};
+    const CoordCase d_side[] = {{minus_inf, minus_inf, plus_inf}, {minus_inf, 4, minus_inf}, {minus_inf, plus_inf, minus_inf}, {3, minus_inf, plus_inf}, {3, 4, -1},
+                                {3, plus_inf, minus_inf}, {plus_inf, minus_inf, plus_inf}, {plus_inf, 4, plus_inf}, {plus_inf, plus_inf, plus_inf}};
     for (const CoordCase& c : g_side) EXPECT_EQ(frac(gd(c.a, 0), gd(c.b, 0)).g, c.want) << c.a << " " << c.b;
     for (const CoordCase& c : d_side) EXPECT_EQ(frac(gd(0, c.a), gd(0, c.b)).d, c.want) << c.a << " " << c.b;
 
     EXPECT_EQ(frac(eps, eps), top);
-    for (const gd x : {gd(1, 7), e, top, eps, gd(-4, P)}) EXPECT_EQ(frac(x, eps), top);
+    for (const gd x : {gd(1, 7), e, top, eps, gd(-4, plus_inf)}) EXPECT_EQ(frac(x, eps), top);
     EXPECT_EQ(frac(eps, e), eps);
     EXPECT_EQ(frac(gd(5, 9), gd(2, 3)), gd(3, 6));
     EXPECT_EQ(frac(gd(5, 9), top), eps);
@@ -123,7 +121,7 @@ TEST(Gd, FracInfinityRules) {
 // x = a ◦/ b is the greatest monomial with x ⊗ b ≼ a: checked over every pair of a
 // small universe that mixes the sentinels with finite exponents.
 TEST(Gd, FracIsGreatestSolution) {
-    const std::int32_t values[] = {M, -2, 0, 1, 3, P};
+    const std::int32_t values[] = {minus_inf, -2, 0, 1, 3, plus_inf};
     std::vector<gd> universe;
     for (std::int32_t g : values)
         for (std::int32_t d : values) universe.emplace_back(g, d);
@@ -157,13 +155,8 @@ TEST(Gd, FiniteArithmeticNeverReachesASentinel) {
     };
     for (const Case& c : faults) {
         SCOPED_TRACE(::testing::PrintToString(c.a) + ", " + ::testing::PrintToString(c.b));
-        try {
-            c.product ? otimes(c.a, c.b) : frac(c.a, c.b);
-            ADD_FAILURE() << "no error";
-        } catch (const taille_incorrecte& err) {
-            EXPECT_EQ(err.code, 2);
-            EXPECT_NE(std::string(err.what()).find("exponent overflow"), std::string::npos);
-        }
+        EXPECT_ENGINE_ERROR_WHAT(c.product ? otimes(c.a, c.b) : frac(c.a, c.b), taille_incorrecte,
+                                 size_code::exponent_range, "exponent overflow");
     }
     // The largest finite results still come out exactly.
     EXPECT_EQ(otimes(gd(2147483000, -2147483000), gd(646, -646)), gd(2147483646, -2147483646));
@@ -196,12 +189,7 @@ TEST(Gd, GcdLcm) {
     EXPECT_EQ(lcm(131072, 65536), 131072);
     EXPECT_EQ(lcm(46341, 46340), 2147441940);
 
-    for (auto [a, b] : {std::pair{0, 0}, std::pair{65536, 65537}, std::pair{2147483645, 2}}) {
-        try {
-            lcm(a, b);
-            ADD_FAILURE() << a << " " << b;
-        } catch (const taille_incorrecte& err) {
-            EXPECT_EQ(err.code, 2);
-        }
-    }
+    for (const auto& ab : {std::pair{0, 0}, std::pair{65536, 65537}, std::pair{2147483645, 2}})
+        EXPECT_ENGINE_ERROR(lcm(ab.first, ab.second), taille_incorrecte, size_code::exponent_range)
+            << ab.first << " " << ab.second;
 }

@@ -7,12 +7,15 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/errors.h"
 #include "engine/poly.h"
+#include "reference/poly_model.h"
+#include "support/engine_ref.h"
 #include "support/fixtures.h"
 
 // ---- Failure injection. Every global allocation goes through malloc so that sanitizers
@@ -47,10 +50,8 @@ using namespace quorvane;
 
 namespace {
 
-constexpr std::int32_t P = plus_inf;
-constexpr std::int32_t M = minus_inf;
-const gd eps = gd::epsilon();
-const gd top = gd::top();
+using test::eps;
+using test::top;
 
 using mono = std::vector<gd>;
 
@@ -68,11 +69,11 @@ poly make(const mono& m, std::int32_t mode = poly::raw) {
     const mono m = items(p);
     if (m.size() == 1) {
         const gd x = m[0];
-        if (x == eps || x == top || (is_finite(x.g) && x.d != M)) return ::testing::AssertionSuccess();
+        if (x == eps || x == top || (is_finite(x.g) && x.d != minus_inf)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "lone " << ::testing::PrintToString(x);
     }
     for (std::size_t i = 0; i < m.size(); ++i) {
-        if (!is_finite(m[i].g) || m[i].d == M || (m[i].d == P && i + 1 != m.size()))
+        if (!is_finite(m[i].g) || m[i].d == minus_inf || (m[i].d == plus_inf && i + 1 != m.size()))
             return ::testing::AssertionFailure() << "monomial " << ::testing::PrintToString(m[i]);
         if (i > 0 && !(m[i - 1].g < m[i].g && m[i - 1].d < m[i].d))
             return ::testing::AssertionFailure() << "order at " << i;
@@ -92,12 +93,12 @@ TEST(PolyStorage, DefaultAndMonomialConstruction) {
     p.remove_last();
     EXPECT_EQ(items(p), mono{eps});
 
-    const poly odd(gd(P, 5));  // stored unchanged, flagged canonical
-    EXPECT_EQ(items(odd), mono{gd(P, 5)});
+    const poly odd(gd(plus_inf, 5));  // stored unchanged, flagged canonical
+    EXPECT_EQ(items(odd), mono{gd(plus_inf, 5)});
     EXPECT_EQ(odd.simplified(), poly::canonical);
 
     poly q;
-    q = gd(P, 5);
+    q = gd(plus_inf, 5);
     EXPECT_EQ(q.simplified(), poly::raw);
     q.simplify();
     EXPECT_EQ(items(q), mono{eps});
@@ -112,18 +113,18 @@ TEST(PolyStorage, CanonicalForm) {
     const Case cases[] = {
         {{{3, 5}, {1, 2}, {1, 4}, {2, 3}}, {{1, 4}, {3, 5}}},
         {{{2, 3}, {2, 3}}, {{2, 3}}},
-        {{{M, 4}, {1, 7}}, {top}},
-        {{{M, M}, {1, 7}}, {{1, 7}}},
-        {{{M, M}}, {eps}},
-        {{{3, M}, {5, 2}}, {{5, 2}}},
-        {{{3, 4}, {P, 9}}, {{3, 4}}},
-        {{{P, 9}}, {eps}},
-        {{{1, 2}, {4, P}}, {{1, 2}, {4, P}}},
-        {{{4, P}, {1, 2}, {6, P}}, {{1, 2}, {4, P}}},
+        {{{minus_inf, 4}, {1, 7}}, {top}},
+        {{{minus_inf, minus_inf}, {1, 7}}, {{1, 7}}},
+        {{{minus_inf, minus_inf}}, {eps}},
+        {{{3, minus_inf}, {5, 2}}, {{5, 2}}},
+        {{{3, 4}, {plus_inf, 9}}, {{3, 4}}},
+        {{{plus_inf, 9}}, {eps}},
+        {{{1, 2}, {4, plus_inf}}, {{1, 2}, {4, plus_inf}}},
+        {{{4, plus_inf}, {1, 2}, {6, plus_inf}}, {{1, 2}, {4, plus_inf}}},
         {{eps, {2, 2}, eps}, {{2, 2}}},
-        {{{5, 1}, {3, M}, {P, P}, {2, 1}}, {{2, 1}}},
+        {{{5, 1}, {3, minus_inf}, {plus_inf, plus_inf}, {2, 1}}, {{2, 1}}},
         {{top, {1, 1}}, {top}},
-        {{{1, M}, {2, M}}, {eps}},
+        {{{1, minus_inf}, {2, minus_inf}}, {eps}},
         {{eps}, {eps}},
         {{top}, {top}},
     };
@@ -173,12 +174,7 @@ TEST(PolyStorage, BlocksAndLimit) {
     EXPECT_EQ(p.blocks(), 5u);
 
     poly q;
-    try {
-        q.assign(640000, many.data(), poly::raw);
-        FAIL() << "no error";
-    } catch (const mem_limite& err) {
-        EXPECT_EQ(err.code, 0);
-    }
+    ASSERT_ENGINE_ERROR(q.assign(640000, many.data(), poly::raw), mem_limite, memory_code::size_limit);
     EXPECT_EQ(items(q), mono{eps});  // nothing changed
     EXPECT_THROW(q.assign(4000000000u, many.data(), poly::raw), mem_limite);
 
@@ -187,12 +183,7 @@ TEST(PolyStorage, BlocksAndLimit) {
     full.assign(639998, many.data(), poly::raw);
     full.add(gd(700000, 700000));
     EXPECT_EQ(full.size(), 639999u);
-    try {
-        full.add(gd(700001, 700001));
-        FAIL() << "no error";
-    } catch (const mem_limite& err) {
-        EXPECT_EQ(err.code, 0);
-    }
+    ASSERT_ENGINE_ERROR(full.add(gd(700001, 700001)), mem_limite, memory_code::size_limit);
     const poly copy = full;
     EXPECT_EQ(copy, full);
 }
@@ -274,18 +265,18 @@ TEST(PolyOps, HandCases) {
     EXPECT_EQ(oplus(poly(), p), p);
     EXPECT_EQ(items(oplus(poly(), poly())), mono{eps});
     EXPECT_EQ(items(oplus(p, make({{0, 1}}), make({{2, 7}}))), (mono{{0, 1}, {1, 2}, {2, 7}}));
-    EXPECT_EQ(items(oplus(p, make({{0, 1}}), make({{2, 7}}), make({{9, P}}))),
-              (mono{{0, 1}, {1, 2}, {2, 7}, {9, P}}));
+    EXPECT_EQ(items(oplus(p, make({{0, 1}}), make({{2, 7}}), make({{9, plus_inf}}))),
+              (mono{{0, 1}, {1, 2}, {2, 7}, {9, plus_inf}}));
     EXPECT_EQ(items(oplus(p, gd(2, 9))), (mono{{1, 2}, {2, 9}}));
     EXPECT_EQ(items(oplus(gd(2, 9), p)), (mono{{1, 2}, {2, 9}}));
-    EXPECT_EQ(items(oplus(p, gd(P, 50))), items(p));
+    EXPECT_EQ(items(oplus(p, gd(plus_inf, 50))), items(p));
 
     EXPECT_EQ(items(otimes(p, make({{0, 1}, {2, 2}}))), (mono{{1, 3}, {3, 6}, {5, 7}}));
     EXPECT_EQ(items(otimes(p, poly())), mono{eps});
     EXPECT_EQ(otimes(p, e), p);
     EXPECT_EQ(items(otimes(p, gd(1, 1))), (mono{{2, 3}, {4, 6}}));
-    EXPECT_EQ(items(otimes(p, gd(P, 5))), mono{eps});
-    EXPECT_EQ(items(otimes(gd(0, P), p)), (mono{{1, P}}));
+    EXPECT_EQ(items(otimes(p, gd(plus_inf, 5))), mono{eps});
+    EXPECT_EQ(items(otimes(gd(0, plus_inf), p)), (mono{{1, plus_inf}}));
     EXPECT_EQ(items(otimes(make({top}), p)), mono{top});
 
     EXPECT_EQ(items(inf(make({{1, 4}, {3, 8}}), make({{2, 6}}))), (mono{{2, 4}, {3, 6}}));
@@ -304,7 +295,7 @@ TEST(PolyOps, HandCases) {
 
     EXPECT_EQ(items(prcaus(make({{-3, -1}, {-1, 2}, {2, 5}}))), (mono{{0, 2}, {2, 5}}));
     EXPECT_EQ(items(prcaus(make({{1, -2}}))), mono{eps});
-    EXPECT_EQ(items(prcaus(make({top}))), (mono{{0, P}}));
+    EXPECT_EQ(items(prcaus(make({top}))), (mono{{0, plus_inf}}));
     EXPECT_EQ(items(prcaus(e)), (mono{{0, 0}}));
     EXPECT_EQ(items(prcaus(make({{-2, 1}, {0, 3}}))), (mono{{0, 3}}));
 
@@ -316,35 +307,30 @@ TEST(PolyOps, FracRejectsRawDividend) {
     poly raw_p;
     raw_p = gd(1, 1);
     ::testing::internal::CaptureStdout();
-    try {
-        frac(raw_p, gd(0, 0));
-        ADD_FAILURE() << "no error";
-    } catch (const mem_limite& err) {
-        EXPECT_EQ(err.code, 9);
-    }
+    EXPECT_ENGINE_ERROR(frac(raw_p, gd(0, 0)), mem_limite, memory_code::poly_merge);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "poly::frac(const poly &,const gd &)\n");
 }
 
 // Each partial residual P ◦/ Q[i] is sorted but not reduced; one that starts with several
 // monomials of δ exponent −∞ must still reach the lower bound whole.
 TEST(PolyOps, FracByPolynomialReducesEachResidual) {
-    const poly p = make({{0, 0}, {1, 1}, {2, 2}, {4, P}});
-    const poly q = make({{0, 0}, {2, 2}, {3, P}});
+    const poly p = make({{0, 0}, {1, 1}, {2, 2}, {4, plus_inf}});
+    const poly q = make({{0, 0}, {2, 2}, {3, plus_inf}});
     const poly r = frac(p, q);
-    EXPECT_EQ(items(r), (mono{{1, 0}, {2, 2}, {4, P}}));
+    EXPECT_EQ(items(r), (mono{{1, 0}, {2, 2}, {4, plus_inf}}));
     EXPECT_TRUE(canonical(r));
     // The residual by (3, +∞) alone, flagged 2: the raw shape the lower bound receives.
-    EXPECT_EQ(items(frac(p, gd(3, P))), (mono{{-3, M}, {-2, M}, {-1, M}, {1, P}}));
+    EXPECT_EQ(items(frac(p, gd(3, plus_inf))), (mono{{-3, minus_inf}, {-2, minus_inf}, {-1, minus_inf}, {1, plus_inf}}));
 }
 
 // Residuation by a monomial with an infinite γ exponent flattens γ to one sentinel; the
 // result, flagged 2, must still be in sorting order for the merges that take it as is,
 // and products and lower bounds must reduce it before using it.
 TEST(PolyOps, ResidualsWithInfiniteExponentsStayUsable) {
-    const poly flat = frac(make({{1, 1}, {2, 5}}), gd(M, 0));
-    EXPECT_EQ(items(flat), (mono{{P, 5}, {P, 1}}));
+    const poly flat = frac(make({{1, 1}, {2, 5}}), gd(minus_inf, 0));
+    EXPECT_EQ(items(flat), (mono{{plus_inf, 5}, {plus_inf, 1}}));
     EXPECT_EQ(items(oplus(make({{0, 0}}), flat)), mono{gd(0, 0)});
-    const poly lone = frac(make({{1, 1}}), gd(M, 0));
+    const poly lone = frac(make({{1, 1}}), gd(minus_inf, 0));
     EXPECT_EQ(items(otimes(lone, make({{1, 2}, {3, 4}}))), mono{eps});
     EXPECT_EQ(items(inf(lone, make({{1, 2}, {3, 4}}))), mono{eps});
 }
@@ -389,12 +375,7 @@ TEST(PolyOps, EmptyPolynomialReadsAsEpsilon) {
 
 TEST(PolyOps, ExponentOverflowIsAnError) {
     const poly big = make({{0, 2147483000}});
-    try {
-        otimes(big, make({{0, 1000}}));
-        FAIL() << "no error";
-    } catch (const taille_incorrecte& err) {
-        EXPECT_EQ(err.code, 2);
-    }
+    ASSERT_ENGINE_ERROR(otimes(big, make({{0, 1000}})), taille_incorrecte, size_code::exponent_range);
     EXPECT_THROW(otimes(big, gd(0, 647)), taille_incorrecte);
     EXPECT_THROW(frac(make({{-2147483000, 0}}), gd(1000, 0)), taille_incorrecte);
     EXPECT_THROW(frac(make({{-5, 0}}), make({{0, 0}, {2147483646, 1}})), taille_incorrecte);
@@ -411,12 +392,8 @@ TEST(PolyOps, LimitBoundsResultsNotCandidates) {
     const poly a = make(even, poly::canonical);
     const poly b = make(odd, poly::canonical);
     EXPECT_EQ(oplus(a, a), a);  // 800000 candidates, 400000 kept
-    try {
-        (void)oplus(a, b);  // 800000 incomparable monomials
-        FAIL() << "no error";
-    } catch (const mem_limite& err) {
-        EXPECT_EQ(err.code, 0);
-    }
+    // 800000 incomparable monomials
+    ASSERT_ENGINE_ERROR((void)oplus(a, b), mem_limite, memory_code::size_limit);
     // 10^6 pairwise products, few of them kept.
     mono steep, flat;
     for (std::int32_t i = 0; i < 1000; ++i) {
@@ -445,22 +422,15 @@ void walk_requests(const std::function<void()>& op, const std::vector<Expect>& w
         SCOPED_TRACE("request " + std::to_string(k));
         nothrow_countdown = static_cast<long>(k);
         ::testing::internal::CaptureStdout();
-        bool failed = false;
-        std::int32_t code = -1;
-        try {
-            op();
-        } catch (const mem_limite& err) {
-            failed = true;
-            code = err.code;
-        }
+        const std::optional<mem_limite> failure = test::caught<mem_limite>(op);
         nothrow_countdown = -1;
         const std::string out = ::testing::internal::GetCapturedStdout();
-        if (!failed) {
+        if (!failure) {
             EXPECT_EQ(k, want.size());
             return;
         }
-        ASSERT_LT(k, want.size()) << "unexpected failure, code " << code;
-        EXPECT_EQ(code, want[k].code);
+        ASSERT_LT(k, want.size()) << "unexpected failure, code " << failure->code;
+        EXPECT_EQ(failure->code, want[k].code);
         EXPECT_EQ(out, want[k].label.empty() ? "" : want[k].label + "\n");
     }
 }
@@ -506,99 +476,9 @@ TEST(PolyStorageFailure, EveryRequestReportsItsCode) {
 
 // ---------------------------------------------------------------- independent model
 
-// A polynomial as the set of its monomials, with exponents widened to 64 bits and the
-// model's own infinities. Its value is the dater function D(k) = max{d : (g, d) in the
-// set, g <= k} on finite event numbers k; a monomial with γ exponent +∞ or δ exponent
-// −∞ never counts. Sum, lower bound and causal projection act on D pointwise; the product
-// is the set of pairwise products; residuation is the inf-deconvolution.
-namespace model {
-
-using i64 = std::int64_t;
-constexpr i64 INF = i64{1} << 50;
-
-struct m {
-    i64 g, d;
-};
-using set = std::vector<m>;
-
-i64 lift(std::int32_t x) { return x == plus_inf ? INF : x == minus_inf ? -INF : x; }
-
-set of(const mono& v) {
-    set s;
-    for (const gd& x : v) s.push_back({lift(x.g), lift(x.d)});
-    return s;
-}
-set of(const poly& p) { return of(items(p)); }
-
-i64 dater(const set& s, i64 k) {
-    i64 best = -INF;
-    for (const m& x : s)
-        if (x.g != INF && x.g <= k) best = std::max(best, x.d);
-    return best;
-}
-
-m times(m a, m b) {
-    const i64 g = (a.g == INF || b.g == INF) ? INF : (a.g == -INF || b.g == -INF) ? -INF : a.g + b.g;
-    const i64 d = (a.d == -INF || b.d == -INF) ? -INF : (a.d == INF || b.d == INF) ? INF : a.d + b.d;
-    return {g, d};
-}
-
-set times(const set& a, const set& b) {
-    set s;
-    for (const m& x : a)
-        for (const m& y : b) s.push_back(times(x, y));
-    return s;
-}
-
-constexpr i64 W = 30;  // every finite exponent the tests make lies well inside
-using fn = std::vector<i64>;  // D(k) for k = -W .. W
-
-fn value(const set& s) {
-    fn f;
-    for (i64 k = -W; k <= W; ++k) f.push_back(dater(s, k));
-    return f;
-}
-
-fn pointwise(const fn& a, const fn& b, bool max) {
-    fn f(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) f[i] = max ? std::max(a[i], b[i]) : std::min(a[i], b[i]);
-    return f;
-}
-
-// The greatest X with X ⊗ q ≼ P for every q in Q: D_X(j) = min over q of the largest
-// date that q can add to without passing D_P(j + q.g).
-fn residual(const set& p, const set& q) {
-    const bool p_top = dater(p, -4 * W) == INF && dater(p, -INF + 1) == INF;
-    fn f;
-    for (i64 j = -W; j <= W; ++j) {
-        i64 best = INF;
-        for (const m& y : q) {
-            if (y.g == INF || y.d == -INF) continue;  // a zero divides nothing
-            i64 t;
-            if (y.g == -INF) {
-                t = p_top ? INF : -INF;  // X ⊗ ⊤ is ⊤ unless X is zero
-            } else {
-                const i64 v = dater(p, j + y.g);
-                if (y.d == INF) t = v == INF ? INF : -INF;
-                else t = (v == INF || v == -INF) ? v : v - y.d;
-            }
-            best = std::min(best, t);
-        }
-        f.push_back(best);
-    }
-    return f;
-}
-
-fn causal(const fn& a) {
-    fn f(a);
-    for (i64 k = -W; k <= W; ++k) {
-        i64& v = f[static_cast<std::size_t>(k + W)];
-        if (k < 0 || v < 0) v = -INF;
-    }
-    return f;
-}
-
-}  // namespace model
+// Sets of monomials and their daters on a small window (reference/poly_model.h); engine
+// values enter it through test::to_reference.
+namespace model = reference::poly_model;
 
 namespace {
 
@@ -611,19 +491,19 @@ struct generator {
     gd any_monomial() {
         const int kind = pick(0, 99);
         const std::int32_t g = pick(-6, 6), d = pick(-6, 6);
-        if (kind < 12) return gd(g, P);
-        if (kind < 16) return gd(g, M);
-        if (kind < 19) return gd(P, d);
+        if (kind < 12) return gd(g, plus_inf);
+        if (kind < 16) return gd(g, minus_inf);
+        if (kind < 19) return gd(plus_inf, d);
         if (kind < 22) return eps;
         if (kind < 24) return top;
-        if (kind < 26) return gd(M, M);
+        if (kind < 26) return gd(minus_inf, minus_inf);
         return gd(g, d);
     }
     // A monomial of a canonical form: finite, finite with δ +∞, ε or ⊤.
     gd divisor() {
         const int kind = pick(0, 99);
         const std::int32_t g = pick(-6, 6), d = pick(-6, 6);
-        if (kind < 12) return gd(g, P);
+        if (kind < 12) return gd(g, plus_inf);
         if (kind < 16) return eps;
         if (kind < 19) return top;
         return gd(g, d);
@@ -638,7 +518,7 @@ struct generator {
             g += pick(1, 2);
             d += pick(1, 3);
         }
-        if (pick(0, 9) < 4) v.back().d = P;
+        if (pick(0, 9) < 4) v.back().d = plus_inf;
         std::shuffle(v.begin(), v.end(), rng);
         return v;
     }
@@ -649,13 +529,13 @@ struct generator {
     }
 };
 
-::testing::AssertionResult same_value(const poly& got, const model::fn& want) {
-    const model::fn have = model::value(model::of(got));
+::testing::AssertionResult same_value(const poly& got, const model::Fn& want) {
+    const model::Fn have = model::value(test::to_reference(got));
     if (have == want) return ::testing::AssertionSuccess();
     auto fail = ::testing::AssertionFailure() << "engine " << ::testing::PrintToString(items(got)) << "\n";
     for (std::size_t i = 0; i < want.size(); ++i)
         if (have[i] != want[i])
-            return fail << "differs at k = " << static_cast<model::i64>(i) - model::W << ": " << have[i]
+            return fail << "differs at k = " << static_cast<reference::Val>(i) - model::W << ": " << have[i]
                         << " instead of " << want[i];
     return fail;
 }
@@ -670,8 +550,8 @@ TEST(PolyModel, RandomOperationsAgreeWithTheModel) {
         const mono rc = gen.raw(), rd = gen.raw();
         SCOPED_TRACE("a " + ::testing::PrintToString(ra) + "\nb " + ::testing::PrintToString(rb) + "\nc " +
                      ::testing::PrintToString(rc) + "\nd " + ::testing::PrintToString(rd));
-        const model::set sa = model::of(ra), sb = model::of(rb), sc = model::of(rc), sd = model::of(rd);
-        const model::fn va = model::value(sa), vb = model::value(sb), vc = model::value(sc),
+        const model::Set sa = test::to_reference(ra), sb = test::to_reference(rb), sc = test::to_reference(rc), sd = test::to_reference(rd);
+        const model::Fn va = model::value(sa), vb = model::value(sb), vc = model::value(sc),
                         vd = model::value(sd);
         const poly a = make(ra), b = make(rb), c = make(rc), d = make(rd);
         ASSERT_TRUE(canonical(a));
@@ -682,9 +562,9 @@ TEST(PolyModel, RandomOperationsAgreeWithTheModel) {
 
         const gd m = gen.any_monomial();
         const gd q = gen.divisor();
-        const model::set sm{model::of(mono{m})};
+        const model::Set sm{test::to_reference(mono{m})};
 
-        auto check = [](const poly& r, const model::fn& want, const char* what) {
+        auto check = [](const poly& r, const model::Fn& want, const char* what) {
             EXPECT_TRUE(canonical(r)) << what;
             EXPECT_TRUE(same_value(r, want)) << what;
         };
@@ -704,7 +584,7 @@ TEST(PolyModel, RandomOperationsAgreeWithTheModel) {
         check(prcaus(a), model::causal(va), "prcaus a");
 
         // Residuation: by a monomial (flagged 2, in sorting order), by a polynomial.
-        const model::fn by_q = model::residual(sa, model::of(mono{q}));
+        const model::Fn by_q = model::residual(sa, test::to_reference(mono{q}));
         const poly rq = frac(a, q);
         EXPECT_EQ(rq.simplified(), poly::sorted);
         EXPECT_TRUE(std::is_sorted(rq.begin(), rq.end()));
@@ -712,12 +592,12 @@ TEST(PolyModel, RandomOperationsAgreeWithTheModel) {
         poly rq_simple = rq;
         rq_simple.simplify();
         check(rq_simple, by_q, "a / q simplified");
-        const model::fn by_b = model::residual(sa, model::of(b));
+        const model::Fn by_b = model::residual(sa, test::to_reference(b));
         const poly rb_ = frac(a, b);
         if (b.size() > 1) check(rb_, by_b, "a / b");
         EXPECT_TRUE(same_value(rb_, by_b)) << "a / b";
         const poly divisor = oplus(b, c, d);
-        const model::fn by_bcd = model::residual(sa, model::of(divisor));
+        const model::Fn by_bcd = model::residual(sa, test::to_reference(divisor));
         if (divisor.size() > 1) check(frac(a, divisor), by_bcd, "a / (b + c + d)");
         const poly divisor2 = oplus(divisor, b);  // the same value, another representation
         if (divisor2.size() > 1) check(frac(a, divisor2), by_bcd, "a / (b + c + d + b)");
@@ -725,6 +605,6 @@ TEST(PolyModel, RandomOperationsAgreeWithTheModel) {
         // A residual flagged 2 as an operand of every other operation.
         check(oplus(rq, c), pointwise(by_q, vc, true), "(a / q) + c");
         check(inf(c, rq), pointwise(vc, by_q, false), "c ^ (a / q)");
-        check(otimes(rq, c), model::value(model::times(model::of(rq_simple), sc)), "(a / q) * c");
+        check(otimes(rq, c), model::value(model::times(test::to_reference(rq_simple), sc)), "(a / q) * c");
     }
 }

@@ -19,7 +19,7 @@ constexpr Val lo = -40;   // compared windows
 constexpr Val hi = 200;
 constexpr Val margin = 60;  // inputs are sampled past hi by this much
 
-Dater S(const Series& s) { return sample(s, lo, hi + margin); }
+Dater sampled(const Series& s) { return sample(s, lo, hi + margin); }
 
 bool below(const Dater& a, const Dater& b, Val from, Val to) { return diff(inf(a, b), a, from, to).empty(); }
 
@@ -113,12 +113,12 @@ TEST(Reference, DaterConventions) {
 
 TEST(Reference, LatticeAndProductLaws) {
     std::mt19937_64 rng(2);
-    const Dater e = S({.q = {{0, 0}}});
-    const Dater zero = S({});
+    const Dater e = sampled({.q = {{0, 0}}});
+    const Dater zero = sampled({});
     for (int t = 0; t < 80; ++t) {
         const Series sa = random_series(rng), sb = random_series(rng), sc = random_series(rng);
         SCOPED_TRACE(to_string(sa) + "\n" + to_string(sb) + "\n" + to_string(sc));
-        const Dater a = S(sa), b = S(sb), c = S(sc);
+        const Dater a = sampled(sa), b = sampled(sb), c = sampled(sc);
         EXPECT_EQ(diff(oplus(a, b), oplus(b, a), lo, hi), "");
         EXPECT_EQ(diff(inf(a, b), inf(b, a), lo, hi), "");
         EXPECT_EQ(diff(oplus(a, a), a, lo, hi), "");
@@ -154,7 +154,7 @@ TEST(Reference, ProductMatchesPairwiseMonomialProducts) {
                 Val& slot = best[static_cast<std::size_t>(std::max<Val>(m.g, -41) + 41)];
                 slot = std::max(slot, m.d);
             }
-        const Dater p = otimes(S(sa), S(sb));
+        const Dater p = otimes(sampled(sa), sampled(sb));
         Val running = best[0];
         for (Val k = -40; k <= until - 12; ++k) {
             running = std::max(running, best[static_cast<std::size_t>(k + 41)]);
@@ -165,11 +165,11 @@ TEST(Reference, ProductMatchesPairwiseMonomialProducts) {
 
 TEST(Reference, StarIsTheLeastFixedPoint) {
     std::mt19937_64 rng(4);
-    const Dater e = S({.q = {{0, 0}}});
+    const Dater e = sampled({.q = {{0, 0}}});
     for (int t = 0; t < 120; ++t) {
         const Series ss = random_series(rng, {.causal = true});
         SCOPED_TRACE(to_string(ss));
-        const Dater s = S(ss);
+        const Dater s = sampled(ss);
         const Dater x = star(s);
         EXPECT_EQ(diff(x, oplus(e, otimes(s, x)), lo, hi), "");
         EXPECT_EQ(diff(otimes(x, x), x, lo, hi), "");
@@ -185,10 +185,10 @@ TEST(Reference, StarIsTheLeastFixedPoint) {
         }
         EXPECT_EQ(diff(sum, x, -5, 30), "");
     }
-    EXPECT_EQ(diff(star(S({.q = {{0, 2}}})), S({.q = {{0, pos_inf}}}), lo, hi), "");
-    EXPECT_EQ(diff(star(S({.q = {{neg_inf, pos_inf}}})), S({.q = {{neg_inf, pos_inf}}}), lo, hi), "");
-    EXPECT_EQ(diff(star(S({.q = {{0, 0}}, .r = {2, 3}})), S({.q = {{0, 0}}, .r = {2, 3}}), lo, hi), "");
-    EXPECT_THROW(star(S({.q = {{-1, 0}}})), std::domain_error);
+    EXPECT_EQ(diff(star(sampled({.q = {{0, 2}}})), sampled({.q = {{0, pos_inf}}}), lo, hi), "");
+    EXPECT_EQ(diff(star(sampled({.q = {{neg_inf, pos_inf}}})), sampled({.q = {{neg_inf, pos_inf}}}), lo, hi), "");
+    EXPECT_EQ(diff(star(sampled({.q = {{0, 0}}, .r = {2, 3}})), sampled({.q = {{0, 0}}, .r = {2, 3}}), lo, hi), "");
+    EXPECT_THROW(star(sampled({.q = {{-1, 0}}})), std::domain_error);
 }
 
 TEST(Reference, ResiduationIsTheGreatestSolution) {
@@ -196,7 +196,7 @@ TEST(Reference, ResiduationIsTheGreatestSolution) {
     for (int t = 0; t < 150; ++t) {
         const Series sa = random_series(rng), sb = random_series(rng);
         SCOPED_TRACE(to_string(sa) + "\n" + to_string(sb));
-        const Dater a = S(sa), b = S(sb);
+        const Dater a = sampled(sa), b = sampled(sb);
         const Dater x = frac(b, a, lo, hi);
         if (x.left && *a.left == neg_inf) {
             EXPECT_TRUE(below(otimes(x, a), b, lo, 150)) << to_string(otimes(x, a), lo, 150);
@@ -215,14 +215,14 @@ TEST(Reference, ResiduationIsTheGreatestSolution) {
             EXPECT_FALSE(more_fits) << "x(" << k << ") = " << y << " is not the greatest";
         }
         // Dividing by e gives b back; dividing by a monomial shifts.
-        EXPECT_EQ(diff(frac(b, S({.q = {{0, 0}}}), lo, hi), b, lo, hi), "");
+        EXPECT_EQ(diff(frac(b, sampled({.q = {{0, 0}}}), lo, hi), b, lo, hi), "");
     }
-    const Dater s11 = S({.q = {{0, 0}}, .r = {1, 1}}), s12 = S({.q = {{0, 0}}, .r = {1, 2}});
+    const Dater s11 = sampled({.q = {{0, 0}}, .r = {1, 1}}), s12 = sampled({.q = {{0, 0}}, .r = {1, 2}});
     EXPECT_EQ(diff(frac(s12, s11, lo, hi), s12, lo, hi), "");
-    EXPECT_EQ(diff(frac(s11, s12, lo, hi), S({}), lo, hi), "");
-    EXPECT_EQ(diff(frac(s11, S({.q = {{1, 1}}}), lo, hi), S({.q = {{-1, -1}}, .r = {1, 1}}), lo, hi), "");
-    EXPECT_EQ(diff(frac(s11, S({}), lo, hi), S({.q = {{neg_inf, pos_inf}}}), lo, hi), "");
-    EXPECT_EQ(diff(frac(S({}), s11, lo, hi), S({}), lo, hi), "");
+    EXPECT_EQ(diff(frac(s11, s12, lo, hi), sampled({}), lo, hi), "");
+    EXPECT_EQ(diff(frac(s11, sampled({.q = {{1, 1}}}), lo, hi), sampled({.q = {{-1, -1}}, .r = {1, 1}}), lo, hi), "");
+    EXPECT_EQ(diff(frac(s11, sampled({}), lo, hi), sampled({.q = {{neg_inf, pos_inf}}}), lo, hi), "");
+    EXPECT_EQ(diff(frac(sampled({}), s11, lo, hi), sampled({}), lo, hi), "");
 }
 
 TEST(Reference, CausalProjectionIsTheGreatestCausalSeriesBelow) {
@@ -230,7 +230,7 @@ TEST(Reference, CausalProjectionIsTheGreatestCausalSeriesBelow) {
     for (int t = 0; t < 300; ++t) {
         const Series ss = random_series(rng);
         SCOPED_TRACE(to_string(ss));
-        const Dater s = S(ss), c = prcaus(s);
+        const Dater s = sampled(ss), c = prcaus(s);
         EXPECT_TRUE(below(c, s, lo, hi));
         // c is causal, and every causal monomial γ^g δ^d ≼ s (g, d ≥ 0, d ≤ s(g)) is ≼ c.
         for (Val k = lo; k <= hi; ++k) {
@@ -243,9 +243,9 @@ TEST(Reference, CausalProjectionIsTheGreatestCausalSeriesBelow) {
         }
         EXPECT_EQ(diff(prcaus(c), c, lo, hi), "");
     }
-    EXPECT_EQ(diff(prcaus(S({.p = {{-4, 1}}, .q = {{-2, 3}}, .r = {1, 1}})),
-                   S({.q = {{0, 5}}, .r = {1, 1}}), lo, hi), "");
-    EXPECT_EQ(diff(prcaus(S({.q = {{neg_inf, pos_inf}}})), S({.q = {{0, pos_inf}}}), lo, hi), "");
+    EXPECT_EQ(diff(prcaus(sampled({.p = {{-4, 1}}, .q = {{-2, 3}}, .r = {1, 1}})),
+                   sampled({.q = {{0, 5}}, .r = {1, 1}}), lo, hi), "");
+    EXPECT_EQ(diff(prcaus(sampled({.q = {{neg_inf, pos_inf}}})), sampled({.q = {{0, pos_inf}}}), lo, hi), "");
 }
 
 // The bridge to the engine: exponents and sentinels both ways, and an input brought to
@@ -265,6 +265,6 @@ TEST(EngineBridge, ConversionsAndCanonicalFormKeepTheValue) {
         SCOPED_TRACE(to_string(in));
         const series s = test::to_engine(in);
         EXPECT_TRUE(s.canonical());
-        EXPECT_SAME_VALUE(s, S(in), lo, hi);
+        EXPECT_SAME_VALUE(s, sampled(in), lo, hi);
     }
 }

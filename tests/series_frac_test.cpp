@@ -29,32 +29,25 @@ using namespace quorvane::test;
 constexpr test::window w{-80, 330, -60, 260};
 constexpr reference::Val lo = w.lo, hi = w.hi;
 using input = test::drawn;
-const gd inf_d(0, plus_inf);
-
-// m ⊗ s, exactly, for a canonical s.
-series shifted(const series& s, const gd& m) {
-    return series(otimes(s.p(), m), otimes(s.q(), m), s.r());
-}
-
 
 }  // namespace
 
 TEST(SeriesFrac, ByMonomial) {
-    const series per11 = S({}, {{0, 0}}, {1, 1});
-    const series s = S({{0, 1}}, {{2, 3}}, {1, 2});
+    const series per11 = series_of({}, {{0, 0}}, {1, 1});
+    const series s = series_of({{0, 1}}, {{2, 3}}, {1, 2});
     struct {
         const char* name;
         series s;
         gd m;
         series want;
     } cases[] = {
-        {"shift", s, gd(1, 1), S({{-1, 0}}, {{1, 2}}, {1, 2})},
-        {"negative shift", per11, gd(-3, 2), S({}, {{3, -2}}, {1, 1})},
+        {"shift", s, gd(1, 1), series_of({{-1, 0}}, {{1, 2}}, {1, 2})},
+        {"negative shift", per11, gd(-3, 2), series_of({}, {{3, -2}}, {1, 1})},
         {"by epsilon", s, gd(), series::top()},
         {"by top", s, gd::top(), series::zero()},
         {"zero by epsilon", series::zero(), gd(), series::top()},
         {"zero by e", series::zero(), gd(0, 0), series::zero()},
-        {"saturated", S({}, {{2, plus_inf}}, inf_d), gd(1, 5), S({}, {{1, plus_inf}}, inf_d)},
+        {"saturated", series_of({}, {{2, plus_inf}}, sat), gd(1, 5), series_of({}, {{1, plus_inf}}, sat)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,11 +56,11 @@ TEST(SeriesFrac, ByMonomial) {
         EXPECT_EQ(show(got), show(c.want));
     }
     // The operand is used as stored: a series flagged 0 stays so.
-    const series raw_s = series::from_fields(P({{0, 0}}), P({{2, 2}}), gd(2, 2), 0);
+    const series raw_s = series::from_fields(poly_of({{0, 0}}), poly_of({{2, 2}}), gd(2, 2), 0);
     const series got = frac(raw_s, gd(1, 1));
     EXPECT_EQ(raw_s.canonical(), 0);
-    EXPECT_EQ(w.diff(got, reference::frac(w.sample(S({{0, 0}}, {{2, 2}}, {2, 2})),
-                                             w.sample(series(P({{1, 1}}))), lo, hi)),
+    EXPECT_EQ(w.diff(got, reference::frac(w.sample(series_of({{0, 0}}, {{2, 2}}, {2, 2})),
+                                             w.sample(series(poly_of({{1, 1}}))), lo, hi)),
               "");
 }
 
@@ -94,10 +87,10 @@ TEST(SeriesFrac, ByMonomialWithInfiniteExponents) {
 }
 
 TEST(SeriesFrac, EdgeCases) {
-    const series per11 = S({}, {{0, 0}}, {1, 1});
-    const series per12 = S({}, {{0, 0}}, {1, 2});
-    const series poly_s = S({{3, 7}}, {{5, 9}}, {0, 0});
-    const series sat2 = S({}, {{2, plus_inf}}, inf_d);
+    const series per11 = series_of({}, {{0, 0}}, {1, 1});
+    const series per12 = series_of({}, {{0, 0}}, {1, 2});
+    const series poly_s = series_of({{3, 7}}, {{5, 9}}, {0, 0});
+    const series sat2 = series_of({}, {{2, plus_inf}}, sat);
     struct {
         const char* name;
         series a, b;
@@ -111,11 +104,11 @@ TEST(SeriesFrac, EdgeCases) {
         {"polynomial by periodic", poly_s, per11, series::zero()},
         {"polynomial by saturated", poly_s, sat2, series::zero()},
         {"periodic by saturated", per11, sat2, series::zero()},
-        {"two polynomials", poly_s, S({}, {{1, 2}}, {0, 0}), S({{2, 5}}, {{4, 7}}, {0, 0})},
-        {"periodic by a monomial", per11, S({}, {{1, 1}}, {0, 0}), S({}, {{-1, -1}}, {1, 1})},
+        {"two polynomials", poly_s, series_of({}, {{1, 2}}, {0, 0}), series_of({{2, 5}}, {{4, 7}}, {0, 0})},
+        {"periodic by a monomial", per11, series_of({}, {{1, 1}}, {0, 0}), series_of({}, {{-1, -1}}, {1, 1})},
         {"steeper divisor", per11, per12, series::zero()},
         {"flatter divisor", per12, per11, per12},
-        {"saturated by periodic", sat2, per11, S({}, {{2, plus_inf}}, inf_d)},
+        {"saturated by periodic", sat2, per11, series_of({}, {{2, plus_inf}}, sat)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,8 +119,8 @@ TEST(SeriesFrac, EdgeCases) {
 }
 
 TEST(SeriesFrac, OperandsFlaggedZeroAreCanonizedInPlace) {
-    const series a = series::from_fields(P({{0, 0}}), P({{2, 2}}), gd(2, 2), 0);
-    const series b = series::from_fields(poly(), P({{0, 0}}), gd(1, 1), 0);
+    const series a = series::from_fields(poly_of({{0, 0}}), poly_of({{2, 2}}), gd(2, 2), 0);
+    const series b = series::from_fields(poly(), poly_of({{0, 0}}), gd(1, 1), 0);
     (void)frac(a, b);
     EXPECT_EQ(a.canonical(), 1);
     EXPECT_EQ(b.canonical(), 1);
@@ -136,79 +129,65 @@ TEST(SeriesFrac, OperandsFlaggedZeroAreCanonizedInPlace) {
 // The strongest test: every shape of dividend and divisor, causal or not, against the
 // reference residuation of the raw inputs.
 TEST(SeriesFrac, RandomAgainstReference) {
-    std::mt19937_64 rng(20261221);
-    for (int n = 0; n < 3000; ++n) {
-        const input a = w.draw(rng), b = w.draw(rng);
-        SCOPED_TRACE(a.text + "  /  " + b.text);
+    for_random_pairs(w, pairs::any, 20261221, 3000, "  /  ", [&](const input& a, const input& b) {
         const series x = frac(a.s, b.s);
         ASSERT_TRUE(x.has_canonical_shape()) << show(x);
         ASSERT_EQ(x.canonical(), 1);
         ASSERT_EQ(w.diff(x, reference::frac(a.dater, b.dater, lo, hi)), "") << show(x);
-    }
+    });
 }
 
 // x ⊗ b ≼ a exactly when x ≼ a ◦/ b, for random x: the engine's residuation is a
 // solution and every solution lies below it.
 TEST(SeriesFrac, GaloisProperty) {
-    std::mt19937_64 rng(4242);
-    for (int n = 0; n < 1000; ++n) {
-        const input a = w.draw(rng), b = w.draw(rng);
+    for_random_pairs(w, pairs::any, 4242, 1000, "  /  ", [&](const input& a, const input& b, const trial& t) {
         const series x = frac(a.s, b.s);
         const auto dx = w.sample(x);
-        SCOPED_TRACE(a.text + "  /  " + b.text + " = " + show(x));
+        SCOPED_TRACE(" = " + show(x));
         ASSERT_TRUE(w.below(reference::otimes(dx, b.dater), a.dater));
-        for (int t = 0; t < 4; ++t) {
-            const input y = w.draw(rng);
+        for (int k = 0; k < 4; ++k) {
+            const input y = w.draw(t.rng);
             ASSERT_EQ(w.below(reference::otimes(y.dater, b.dater), a.dater), w.below(y.dater, dx)) << y.text;
         }
-    }
+    });
 }
 
 TEST(SeriesFrac, WidePeriodsAgainstReference) {
-    std::mt19937_64 rng(32);
+    constexpr window wide_w{-200, 900, -150, 700};
     reference::RandomOptions wide;
     wide.max_exp = 30;
     wide.max_nu = 9;
     wide.max_tau = 13;
     wide.max_monomials = 5;
-    for (int n = 0; n < 200; ++n) {
-        const reference::Series ia = reference::random_series(rng, wide);
-        const reference::Series ib = reference::random_series(rng, wide);
-        SCOPED_TRACE(reference::to_string(ia) + "  /  " + reference::to_string(ib));
-        const series a(to_engine(ia.p), to_engine(ia.q), gd(to_engine(ia.r.g), to_engine(ia.r.d)));
-        const series b(to_engine(ib.p), to_engine(ib.q), gd(to_engine(ib.r.g), to_engine(ib.r.d)));
-        const series got = frac(a, b);
+    for_random_pairs(wide_w, wide, 32, 200, "  /  ", [&](const input& a, const input& b) {
+        const series got = frac(a.s, b.s);
         ASSERT_TRUE(got.has_canonical_shape()) << show(got);
-        const auto want = reference::frac(reference::sample(ia, -200, 900),
-                                          reference::sample(ib, -200, 900), -200, 900);
-        ASSERT_EQ(reference::diff(reference::sample(to_reference(got), -200, 900), want, -150, 700), "")
-            << show(got);
-    }
+        ASSERT_EQ(wide_w.diff(got, reference::frac(a.dater, b.dater, wide_w.lo, wide_w.hi)), "") << show(got);
+    });
 }
 
 // Near the sentinels: (m ⊗ a) ◦/ (m2 ⊗ b) = m ⊗ m2^(−1) ⊗ (a ◦/ b) for large shifts, or a
 // clear error when an exponent would leave the 32-bit range; never another value.
 TEST(SeriesFrac, ShiftedNearTheLimits) {
-    std::mt19937_64 rng(3);
     std::uniform_int_distribution<int> off(0, 60);
     const int big = plus_inf - 40;
     int exact = 0;
-    for (int n = 0; n < 10000; ++n) {
-        const input a = w.draw(rng), b = w.draw(rng);
+    for_random_pairs(w, pairs::any, 3, 10000, "  /  ", [&](const input& a, const input& b, const trial& t) {
+        const int n = t.round;
+        std::mt19937_64& rng = t.rng;
         const gd m(n % 2 ? big - off(rng) : -big + off(rng), n % 3 ? big - off(rng) : -big + off(rng));
         const gd m2(n % 5 ? big - off(rng) : -big + off(rng), n % 7 ? -big + off(rng) : big - off(rng));
-        SCOPED_TRACE(a.text + "  /  " + b.text + "  shifted by " + show(m.g) + "," + show(m.d) +
-                     " and " + show(m2.g) + "," + show(m2.d));
+        SCOPED_TRACE("shifted by " + show(m.g) + "," + show(m.d) + " and " + show(m2.g) + "," + show(m2.d));
         const series small = frac(a.s, b.s);
-        try {
-            const series got = frac(shifted(a.s, m), shifted(b.s, m2));
-            const series want = shifted(shifted(small, m), gd(-m2.g, -m2.d));
-            ASSERT_EQ(show(got), show(want));
-            ++exact;
-        } catch (const taille_incorrecte& e) {
-            ASSERT_EQ(e.code, 2);
-        }
-    }
+        ASSERT_TRUE(returns_or_raises<taille_incorrecte>(
+            [&] {
+                const series got = frac(shifted(a.s, m), shifted(b.s, m2));
+                const series want = shifted(shifted(small, m), gd(-m2.g, -m2.d));
+                ASSERT_EQ(show(got), show(want));
+                ++exact;
+            },
+            size_code::exponent_range));
+    });
     EXPECT_GT(exact, 4000);
 }
 
@@ -216,40 +195,32 @@ TEST(SeriesFrac, ShiftedNearTheLimits) {
 // the whole span, thousands of monomials long (checked against the reference), and beyond
 // the polynomial limit a clear error, quickly.
 TEST(SeriesFrac, SaturatedOverALongSpan) {
-    const series b = S({}, {{0, 0}}, {1, 1});
-    const series a(P({{0, 0}, {3000, plus_inf}}));
+    const series b = series_of({}, {{0, 0}}, {1, 1});
+    const series a(poly_of({{0, 0}, {3000, plus_inf}}));
     const series x = frac(a, b);
     ASSERT_TRUE(x.has_canonical_shape());
     const auto want = reference::frac(reference::sample(to_reference(a), -100, 3400),
                                       reference::sample(to_reference(b), -100, 3400), -100, 3400);
     EXPECT_EQ(reference::diff(reference::sample(to_reference(x), -100, 3400), want, -50, 3300), "");
     EXPECT_EQ(x.p().size(), 3000u);
-    const series far(P({{0, 0}, {1000000000, plus_inf}}));
-    try {
-        (void)frac(far, b);
-        ADD_FAILURE() << "a staircase of 10^9 monomials";
-    } catch (const mem_limite& e) {
-        EXPECT_EQ(e.code, 0);
-    }
+    const series far(poly_of({{0, 0}, {1000000000, plus_inf}}));
+    EXPECT_ENGINE_ERROR((void)frac(far, b), mem_limite, memory_code::size_limit) << "a staircase of 10^9 monomials";
 }
 
 TEST(SeriesFrac, LongTransients) {
     // The dividend's transient spans thousands of periods of the divisor; the result
     // is γ^0 δ^(1−n) (γδ)*, found by doubling the shifts rather than one at a time.
-    const series b = S({}, {{0, 0}}, {1, 1});
-    const series a = S({{0, 0}}, {{20000, 1}}, {1, 1});
-    EXPECT_EQ(show(frac(a, b)), show(S({}, {{0, -19999}}, {1, 1})));
+    const series b = series_of({}, {{0, 0}}, {1, 1});
+    const series a = series_of({{0, 0}}, {{20000, 1}}, {1, 1});
+    EXPECT_EQ(show(frac(a, b)), show(series_of({}, {{0, -19999}}, {1, 1})));
     // A transient spanning 10^9 in dates but two events: only its span in events, in
     // periods of the divisor, counts for the shifts of the whole dividend.
-    const series tall = S({{0, 0}, {1, 1000000000}}, {{2, 1000000001}}, {1, 1});
+    const series tall = series_of({{0, 0}, {1, 1000000000}}, {{2, 1000000001}}, {1, 1});
     EXPECT_EQ(show(frac(tall, b)), show(tall));
     // At 10^9 periods an intermediate lower bound would need more monomials than a
     // polynomial holds: a clear error, not a hang.
-    const series far = S({{0, 0}}, {{1000000000, 1}}, {1, 1});
-    try {
-        const series x = frac(far, b);
-        EXPECT_EQ(show(x), show(S({}, {{0, -999999999}}, {1, 1})));
-    } catch (const mem_limite& e) {
-        EXPECT_EQ(e.code, 0);
-    }
+    const series far = series_of({{0, 0}}, {{1000000000, 1}}, {1, 1});
+    EXPECT_TRUE(returns_or_raises<mem_limite>(
+        [&] { EXPECT_EQ(show(frac(far, b)), show(series_of({}, {{0, -999999999}}, {1, 1}))); },
+        memory_code::size_limit));
 }

@@ -30,12 +30,6 @@ using namespace quorvane::test;
 constexpr test::window w{-80, 480, -60, 400};
 constexpr reference::Val lo = w.lo, hi = w.hi;
 using input = test::drawn;
-const gd inf_d(0, plus_inf);  // γ^0 δ^+∞, the period of a saturated polynomial
-
-// m ⊗ s, exactly, for a canonical s.
-series shifted(const series& s, const gd& m) {
-    return series(otimes(s.p(), m), otimes(s.q(), m), s.r());
-}
 
 struct inf_case {
     const char* name;
@@ -46,21 +40,21 @@ struct inf_case {
 }  // namespace
 
 TEST(SeriesInf, EdgeCases) {
-    const series per11 = S({}, {{0, 0}}, {1, 1});
+    const series per11 = series_of({}, {{0, 0}}, {1, 1});
     const inf_case cases[] = {
         {"zero first", series::zero(), per11, series::zero()},
         {"zero second", per11, series::zero(), series::zero()},
         {"top first", series::top(), per11, per11},
         {"top second", per11, series::top(), per11},
-        {"two saturated", S({}, {{2, plus_inf}}, inf_d), S({}, {{5, plus_inf}}, inf_d),
-         S({}, {{5, plus_inf}}, inf_d)},
-        {"saturated and polynomial", S({}, {{2, plus_inf}}, inf_d), S({}, {{1, 3}}, {0, 0}),
-         S({}, {{2, 3}}, {0, 0})},
+        {"two saturated", series_of({}, {{2, plus_inf}}, sat), series_of({}, {{5, plus_inf}}, sat),
+         series_of({}, {{5, plus_inf}}, sat)},
+        {"saturated and polynomial", series_of({}, {{2, plus_inf}}, sat), series_of({}, {{1, 3}}, {0, 0}),
+         series_of({}, {{2, 3}}, {0, 0})},
         // Equal rates: c = (2, 2), E = 2, R = 1; Q = {e, γδ} under (2, 2) is (γδ)*.
-        {"equal rates", per11, S({}, {{0, 1}}, {2, 2}), per11},
+        {"equal rates", per11, series_of({}, {{0, 1}}, {2, 2}), per11},
         // Different rates: A = (γδ)*, N = 2, Den = 1, K = 2.
-        {"different rates", per11, S({}, {{0, 0}}, {1, 2}), per11},
-        {"different rates swapped", S({}, {{0, 0}}, {1, 2}), per11, per11},
+        {"different rates", per11, series_of({}, {{0, 0}}, {1, 2}), per11},
+        {"different rates swapped", series_of({}, {{0, 0}}, {1, 2}), per11, per11},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,8 +66,8 @@ TEST(SeriesInf, EdgeCases) {
 }
 
 TEST(SeriesInf, WithPolynomial) {
-    const series per11 = S({}, {{0, 0}}, {1, 1});
-    const series sat2 = S({}, {{2, plus_inf}}, inf_d);
+    const series per11 = series_of({}, {{0, 0}}, {1, 1});
+    const series sat2 = series_of({}, {{2, plus_inf}}, sat);
     struct {
         const char* name;
         series s;
@@ -82,13 +76,13 @@ TEST(SeriesInf, WithPolynomial) {
     } cases[] = {
         {"empty polynomial", per11, poly(), series::zero()},
         {"top polynomial", per11, poly(gd::top()), per11},
-        {"top series", series::top(), P({{1, 2}, {3, 5}}), S({{1, 2}}, {{3, 5}}, {0, 0})},
-        {"saturated against saturated", sat2, P({{4, plus_inf}}), S({}, {{4, plus_inf}}, inf_d)},
+        {"top series", series::top(), poly_of({{1, 2}, {3, 5}}), series_of({{1, 2}}, {{3, 5}}, {0, 0})},
+        {"saturated against saturated", sat2, poly_of({{4, plus_inf}}), series_of({}, {{4, plus_inf}}, sat)},
         // Saturated P: the periods from the third on lie below γ^3 δ^+∞.
-        {"saturated P", per11, P({{0, 5}, {3, plus_inf}}), per11},
+        {"saturated P", per11, poly_of({{0, 5}, {3, plus_inf}}), per11},
         // Finite P: a polynomial result, the periods cut at P's last date.
-        {"finite P", per11, P({{1, 4}}), S({}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, {0, 0})},
-        {"P raw", per11, raw_poly({{4, 2}, {1, 4}, {2, 0}}), S({}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, {0, 0})},
+        {"finite P", per11, poly_of({{1, 4}}), series_of({}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, {0, 0})},
+        {"P raw", per11, raw_poly({{4, 2}, {1, 4}, {2, 0}}), series_of({}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, {0, 0})},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,9 +99,9 @@ TEST(SeriesInf, WithPolynomial) {
 }
 
 TEST(SeriesInf, OperandsFlaggedZeroAreCanonizedInPlace) {
-    poly p = P({{0, 0}}), q = P({{2, 2}});
+    poly p = poly_of({{0, 0}}), q = poly_of({{2, 2}});
     const series a = series::from_fields(p, q, gd(2, 2), 0);  // (γ²δ²)*-ish, not canonical
-    const series b = S({}, {{0, 0}}, {1, 1});
+    const series b = series_of({}, {{0, 0}}, {1, 1});
     const series got = inf(a, b);
     EXPECT_EQ(a.canonical(), 1);
     EXPECT_TRUE(a.has_canonical_shape());
@@ -117,16 +111,13 @@ TEST(SeriesInf, OperandsFlaggedZeroAreCanonizedInPlace) {
 // The strongest test: random operands of every shape, compared with the pointwise
 // minimum of the reference daters of the raw inputs, in both operand orders.
 TEST(SeriesInf, RandomAgainstReference) {
-    std::mt19937_64 rng(20261220);
-    for (int n = 0; n < 6000; ++n) {
-        const input a = w.draw(rng), b = w.draw(rng);
-        SCOPED_TRACE(a.text + "  ^  " + b.text);
+    for_random_pairs(w, pairs::any, 20261220, 6000, "  ^  ", [&](const input& a, const input& b) {
         const series got = inf(a.s, b.s);
         ASSERT_TRUE(got.has_canonical_shape()) << show(got);
         ASSERT_EQ(got.canonical(), 1);
         ASSERT_EQ(w.diff(got, reference::inf(a.dater, b.dater)), "") << show(got);
         ASSERT_EQ(show(inf(b.s, a.s)), show(got));
-    }
+    });
 }
 
 TEST(SeriesInf, RandomWithPolynomialAgainstReference) {
@@ -151,76 +142,68 @@ TEST(SeriesInf, RandomWithPolynomialAgainstReference) {
 
 // The lower bound is the greatest series below both: every random x ≼ a and ≼ b is ≼ it.
 TEST(SeriesInf, GreatestLowerBound) {
-    std::mt19937_64 rng(99);
-    for (int n = 0; n < 1500; ++n) {
-        const input a = w.draw(rng), b = w.draw(rng), x = w.draw(rng);
+    for_random_pairs(w, pairs::any, 99, 1500, " ^ ", [&](const input& a, const input& b, const trial& t) {
+        const input x = w.draw(t.rng);
         const auto dm = w.sample(inf(a.s, b.s));
         const bool below_both = w.below(x.dater, a.dater) && w.below(x.dater, b.dater);
-        ASSERT_EQ(below_both, w.below(x.dater, dm)) << a.text << " ^ " << b.text << " x " << x.text;
-    }
+        ASSERT_EQ(below_both, w.below(x.dater, dm)) << "x " << x.text;
+    });
 }
 
 // Longer periods, larger exponents and longer patterns than the default inputs, so that
 // the bounds of the different-rate case span many periods, on a wider window.
 TEST(SeriesInf, WidePeriodsAgainstReference) {
-    std::mt19937_64 rng(31);
+    constexpr window wide_w{-300, 3000, -250, 2800};
     reference::RandomOptions wide;
     wide.max_exp = 40;
     wide.max_nu = 17;
     wide.max_tau = 23;
     wide.max_monomials = 6;
-    for (int n = 0; n < 2000; ++n) {
-        const reference::Series ia = reference::random_series(rng, wide);
-        const reference::Series ib = reference::random_series(rng, wide);
-        SCOPED_TRACE(reference::to_string(ia) + "  ^  " + reference::to_string(ib));
-        const series a(to_engine(ia.p), to_engine(ia.q), gd(to_engine(ia.r.g), to_engine(ia.r.d)));
-        const series b(to_engine(ib.p), to_engine(ib.q), gd(to_engine(ib.r.g), to_engine(ib.r.d)));
-        const series got = inf(a, b);
+    for_random_pairs(wide_w, wide, 31, 2000, "  ^  ", [&](const input& a, const input& b) {
+        const series got = inf(a.s, b.s);
         ASSERT_TRUE(got.has_canonical_shape()) << show(got);
-        const auto want = reference::inf(reference::sample(ia, -300, 3000), reference::sample(ib, -300, 3000));
-        ASSERT_EQ(reference::diff(reference::sample(to_reference(got), -300, 3000), want, -250, 2800), "")
-            << show(got);
-    }
+        ASSERT_EQ(wide_w.diff(got, reference::inf(a.dater, b.dater)), "") << show(got);
+    });
 }
 
 // Near the sentinels: the lower bound of operands shifted by a large monomial is the
 // shifted lower bound, or a clear error when an exponent would leave the 32-bit range;
 // never another value.
 TEST(SeriesInf, ShiftedNearTheLimits) {
-    std::mt19937_64 rng(3);
     std::uniform_int_distribution<int> off(0, 60);
     const int big = plus_inf - 40;
     int exact = 0;
-    for (int n = 0; n < 10000; ++n) {
-        const input a = w.draw(rng), b = w.draw(rng);
+    for_random_pairs(w, pairs::any, 3, 10000, "  ^  ", [&](const input& a, const input& b, const trial& t) {
+        const int n = t.round;
+        std::mt19937_64& rng = t.rng;
         const gd m(n % 2 ? big - off(rng) : -big + off(rng), n % 3 ? big - off(rng) : -big + off(rng));
-        SCOPED_TRACE(a.text + "  ^  " + b.text + "  shifted by " + show(m.g) + "," + show(m.d));
+        SCOPED_TRACE("shifted by " + show(m.g) + "," + show(m.d));
         const series small = inf(a.s, b.s);
-        try {
-            const series got = inf(shifted(a.s, m), shifted(b.s, m));
-            ASSERT_EQ(show(got), show(shifted(small, m)));
-            ++exact;
-        } catch (const taille_incorrecte& e) {
-            ASSERT_EQ(e.code, 2);
-        }
-    }
+        ASSERT_TRUE(returns_or_raises<taille_incorrecte>(
+            [&] {
+                const series got = inf(shifted(a.s, m), shifted(b.s, m));
+                ASSERT_EQ(show(got), show(shifted(small, m)));
+                ++exact;
+            },
+            size_code::exponent_range));
+    });
     EXPECT_GT(exact, 5000);
 }
 
 TEST(SeriesInf, LargeOffsetsStayCheap) {
     // Patterns far apart with equal rates: one bound per pair of monomials, whatever the
     // distance between them.
-    const series a = S({}, {{0, 0}}, {1, 1});
-    const series b = S({}, {{1000000, 2000000}}, {1, 1});
+    const series a = series_of({}, {{0, 0}}, {1, 1});
+    const series b = series_of({}, {{1000000, 2000000}}, {1, 1});
     const series got = inf(a, b);
-    EXPECT_EQ(show(got), show(S({}, {{1000000, 1000000}}, {1, 1})));
+    EXPECT_EQ(show(got), show(series_of({}, {{1000000, 1000000}}, {1, 1})));
 }
 
 // Periods of equal rate whose common period holds 601 · 600 pairs of unrolled monomials:
 // the bound is taken from the corners of one common period instead.
 TEST(SeriesInf, LongCommonPeriod) {
-    const series a = S({}, {{0, 5}}, {600, 600});
-    const series b = S({}, {{3, 0}}, {601, 601});
+    const series a = series_of({}, {{0, 5}}, {600, 600});
+    const series b = series_of({}, {{3, 0}}, {601, 601});
     const series got = inf(a, b);
     ASSERT_TRUE(got.has_canonical_shape());
     // Over two common periods, every eleventh event (11 is prime to both periods, so
@@ -235,33 +218,27 @@ TEST(SeriesInf, LongCommonPeriod) {
 TEST(SeriesInf, SparsePolynomialStaysCheap) {
     // P's two monomials 1.9·10^9 events apart: only the periods next to each of them
     // count, not the 0.95·10^9 periods between.
-    const series steep = S({}, {{0, 0}}, {1, 2});
-    const poly P = test::P({{0, 0}, {1900000000, 1900000000}});
+    const series steep = series_of({}, {{0, 0}}, {1, 2});
+    const poly P = test::poly_of({{0, 0}, {1900000000, 1900000000}});
     EXPECT_EQ(show(inf(steep, P)), show(series(P)));
     // The same polynomial as the transient part of a flatter series.
-    const series flat = S({{0, 0}, {1900000000, 1900000000}}, {{2000000000, 2000000001}}, {1, 1});
+    const series flat = series_of({{0, 0}, {1900000000, 1900000000}}, {{2000000000, 2000000001}}, {1, 1});
     EXPECT_EQ(show(inf(flat, steep)), show(flat));
     // A transient far above the other operand's pattern: its lower bound with that
     // pattern is dominated by the two periodic parts from the first operand's pattern on.
-    const series high = S({{0, 0}, {1000000000, 1500000000}}, {{1000000001, 1500000001}}, {1, 1});
-    const series diagonal = S({}, {{0, 0}}, {1, 1});
-    EXPECT_EQ(show(inf(high, diagonal)), show(S({{0, 0}}, {{1000000000, 1000000000}}, {1, 1})));
+    const series high = series_of({{0, 0}, {1000000000, 1500000000}}, {{1000000001, 1500000001}}, {1, 1});
+    const series diagonal = series_of({}, {{0, 0}}, {1, 1});
+    EXPECT_EQ(show(inf(high, diagonal)), show(series_of({{0, 0}}, {{1000000000, 1000000000}}, {1, 1})));
 }
 
 TEST(SeriesInf, BlowUpsAreClearErrors) {
     // A result whose transient needs about 10^9 monomials.
-    const series a = S({}, {{0, 1000000000}}, {1, 1});
-    const series b = S({}, {{0, 0}}, {1, 2});
+    const series a = series_of({}, {{0, 1000000000}}, {1, 1});
+    const series b = series_of({}, {{0, 0}}, {1, 2});
     EXPECT_THROW(inf(a, b), mem_limite);
     // Exponents that leave the 32-bit range.
-    const series c = S({}, {{0, 0}}, {1, 1});
-    const series d = S({}, {{0, 2000000000}}, {1, 1000000});
-    try {
-        (void)inf(c, d);
-        SUCCEED();
-    } catch (const taille_incorrecte& e) {
-        EXPECT_EQ(e.code, 2);
-    } catch (const mem_limite& e) {
-        EXPECT_EQ(e.code, 0);
-    }
+    const series c = series_of({}, {{0, 0}}, {1, 1});
+    const series d = series_of({}, {{0, 2000000000}}, {1, 1000000});
+    const std::string why = engine_error([&] { (void)inf(c, d); });
+    EXPECT_TRUE(why.empty() || why.starts_with("taille_incorrecte 2:") || why.starts_with("mem_limite 0:")) << why;
 }

@@ -19,7 +19,6 @@ using namespace quorvane;
 
 namespace {
 
-constexpr std::int32_t oo = plus_inf;
 
 using namespace quorvane::test;
 
@@ -37,22 +36,22 @@ TEST(SeriesPrcaus, EdgeCases) {
         series want;
     } cases[] = {
         {"zero", series::zero(), series::zero()},
-        {"top", series::top(), series::from_fields(poly(), poly(gd(0, oo)), gd(0, oo), 1)},
-        {"polynomial", S({gd(-3, -1), gd(-1, 2)}, {gd(2, 5)}, gd(0, 0)), S({gd(0, 2)}, {gd(2, 5)}, gd(0, 0))},
-        {"saturated at a negative event", S({gd(-3, 1)}, {gd(-1, oo)}, gd(0, oo)),
-         series::from_fields(poly(), poly(gd(0, oo)), gd(0, oo), 1)},
-        {"causal pattern, transient projected", S({gd(-2, 1), gd(1, 3)}, {gd(3, 6)}, gd(2, 3)),
-         S({gd(0, 1), gd(1, 3)}, {gd(3, 6)}, gd(2, 3))},
-        {"pattern before event 0", S({}, {gd(-5, 0)}, gd(1, 1)), S({}, {gd(0, 5)}, gd(1, 1))},
-        {"pattern at a negative date", S({}, {gd(2, -3)}, gd(1, 1)), S({}, {gd(5, 0)}, gd(1, 1))},
-        {"transient dominated by the shifted pattern", S({gd(-4, 1)}, {gd(-2, 3)}, gd(1, 1)),
-         S({}, {gd(0, 5)}, gd(1, 1))},
+        {"top", series::top(), series::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), 1)},
+        {"polynomial", series_of({gd(-3, -1), gd(-1, 2)}, {gd(2, 5)}, gd(0, 0)), series_of({gd(0, 2)}, {gd(2, 5)}, gd(0, 0))},
+        {"saturated at a negative event", series_of({gd(-3, 1)}, {gd(-1, plus_inf)}, gd(0, plus_inf)),
+         series::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), 1)},
+        {"causal pattern, transient projected", series_of({gd(-2, 1), gd(1, 3)}, {gd(3, 6)}, gd(2, 3)),
+         series_of({gd(0, 1), gd(1, 3)}, {gd(3, 6)}, gd(2, 3))},
+        {"pattern before event 0", series_of({}, {gd(-5, 0)}, gd(1, 1)), series_of({}, {gd(0, 5)}, gd(1, 1))},
+        {"pattern at a negative date", series_of({}, {gd(2, -3)}, gd(1, 1)), series_of({}, {gd(5, 0)}, gd(1, 1))},
+        {"transient dominated by the shifted pattern", series_of({gd(-4, 1)}, {gd(-2, 3)}, gd(1, 1)),
+         series_of({}, {gd(0, 5)}, gd(1, 1))},
         // The transient's γ^-1δ^1 moves to γ^0δ^1, under q[0] = γ^0δ^5: the result is
         // canonized, so it does not stay in p.
-        {"moved transient monomial under the pattern", S({gd(-1, 1)}, {gd(0, 5)}, gd(1, 1)),
-         S({}, {gd(0, 5)}, gd(1, 1))},
+        {"moved transient monomial under the pattern", series_of({gd(-1, 1)}, {gd(0, 5)}, gd(1, 1)),
+         series_of({}, {gd(0, 5)}, gd(1, 1))},
         // t = 2 from the date, while the events are causal after one period.
-        {"date decides the shift", S({}, {gd(-1, -5), gd(0, -4)}, gd(2, 3)), S({}, {gd(3, 1), gd(4, 2)}, gd(2, 3))},
+        {"date decides the shift", series_of({}, {gd(-1, -5), gd(0, -4)}, gd(2, 3)), series_of({}, {gd(3, 1), gd(4, 2)}, gd(2, 3))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,38 +64,29 @@ TEST(SeriesPrcaus, EdgeCases) {
 }
 
 TEST(SeriesPrcaus, CanonizesItsOperandInPlace) {
-    const series s = series::from_fields(P({gd(0, 0)}), P({gd(2, 2)}), gd(2, 2), 0);
-    EXPECT_TRUE(same_fields(prcaus(s), S({}, {gd(0, 0)}, gd(2, 2))));
+    const series s = series::from_fields(poly_of({gd(0, 0)}), poly_of({gd(2, 2)}), gd(2, 2), 0);
+    EXPECT_TRUE(same_fields(prcaus(s), series_of({}, {gd(0, 0)}, gd(2, 2))));
     EXPECT_EQ(s.canonical(), 1);
-    EXPECT_TRUE(same_fields(s, S({}, {gd(0, 0)}, gd(2, 2))));
+    EXPECT_TRUE(same_fields(s, series_of({}, {gd(0, 0)}, gd(2, 2))));
 }
 
 // The first causal period may lie beyond the exponent range even when the series does not.
 TEST(SeriesPrcaus, ShiftBeyondTheExponentRange) {
-    const series s = S({}, {gd(10, -2000000000)}, gd(5, 1));  // causal from event 10^10 on
-    try {
-        prcaus(s);
-        ADD_FAILURE() << "no error";
-    } catch (const taille_incorrecte& e) {
-        EXPECT_EQ(e.code, 2);
-    }
+    const series s = series_of({}, {gd(10, -2000000000)}, gd(5, 1));  // causal from event 10^10 on
+    EXPECT_ENGINE_ERROR(prcaus(s), taille_incorrecte, size_code::exponent_range);
 }
 
 // The cut of the reference, on every shape, causal or not; and the projection is
 // idempotent and lies below its argument.
 TEST(SeriesPrcaus, MatchesTheReference) {
-    std::mt19937_64 rng(4242);
-    for (int n = 0; n < 3000; ++n) {
-        reference::RandomOptions o;
-        o.causal = n % 5 == 0;
-        const reference::Series rs = reference::random_series(rng, o);
-        SCOPED_TRACE(reference::to_string(rs));
-        const series s = test::to_engine(rs);
+    const auto causal_every_fifth = [](int n) { return reference::RandomOptions{.causal = n % 5 == 0}; };
+    for_random_series(window{lo, hi, lo, hi}, 4242, 3000, causal_every_fifth, [&](const drawn& x) {
+        const series& s = x.s;
         const series got = prcaus(s);
         ASSERT_TRUE(got.has_canonical_shape()) << show(got);
         const reference::Dater ds = dater(s), dg = dater(got);
         ASSERT_EQ(reference::diff(dg, reference::prcaus(ds), lo, hi - 40), "") << show(s) << " -> " << show(got);
         ASSERT_EQ(reference::diff(reference::oplus(dg, ds), ds, lo, hi - 40), "") << "not below its argument";
         ASSERT_TRUE(same_fields(prcaus(got), got)) << "not idempotent";
-    }
+    });
 }

@@ -22,7 +22,6 @@ namespace {
 
 using namespace quorvane;
 using namespace quorvane::test;
-constexpr std::int32_t inf = plus_inf;
 
 struct product_case {
     const char* what;
@@ -32,30 +31,30 @@ struct product_case {
 // Each case is checked in both operand orders: the product is commutative on fields.
 TEST(SeriesProduct, CasesByShape) {
     const std::vector<product_case> cases = {
-        {"zero wins over top", S({eps}, {eps}, e), S({eps}, {top}, e), F({eps}, {eps}, e)},
-        {"top absorbs", S({eps}, {top}, e), S({{1, 2}}, {{3, 4}}, {1, 1}), F({eps}, {top}, e)},
-        {"two polynomials", S({{0, 1}}, {{2, 3}}, e), S({{1, 5}}, {{4, 6}}, e),
-         F({{1, 6}, {3, 8}}, {{6, 9}}, e)},
-        {"polynomial and periodic", S({{0, 1}}, {{2, 3}}, e), S({eps}, {{0, 0}}, {2, 3}),
-         F({eps}, {{0, 1}}, {2, 3})},
-        {"polynomial and saturated", S({eps}, {{1, 1}}, e), S({{0, 0}}, {{4, inf}}, sat),
-         F({{1, 1}}, {{5, inf}}, sat)},
-        {"equal rates, R = {e}", S({eps}, {{0, 0}}, {2, 2}), S({eps}, {{0, 0}}, {3, 3}),
-         F({{0, 0}}, {{2, 2}}, {1, 1})},
-        {"equal rates, Nt = 8", S({eps}, {{0, 0}}, {2, 4}), S({eps}, {{0, 0}}, {5, 10}),
-         F({{0, 0}, {2, 4}}, {{4, 8}}, {1, 2})},
-        {"equal rates, t = 49", S({eps}, {{0, 0}}, {2, 98}), S({eps}, {{0, 0}}, {5, 245}),
-         F({{0, 0}, {2, 98}}, {{4, 196}}, {1, 49})},
-        {"different rates, K = 0", S({eps}, {{0, 0}}, {1, 1}), S({eps}, {{0, 0}}, {1, 2}),
-         F({eps}, {{0, 0}}, {1, 2})},
-        {"different rates, K falls to 0", S({eps}, {{0, 0}}, {1, 2}), S({eps}, {{0, 0}}, {3, 1}),
-         F({eps}, {{0, 0}}, {1, 2})},
-        {"transient parts", S({eps}, {{0, 1}}, {2, 3}), S({{0, 0}}, {{1, 2}}, {1, 1}),
-         F({eps}, {{0, 1}, {1, 3}}, {2, 3})},
-        {"unit", S({eps}, {e}, e), S({{-3, 1}, {0, 4}}, {{2, 7}, {3, 8}}, {5, 2}),
-         S({{-3, 1}, {0, 4}}, {{2, 7}, {3, 8}}, {5, 2})},
-        {"saturated times periodic", S({{-2, 5}}, {{1, inf}}, sat), S({eps}, {{0, 0}}, {1, 1}),
-         F({{-2, 5}, {-1, 6}, {0, 7}}, {{1, inf}}, sat)},
+        {"zero wins over top", series_of({eps}, {eps}, e), series_of({eps}, {top}, e), fields({eps}, {eps}, e)},
+        {"top absorbs", series_of({eps}, {top}, e), series_of({{1, 2}}, {{3, 4}}, {1, 1}), fields({eps}, {top}, e)},
+        {"two polynomials", series_of({{0, 1}}, {{2, 3}}, e), series_of({{1, 5}}, {{4, 6}}, e),
+         fields({{1, 6}, {3, 8}}, {{6, 9}}, e)},
+        {"polynomial and periodic", series_of({{0, 1}}, {{2, 3}}, e), series_of({eps}, {{0, 0}}, {2, 3}),
+         fields({eps}, {{0, 1}}, {2, 3})},
+        {"polynomial and saturated", series_of({eps}, {{1, 1}}, e), series_of({{0, 0}}, {{4, plus_inf}}, sat),
+         fields({{1, 1}}, {{5, plus_inf}}, sat)},
+        {"equal rates, R = {e}", series_of({eps}, {{0, 0}}, {2, 2}), series_of({eps}, {{0, 0}}, {3, 3}),
+         fields({{0, 0}}, {{2, 2}}, {1, 1})},
+        {"equal rates, Nt = 8", series_of({eps}, {{0, 0}}, {2, 4}), series_of({eps}, {{0, 0}}, {5, 10}),
+         fields({{0, 0}, {2, 4}}, {{4, 8}}, {1, 2})},
+        {"equal rates, t = 49", series_of({eps}, {{0, 0}}, {2, 98}), series_of({eps}, {{0, 0}}, {5, 245}),
+         fields({{0, 0}, {2, 98}}, {{4, 196}}, {1, 49})},
+        {"different rates, K = 0", series_of({eps}, {{0, 0}}, {1, 1}), series_of({eps}, {{0, 0}}, {1, 2}),
+         fields({eps}, {{0, 0}}, {1, 2})},
+        {"different rates, K falls to 0", series_of({eps}, {{0, 0}}, {1, 2}), series_of({eps}, {{0, 0}}, {3, 1}),
+         fields({eps}, {{0, 0}}, {1, 2})},
+        {"transient parts", series_of({eps}, {{0, 1}}, {2, 3}), series_of({{0, 0}}, {{1, 2}}, {1, 1}),
+         fields({eps}, {{0, 1}, {1, 3}}, {2, 3})},
+        {"unit", series_of({eps}, {e}, e), series_of({{-3, 1}, {0, 4}}, {{2, 7}, {3, 8}}, {5, 2}),
+         series_of({{-3, 1}, {0, 4}}, {{2, 7}, {3, 8}}, {5, 2})},
+        {"saturated times periodic", series_of({{-2, 5}}, {{1, plus_inf}}, sat), series_of({eps}, {{0, 0}}, {1, 1}),
+         fields({{-2, 5}, {-1, 6}, {0, 7}}, {{1, plus_inf}}, sat)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -66,23 +65,23 @@ TEST(SeriesProduct, CasesByShape) {
 }
 
 TEST(SeriesProduct, CanonizesAnOperandInPlace) {
-    const series a = series::from_fields(P({{2, 2}}), P({{0, 0}}), {1, 1}, 0);
-    EXPECT_EQ(otimes(a, series::unit()), F({eps}, {{0, 0}}, {1, 1}));
+    const series a = series::from_fields(poly_of({{2, 2}}), poly_of({{0, 0}}), {1, 1}, 0);
+    EXPECT_EQ(otimes(a, series::unit()), fields({eps}, {{0, 0}}, {1, 1}));
     EXPECT_EQ(a.canonical(), 1);
     const series z;
-    EXPECT_EQ(otimes(z, S({eps}, {top}, e)), series::zero());
+    EXPECT_EQ(otimes(z, series_of({eps}, {top}, e)), series::zero());
     EXPECT_EQ(z.canonical(), 1);
 }
 
 TEST(SeriesProduct, MixedFormsMultiplyBySeriesOfThePolynomial) {
-    const series s = S({{-1, 0}}, {{0, 2}}, {2, 3});
-    const poly X = P({{1, 1}, {3, 4}});
+    const series s = series_of({{-1, 0}}, {{0, 2}}, {2, 3});
+    const poly X = poly_of({{1, 1}, {3, 4}});
     EXPECT_EQ(otimes(X, s), otimes(series(X), s));
     EXPECT_EQ(otimes(s, X), otimes(series(X), s));
-    EXPECT_EQ(otimes(gd(1, 9), s), S({{0, 9}}, {{1, 11}}, {2, 3}));
+    EXPECT_EQ(otimes(gd(1, 9), s), series_of({{0, 9}}, {{1, 11}}, {2, 3}));
     EXPECT_EQ(otimes(eps, s), series::zero());
     EXPECT_EQ(otimes(e, s), s);
-    EXPECT_EQ(otimes(P({{2, inf}}), s), F({eps}, {{1, inf}}, sat));
+    EXPECT_EQ(otimes(poly_of({{2, plus_inf}}), s), fields({eps}, {{1, plus_inf}}, sat));
 }
 
 TEST(SeriesProduct, ExponentsOutsideTheRangeAreAnError) {
@@ -92,23 +91,18 @@ TEST(SeriesProduct, ExponentsOutsideTheRangeAreAnError) {
         series a, b;
     };
     const std::vector<overflow_case> cases = {
-        {"product of patterns", S({eps}, {{0, big}}, e), S({eps}, {{0, 100}}, e)},
+        {"product of patterns", series_of({eps}, {{0, big}}, e), series_of({eps}, {{0, 100}}, e)},
         // α = 3, β = 5, t = 2^28: the star of (1, 2^28) starts at Nt = 8·2^28 = 2^31.
-        {"Nt", S({eps}, {e}, {3, 3 << 28}), S({eps}, {e}, {5, 5 << 28})},
+        {"Nt", series_of({eps}, {e}, {3, 3 << 28}), series_of({eps}, {e}, {5, 5 << 28})},
         // Rates equal as double quotients but not exactly: the different-rates star, whose
         // product of the two periods leaves the range. (Taken as equal, the semigroup of
         // the two coprime periods would have a conductor near 2^62.)
         {"rates closer than a double tells",
-         S({eps}, {e}, {2147483640, 2147483645}), S({eps}, {e}, {2147483641, 2147483646})},
+         series_of({eps}, {e}, {2147483640, 2147483645}), series_of({eps}, {e}, {2147483641, 2147483646})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            otimes(c.a, c.b);
-            ADD_FAILURE() << "no error";
-        } catch (const taille_incorrecte& x) {
-            EXPECT_EQ(x.code, 2);
-        }
+        EXPECT_ENGINE_ERROR(otimes(c.a, c.b), taille_incorrecte, size_code::exponent_range);
     }
 }
 
@@ -119,59 +113,42 @@ TEST(SeriesProduct, StarsBeyondThePolynomialLimitFailAtOnce) {
     };
     const std::vector<big_case> cases = {
         // The semigroup of 1201 and 1213 misses 727200 of the powers below its conductor.
-        {"equal rates", S({eps}, {e}, {1201, 1201}), S({eps}, {e}, {1213, 1213})},
+        {"equal rates", series_of({eps}, {e}, {1201, 1201}), series_of({eps}, {e}, {1213, 1213})},
         // Rates 1 and 2^30/(2^30 + 1): the powers (k, k) stay undominated up to k = 2^30.
-        {"different rates", S({eps}, {e}, {1, 1}), S({eps}, {e}, {1 << 30, (1 << 30) + 1})},
+        {"different rates", series_of({eps}, {e}, {1, 1}), series_of({eps}, {e}, {1 << 30, (1 << 30) + 1})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            otimes(c.a, c.b);
-            ADD_FAILURE() << "no error";
-        } catch (const mem_limite& x) {
-            EXPECT_EQ(x.code, 0);
-        }
+        EXPECT_ENGINE_ERROR(otimes(c.a, c.b), mem_limite, memory_code::size_limit);
     }
 }
 
 // ---- Randomised comparisons with the dater reference.
 
-using test::to_engine;
-
-constexpr reference::Val lo = -60, hi = 400;
-
-// Daters sampled on [lo, hi]: sums and products of such samples are exact on the window.
-reference::Dater value(const reference::Series& s) { return reference::sample(s, lo, hi); }
-
+// Daters sampled on [-60, 400]: products of such samples are exact on the window.
+constexpr window w{-60, 400, -60, 400};
 
 TEST(SeriesProduct, MatchesTheReferenceOnRandomPairs) {
-    std::mt19937_64 rng(20261221);
-    for (int round = 0; round < 2000; ++round) {
-        const auto [ra, rb] = random_pair(rng, round);
-        SCOPED_TRACE(reference::to_string(ra) + " (x) " + reference::to_string(rb));
-        const series a = to_engine(ra), b = to_engine(rb);
+    for_random_pairs(w, pairs::by_round, 20261221, 2000, " (x) ", [&](const drawn& da, const drawn& db) {
+        const series &a = da.s, &b = db.s;
         const series s = otimes(a, b);
         ASSERT_EQ(s.canonical(), 1);
         ASSERT_TRUE(s.has_canonical_shape());
-        const auto want = reference::otimes(value(ra), value(rb));
-        ASSERT_SAME_VALUE(s, want, lo, hi);
+        ASSERT_SAME_VALUE(s, reference::otimes(da.dater, db.dater), w.lo, w.hi);
         ASSERT_EQ(otimes(b, a), s);
         ASSERT_EQ(otimes(a, series::unit()), a);
         ASSERT_EQ(otimes(a, series::zero()), series::zero());
-    }
+    });
 }
 
 // a ⊗ (b ⊕ c) = a ⊗ b ⊕ a ⊗ c, compared on fields (canonical forms are unique).
 TEST(SeriesProduct, DistributesOverTheSum) {
-    std::mt19937_64 rng(20261222);
-    for (int round = 0; round < 1000; ++round) {
-        const auto [ra, rb] = random_pair(rng, round);
-        const auto rc = reference::random_series(rng);
-        SCOPED_TRACE(reference::to_string(ra) + " (x) (" + reference::to_string(rb) + " (+) " +
-                     reference::to_string(rc) + ")");
-        const series a = to_engine(ra), b = to_engine(rb), c = to_engine(rc);
-        ASSERT_EQ(otimes(a, oplus(b, c)), oplus(otimes(a, b), otimes(a, c)));
-    }
+    for_random_pairs(w, pairs::by_round, 20261222, 1000, " (x) ", [&](const drawn& a, const drawn& b, const trial& t) {
+        const auto rc = reference::random_series(t.rng);
+        SCOPED_TRACE("c = " + reference::to_string(rc));
+        const series c = test::to_engine(rc);
+        ASSERT_EQ(otimes(a.s, oplus(b.s, c)), oplus(otimes(a.s, b.s), otimes(a.s, c)));
+    });
 }
 
 }  // namespace

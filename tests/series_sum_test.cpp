@@ -21,7 +21,6 @@ namespace {
 
 using namespace quorvane;
 using namespace quorvane::test;
-constexpr std::int32_t inf = plus_inf;
 
 struct sum_case {
     const char* what;
@@ -31,29 +30,29 @@ struct sum_case {
 // Each case is checked in both operand orders: the sum is commutative on fields.
 TEST(SeriesSum, CasesByShape) {
     const std::vector<sum_case> cases = {
-        {"top absorbs", S({eps}, {top}, e), S({{1, 2}}, {{3, 4}}, {1, 1}), F({eps}, {top}, e)},
-        {"zero is neutral", S({eps}, {eps}, e), S({{1, 2}}, {{3, 4}}, {1, 1}),
-         F({{1, 2}}, {{3, 4}}, {1, 1})},
-        {"two polynomials", S({{0, 1}}, {{2, 3}}, e), S({{1, 5}}, {{4, 6}}, e),
-         F({{0, 1}, {1, 5}}, {{4, 6}}, e)},
-        {"polynomial and saturated", S({{0, 1}}, {{2, 3}}, e), S({{1, 0}}, {{4, inf}}, sat),
-         F({{0, 1}, {2, 3}}, {{4, inf}}, sat)},
-        {"polynomial and periodic", S({{0, 1}}, {{2, 3}}, e), S({{1, 0}}, {{4, 2}}, {2, 3}),
-         F({{0, 1}, {2, 3}}, {{6, 5}}, {2, 3})},
-        {"two saturated", S({{0, 1}}, {{3, inf}}, sat), S({{1, 2}}, {{5, inf}}, sat),
-         F({{0, 1}, {1, 2}}, {{3, inf}}, sat)},
-        {"periodic and saturated", S({eps}, {{0, 0}}, {2, 3}), S({{1, 0}}, {{7, inf}}, sat),
-         F({{0, 0}, {2, 3}, {4, 6}, {6, 9}}, {{7, inf}}, sat)},
-        {"equal rates", S({eps}, {{0, 0}}, {2, 3}), S({eps}, {{1, 1}}, {4, 6}),
-         F({eps}, {{0, 0}, {1, 1}, {2, 3}}, {4, 6})},
-        {"different rates, X = 6, Y = 1", S({eps}, {{0, 0}}, {1, 1}), S({eps}, {{0, 5}}, {2, 1}),
-         F({{0, 5}, {2, 6}, {4, 7}, {6, 8}, {8, 9}}, {{10, 10}}, {1, 1})},
-        {"different rates", S({eps}, {{0, 0}}, {1, 2}), S({eps}, {{0, 3}}, {1, 1}),
-         F({{0, 3}, {1, 4}, {2, 5}}, {{3, 6}}, {1, 2})},
+        {"top absorbs", series_of({eps}, {top}, e), series_of({{1, 2}}, {{3, 4}}, {1, 1}), fields({eps}, {top}, e)},
+        {"zero is neutral", series_of({eps}, {eps}, e), series_of({{1, 2}}, {{3, 4}}, {1, 1}),
+         fields({{1, 2}}, {{3, 4}}, {1, 1})},
+        {"two polynomials", series_of({{0, 1}}, {{2, 3}}, e), series_of({{1, 5}}, {{4, 6}}, e),
+         fields({{0, 1}, {1, 5}}, {{4, 6}}, e)},
+        {"polynomial and saturated", series_of({{0, 1}}, {{2, 3}}, e), series_of({{1, 0}}, {{4, plus_inf}}, sat),
+         fields({{0, 1}, {2, 3}}, {{4, plus_inf}}, sat)},
+        {"polynomial and periodic", series_of({{0, 1}}, {{2, 3}}, e), series_of({{1, 0}}, {{4, 2}}, {2, 3}),
+         fields({{0, 1}, {2, 3}}, {{6, 5}}, {2, 3})},
+        {"two saturated", series_of({{0, 1}}, {{3, plus_inf}}, sat), series_of({{1, 2}}, {{5, plus_inf}}, sat),
+         fields({{0, 1}, {1, 2}}, {{3, plus_inf}}, sat)},
+        {"periodic and saturated", series_of({eps}, {{0, 0}}, {2, 3}), series_of({{1, 0}}, {{7, plus_inf}}, sat),
+         fields({{0, 0}, {2, 3}, {4, 6}, {6, 9}}, {{7, plus_inf}}, sat)},
+        {"equal rates", series_of({eps}, {{0, 0}}, {2, 3}), series_of({eps}, {{1, 1}}, {4, 6}),
+         fields({eps}, {{0, 0}, {1, 1}, {2, 3}}, {4, 6})},
+        {"different rates, X = 6, Y = 1", series_of({eps}, {{0, 0}}, {1, 1}), series_of({eps}, {{0, 5}}, {2, 1}),
+         fields({{0, 5}, {2, 6}, {4, 7}, {6, 8}, {8, 9}}, {{10, 10}}, {1, 1})},
+        {"different rates", series_of({eps}, {{0, 0}}, {1, 2}), series_of({eps}, {{0, 3}}, {1, 1}),
+         fields({{0, 3}, {1, 4}, {2, 5}}, {{3, 6}}, {1, 2})},
         {"saturated before the pattern starts",
-         S({eps}, {{10, 0}}, {1, 1}), S({eps}, {{3, inf}}, sat), F({eps}, {{3, inf}}, sat)},
-        {"one period covers the other", S({eps}, {{0, 0}}, {1, 1}),
-         S({{-4, -9}}, {{0, 0}}, {3, 3}), F({{-4, -9}}, {{0, 0}}, {1, 1})},
+         series_of({eps}, {{10, 0}}, {1, 1}), series_of({eps}, {{3, plus_inf}}, sat), fields({eps}, {{3, plus_inf}}, sat)},
+        {"one period covers the other", series_of({eps}, {{0, 0}}, {1, 1}),
+         series_of({{-4, -9}}, {{0, 0}}, {3, 3}), fields({{-4, -9}}, {{0, 0}}, {1, 1})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,11 +64,11 @@ TEST(SeriesSum, CasesByShape) {
 }
 
 TEST(SeriesSum, CanonizesAnOperandInPlace) {
-    const series a = series::from_fields(P({{2, 2}}), P({{0, 0}}), {1, 1}, 0);
-    const series b = S({eps}, {{0, 0}}, {1, 1});
-    EXPECT_EQ(oplus(a, b), F({eps}, {{0, 0}}, {1, 1}));
+    const series a = series::from_fields(poly_of({{2, 2}}), poly_of({{0, 0}}), {1, 1}, 0);
+    const series b = series_of({eps}, {{0, 0}}, {1, 1});
+    EXPECT_EQ(oplus(a, b), fields({eps}, {{0, 0}}, {1, 1}));
     EXPECT_EQ(a.canonical(), 1);
-    EXPECT_EQ(a, F({eps}, {{0, 0}}, {1, 1}));
+    EXPECT_EQ(a, fields({eps}, {{0, 0}}, {1, 1}));
 
     const series z;  // default: flag 0, value ε
     EXPECT_EQ(oplus(z, b), b);
@@ -77,22 +76,22 @@ TEST(SeriesSum, CanonizesAnOperandInPlace) {
 }
 
 TEST(SeriesSum, MixedFormsAddASeriesOfThePolynomial) {
-    const series s = S({{-1, 0}}, {{0, 2}}, {2, 3});
-    const poly X = P({{1, 1}, {3, 4}});
+    const series s = series_of({{-1, 0}}, {{0, 2}}, {2, 3});
+    const poly X = poly_of({{1, 1}, {3, 4}});
     EXPECT_EQ(oplus(X, s), oplus(series(X), s));
     EXPECT_EQ(oplus(s, X), oplus(series(X), s));
-    EXPECT_EQ(oplus(gd(1, 9), s), oplus(S({eps}, {{1, 9}}, e), s));
+    EXPECT_EQ(oplus(gd(1, 9), s), oplus(series_of({eps}, {{1, 9}}, e), s));
     EXPECT_EQ(oplus(eps, s), s);
-    EXPECT_EQ(oplus(P({eps}), s), s);
+    EXPECT_EQ(oplus(poly_of({eps}), s), s);
 }
 
 // A polynomial ending at date +∞ dominates everything from its event on, and nothing
 // before it: the periods of the series below event 5 stay.
 TEST(SeriesSum, PolynomialEndingAtInfinityKeepsThePeriodsBeforeIt) {
-    const series s = S({eps}, {{0, 0}}, {1, 1});
-    const series want = F({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}, {{5, inf}}, sat);
-    EXPECT_EQ(oplus(P({{5, inf}}), s), want);
-    EXPECT_EQ(oplus(gd(5, inf), s), want);
+    const series s = series_of({eps}, {{0, 0}}, {1, 1});
+    const series want = fields({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}, {{5, plus_inf}}, sat);
+    EXPECT_EQ(oplus(poly_of({{5, plus_inf}}), s), want);
+    EXPECT_EQ(oplus(gd(5, plus_inf), s), want);
 }
 
 TEST(SeriesSum, ExponentsOutsideTheRangeAreAnError) {
@@ -103,29 +102,23 @@ TEST(SeriesSum, ExponentsOutsideTheRangeAreAnError) {
     };
     const std::vector<overflow_case> cases = {
         // Unrolled below the saturated event 5, the dates pass 2^31 - 1 at event 2.
-        {"periodic below a saturated event", S({eps}, {{0, big}}, {1, 10}),
-         S({eps}, {{5, inf}}, sat)},
+        {"periodic below a saturated event", series_of({eps}, {{0, big}}, {1, 10}),
+         series_of({eps}, {{5, plus_inf}}, sat)},
         // Equal rates whose common period 3·2^30 has no 32-bit exponent.
-        {"common period", S({eps}, {e}, {1 << 30, 1 << 30}),
-         S({eps}, {e}, {3 << 29, 3 << 29})},
+        {"common period", series_of({eps}, {e}, {1 << 30, 1 << 30}),
+         series_of({eps}, {e}, {3 << 29, 3 << 29})},
         // Different rates: the faster operand's periods reach past the range before the
         // slower one takes over.
-        {"unrolled periods", S({eps}, {{0, 0}}, {1, 2}), S({eps}, {{0, big}}, {1, 1})},
+        {"unrolled periods", series_of({eps}, {{0, 0}}, {1, 2}), series_of({eps}, {{0, big}}, {1, 1})},
         // Rates 1 − 5/τ² apart, equal as double quotients: compared exactly they differ,
         // and the second period of the faster one lies past the range. (Taken as equal,
         // their common period would be about 2^62.)
         {"rates closer than a double tells",
-         S({eps}, {e}, {2147483640, 2147483645}), S({eps}, {e}, {2147483641, 2147483646})},
+         series_of({eps}, {e}, {2147483640, 2147483645}), series_of({eps}, {e}, {2147483641, 2147483646})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            oplus(c.a, c.b);
-            ADD_FAILURE() << "no error";
-        } catch (const taille_incorrecte& x) {
-            EXPECT_EQ(x.code, 2);
-            EXPECT_NE(std::string(x.what()).find("32-bit"), std::string::npos);
-        }
+        EXPECT_ENGINE_ERROR_WHAT(oplus(c.a, c.b), taille_incorrecte, size_code::exponent_range, "32-bit");
     }
 }
 
@@ -138,36 +131,31 @@ TEST(SeriesSum, ResultsBeyondThePolynomialLimitFailAtOnce) {
     };
     const std::vector<big_case> cases = {
         // Equal rates: the union truly has period 700001 and a pattern of 700001 monomials.
-        {"common period", S({eps}, {e}, {1, 1}), S({eps}, {{0, 1}}, {700001, 700001})},
+        {"common period", series_of({eps}, {e}, {1, 1}), series_of({eps}, {{0, 1}}, {700001, 700001})},
         // Different rates crossing at event 10^6: every earlier monomial stays.
-        {"long transient", S({eps}, {{0, 0}}, {1, 2}), S({eps}, {{0, 1000000}}, {1, 1})},
+        {"long transient", series_of({eps}, {{0, 0}}, {1, 2}), series_of({eps}, {{0, 1000000}}, {1, 1})},
         // The saturated event lies 2^30 events on, with nothing to dominate below it.
-        {"before a far saturated event", S({eps}, {e}, {1, 1}), S({eps}, {{1 << 30, inf}}, sat)},
+        {"before a far saturated event", series_of({eps}, {e}, {1, 1}), series_of({eps}, {{1 << 30, plus_inf}}, sat)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            oplus(c.a, c.b);
-            ADD_FAILURE() << "no error";
-        } catch (const mem_limite& x) {
-            EXPECT_EQ(x.code, 0);
-        }
+        EXPECT_ENGINE_ERROR(oplus(c.a, c.b), mem_limite, memory_code::size_limit);
     }
 }
 
 // Sums whose unrolled operand is mostly dominated: the work follows what survives.
 TEST(SeriesSum, LongUnrollingsThatMostlyVanish) {
     // Equal rates with period 700001 under a period of 1: the larger period never shows.
-    EXPECT_EQ(oplus(S({eps}, {e}, {1, 1}), S({eps}, {e}, {700001, 700001})),
-              F({eps}, {e}, {1, 1}));
+    EXPECT_EQ(oplus(series_of({eps}, {e}, {1, 1}), series_of({eps}, {e}, {700001, 700001})),
+              fields({eps}, {e}, {1, 1}));
     // A saturated event 2^30 events on, below which the other operand is dominated by
     // a transient monomial of date 2^30 + 5 at event 0.
-    EXPECT_EQ(oplus(S({eps}, {e}, {1, 1}), S({{0, (1 << 30) + 5}}, {{1 << 30, inf}}, sat)),
-              F({{0, (1 << 30) + 5}}, {{1 << 30, inf}}, sat));
+    EXPECT_EQ(oplus(series_of({eps}, {e}, {1, 1}), series_of({{0, (1 << 30) + 5}}, {{1 << 30, plus_inf}}, sat)),
+              fields({{0, (1 << 30) + 5}}, {{1 << 30, plus_inf}}, sat));
     // Rates 1 and 1001/1000: the bound n is 1001000 periods of the faster
     // operand, of which about half survive; the result holds them all.
-    const series fast = S({eps}, {e}, {1, 1});
-    const series slow = S({eps}, {e}, {1000, 1001});
+    const series fast = series_of({eps}, {e}, {1, 1});
+    const series slow = series_of({eps}, {e}, {1000, 1001});
     const series r = oplus(fast, slow);
     EXPECT_EQ(r.r(), gd(1000, 1001));
     // Event k = 1000a + b keeps the faster operand's (k, k) exactly when b > a.
@@ -179,26 +167,17 @@ TEST(SeriesSum, LongUnrollingsThatMostlyVanish) {
 
 // ---- Randomised comparisons with the dater reference.
 
-using test::to_engine;
-
-constexpr reference::Val lo = -60, hi = 400;
-
-// Daters sampled on [lo, hi]: sums and products of such samples are exact on the window.
-reference::Dater value(const reference::Series& s) { return reference::sample(s, lo, hi); }
-
+// Daters sampled on [-60, 400]: sums of such samples are exact on the window.
+constexpr window w{-60, 400, -60, 400};
 
 TEST(SeriesSum, MatchesTheReferenceOnRandomPairs) {
-    std::mt19937_64 rng(20261220);
     int equal_rates = 0, different_rates = 0;
-    for (int round = 0; round < 4000; ++round) {
-        const auto [ra, rb] = random_pair(rng, round);
-        SCOPED_TRACE(reference::to_string(ra) + " (+) " + reference::to_string(rb));
-        const series a = to_engine(ra), b = to_engine(rb);
+    for_random_pairs(w, pairs::by_round, 20261220, 4000, " (+) ", [&](const drawn& da, const drawn& db) {
+        const series &a = da.s, &b = db.s;
         const series s = oplus(a, b);
         ASSERT_EQ(s.canonical(), 1);
         ASSERT_TRUE(s.has_canonical_shape());
-        const auto want = reference::oplus(value(ra), value(rb));
-        ASSERT_SAME_VALUE(s, want, lo, hi);
+        ASSERT_SAME_VALUE(s, reference::oplus(da.dater, db.dater), w.lo, w.hi);
         ASSERT_EQ(oplus(b, a), s);
         ASSERT_EQ(oplus(s, a), s);
         ASSERT_EQ(oplus(a, series::zero()), a);
@@ -206,7 +185,7 @@ TEST(SeriesSum, MatchesTheReferenceOnRandomPairs) {
             a.r().d != plus_inf && b.r().d != plus_inf && a.r().g != plus_inf && b.r().g != plus_inf)
             ++(std::int64_t(a.r().g) * b.r().d == std::int64_t(b.r().g) * a.r().d ? equal_rates
                                                                                 : different_rates);
-    }
+    });
     // Both kinds of periodic pairs came up often enough to mean something.
     EXPECT_GT(equal_rates, 200);
     EXPECT_GT(different_rates, 500);

@@ -31,31 +31,15 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::int32_t inf = plus_inf;
-constexpr gd eps = gd::epsilon();
-constexpr gd top = gd::top();
-constexpr gd e{0, 0};
-constexpr gd sat{0, inf};
-
-// A polynomial holding exactly the given monomials, in the given order, flagged raw.
-poly P(std::initializer_list<gd> ms) {
-    poly x;
-    if (ms.size() == 0) return x;
-    x.assign(static_cast<std::uint32_t>(ms.size()), ms.begin(), poly::raw);
-    return x;
-}
-poly P(const std::vector<gd>& ms) {
-    poly x;
-    if (ms.empty()) return x;
-    x.assign(static_cast<std::uint32_t>(ms.size()), ms.data(), poly::raw);
-    return x;
-}
-
-// Raw fields, flag 0: what comes in before any canonical form.
-series raw(const poly& p, const poly& q, const gd& r) { return series::from_fields(p, q, r, 0); }
+using test::e;
+using test::eps;
+using test::raw_poly;
+using test::raw_series;
+using test::sat;
+using test::top;
 
 series canon(const poly& p, const poly& q, const gd& r) {
-    series s = raw(p, q, r);
+    series s = raw_series(p, q, r);
     s.canonize();
     return s;
 }
@@ -110,7 +94,7 @@ bool strictly_before(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; 
     for (std::uint32_t i = 0; i < x.size(); ++i) {
         const gd& m = x[i];
         if (!is_finite(m.g) || !is_finite(m.d)) {
-            if (!(last_may_saturate && i + 1 == x.size() && is_finite(m.g) && m.d == inf))
+            if (!(last_may_saturate && i + 1 == x.size() && is_finite(m.g) && m.d == plus_inf))
                 return ::testing::AssertionFailure() << "infinite exponent in " << test::show(x);
         }
         if (i > 0 && !strictly_before(x[i - 1], m))
@@ -133,7 +117,7 @@ bool strictly_before(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; 
         if (q.size() != 1) return ::testing::AssertionFailure() << "several pattern monomials";
         if (!is_finite(q[0].g) || q[0].d == minus_inf)
             return ::testing::AssertionFailure() << "bad pattern monomial";
-        if ((q[0].d == inf) != (r == sat))
+        if ((q[0].d == plus_inf) != (r == sat))
             return ::testing::AssertionFailure() << "saturation and period disagree";
         if (!no_transient && !strictly_before(p.last(), q[0]))
             return ::testing::AssertionFailure() << "transient not before the pattern";
@@ -179,20 +163,20 @@ TEST(SeriesInit, DefaultIsZeroButNotFlagged) {
 }
 
 TEST(SeriesInit, FromPolynomialSplitsAtTheLastMonomial) {
-    series s(P({gd(3, 4), gd(1, 2), gd(2, 1)}));  // (2,1) is dominated by (1,2)
+    series s(raw_poly({gd(3, 4), gd(1, 2), gd(2, 1)}));  // (2,1) is dominated by (1,2)
     EXPECT_EQ(s.canonical(), 1);
-    EXPECT_EQ(s.p(), P({gd(1, 2)}));
-    EXPECT_EQ(s.q(), P({gd(3, 4)}));
+    EXPECT_EQ(s.p(), raw_poly({gd(1, 2)}));
+    EXPECT_EQ(s.q(), raw_poly({gd(3, 4)}));
     EXPECT_EQ(s.r(), e);
 
-    series t(P({gd(1, 2), gd(3, inf)}));
-    EXPECT_EQ(t.p(), P({gd(1, 2)}));
-    EXPECT_EQ(t.q(), P({gd(3, inf)}));
+    series t(raw_poly({gd(1, 2), gd(3, plus_inf)}));
+    EXPECT_EQ(t.p(), raw_poly({gd(1, 2)}));
+    EXPECT_EQ(t.q(), raw_poly({gd(3, plus_inf)}));
     EXPECT_EQ(t.r(), sat);
 
-    EXPECT_EQ(series(P({eps})), series::zero());
-    EXPECT_EQ(series(P({top, gd(1, 1)})), series::top());
-    EXPECT_EQ(series(P({gd(0, 0)})), series::unit());
+    EXPECT_EQ(series(raw_poly({eps})), series::zero());
+    EXPECT_EQ(series(raw_poly({top, gd(1, 1)})), series::top());
+    EXPECT_EQ(series(raw_poly({gd(0, 0)})), series::unit());
 }
 
 TEST(SeriesInit, FromMonomial) {
@@ -201,18 +185,18 @@ TEST(SeriesInit, FromMonomial) {
     EXPECT_EQ(s.canonical(), 1);
     EXPECT_EQ(s, series::zero());
     s.init(gd(2, 5));
-    EXPECT_EQ(s, series::from_fields(poly(), P({gd(2, 5)}), e, 1));
+    EXPECT_EQ(s, series::from_fields(poly(), raw_poly({gd(2, 5)}), e, 1));
     // A saturated monomial gets the saturated period: the same value, in canonical shape.
-    s.init(gd(2, inf));
-    EXPECT_EQ(s, series::from_fields(poly(), P({gd(2, inf)}), sat, 1));
+    s.init(gd(2, plus_inf));
+    EXPECT_EQ(s, series::from_fields(poly(), raw_poly({gd(2, plus_inf)}), sat, 1));
     EXPECT_TRUE(canonical_shape(s));
 }
 
 TEST(SeriesInit, ThreeArgumentFormsCanonize) {
     series a;
-    a.init(P({gd(0, 0)}), P({gd(2, 2)}), gd(2, 2));
+    a.init(raw_poly({gd(0, 0)}), raw_poly({gd(2, 2)}), gd(2, 2));
     EXPECT_EQ(a.canonical(), 1);
-    EXPECT_EQ(a, series::from_fields(poly(), P({gd(0, 0)}), gd(2, 2), 1));
+    EXPECT_EQ(a, series::from_fields(poly(), raw_poly({gd(0, 0)}), gd(2, 2), 1));
 
     series b;
     b.init(gd(0, 0), gd(2, 2), gd(2, 2));
@@ -220,63 +204,60 @@ TEST(SeriesInit, ThreeArgumentFormsCanonize) {
 
     series zero1, zero2;
     zero1.init(eps, eps, e);
-    zero2.init(P({eps}));
+    zero2.init(raw_poly({eps}));
     EXPECT_EQ(zero1, zero2);
     EXPECT_EQ(zero1, series::zero());
 }
 
 // A host series with no period given gets e: series(P) is P, series(P, Q) is P ⊕ Q.
 TEST(SeriesInit, UnitPeriodMeansNoRepetition) {
-    const poly p = P({gd(4, 1), gd(1, 3), gd(6, 9)});
-    const poly q = P({gd(2, 5), gd(7, 8)});
+    const poly p = raw_poly({gd(4, 1), gd(1, 3), gd(6, 9)});
+    const poly q = raw_poly({gd(2, 5), gd(7, 8)});
     EXPECT_EQ(series(p, poly(), e), series(p));
-    EXPECT_EQ(series(p, q, e), series(P({gd(1, 3), gd(2, 5), gd(6, 9)})));
+    EXPECT_EQ(series(p, q, e), series(raw_poly({gd(1, 3), gd(2, 5), gd(6, 9)})));
     EXPECT_EQ(series(poly(), q, e), series(q));
 }
 
 TEST(SeriesInit, NegativePeriodExponentIsRejectedAndChangesNothing) {
-    const series before(P({gd(1, 1)}), P({gd(3, 4)}), gd(5, 6));
+    const series before(raw_poly({gd(1, 1)}), raw_poly({gd(3, 4)}), gd(5, 6));
     for (const gd& r : {gd(2, -1), gd(-1, 0), gd(minus_inf, 3), gd(4, minus_inf)}) {
         series s = before;
-        try {
-            s.init(P({gd(0, 0)}), P({gd(1, 1)}), r);
-            ADD_FAILURE() << "accepted period " << test::show(r);
-        } catch (const taille_incorrecte& x) {
-            EXPECT_EQ(x.code, 0);
-        }
+        EXPECT_ENGINE_ERROR(s.init(raw_poly({gd(0, 0)}), raw_poly({gd(1, 1)}), r), taille_incorrecte,
+                            size_code::negative_period)
+            << "period " << test::show(r);
         EXPECT_EQ(s, before);
         EXPECT_EQ(s.canonical(), 1);
         EXPECT_THROW(s.init(gd(0, 0), gd(1, 1), r), taille_incorrecte);
         EXPECT_EQ(s, before);
     }
-    EXPECT_THROW(raw(poly(), P({gd(1, 1)}), gd(-1, 2)).canonize(), taille_incorrecte);
+    EXPECT_THROW(raw_series(poly(), raw_poly({gd(1, 1)}), gd(-1, 2)).canonize(), taille_incorrecte);
     // Zero and +∞ are valid exponents of a period.
-    for (const gd& r : {gd(0, 0), gd(inf, 3), gd(3, inf), gd(inf, inf), gd(0, 7)}) {
+    for (const gd& r : {gd(0, 0), gd(plus_inf, 3), gd(3, plus_inf), gd(plus_inf, plus_inf), gd(0, 7)}) {
         series s;
-        EXPECT_NO_THROW(s.init(P({gd(0, 0)}), P({gd(1, 1)}), r)) << test::show(r);
+        EXPECT_NO_THROW(s.init(raw_poly({gd(0, 0)}), raw_poly({gd(1, 1)}), r)) << test::show(r);
     }
 }
 
 TEST(SeriesEquality, ComparesFieldsNotFlags) {
-    const series a = series::from_fields(P({gd(1, 1)}), P({gd(2, 3)}), gd(1, 1), 1);
-    const series b = series::from_fields(P({gd(1, 1)}), P({gd(2, 3)}), gd(1, 1), 0);
+    const series a = series::from_fields(raw_poly({gd(1, 1)}), raw_poly({gd(2, 3)}), gd(1, 1), 1);
+    const series b = series::from_fields(raw_poly({gd(1, 1)}), raw_poly({gd(2, 3)}), gd(1, 1), 0);
     EXPECT_TRUE(a == b);
     EXPECT_FALSE(a != b);
-    EXPECT_NE(a, series::from_fields(P({gd(1, 1)}), P({gd(2, 3)}), gd(1, 2), 1));
-    EXPECT_NE(a, series::from_fields(P({gd(1, 2)}), P({gd(2, 3)}), gd(1, 1), 1));
-    EXPECT_NE(a, series::from_fields(P({gd(1, 1)}), P({gd(2, 4)}), gd(1, 1), 1));
+    EXPECT_NE(a, series::from_fields(raw_poly({gd(1, 1)}), raw_poly({gd(2, 3)}), gd(1, 2), 1));
+    EXPECT_NE(a, series::from_fields(raw_poly({gd(1, 2)}), raw_poly({gd(2, 3)}), gd(1, 1), 1));
+    EXPECT_NE(a, series::from_fields(raw_poly({gd(1, 1)}), raw_poly({gd(2, 4)}), gd(1, 1), 1));
     // Copies keep the flag.
     const series c = b;
     EXPECT_EQ(c.canonical(), 0);
 }
 
 TEST(SeriesCanonize, ThroughAConstReferenceKeepsTheValue) {
-    const series s = raw(P({gd(0, 0)}), P({gd(2, 2)}), gd(2, 2));
+    const series s = raw_series(raw_poly({gd(0, 0)}), raw_poly({gd(2, 2)}), gd(2, 2));
     const series copy = s;
     s.canonize();
     EXPECT_EQ(s.canonical(), 1);
     EXPECT_TRUE(same_value(s, copy));
-    EXPECT_EQ(s, series::from_fields(poly(), P({gd(0, 0)}), gd(2, 2), 1));
+    EXPECT_EQ(s, series::from_fields(poly(), raw_poly({gd(0, 0)}), gd(2, 2), 1));
 }
 
 // ---- Canonical form: one case per step and pass, input → expected fields.
@@ -293,10 +274,10 @@ class SeriesCanonTable : public ::testing::TestWithParam<canon_case> {};
 
 TEST_P(SeriesCanonTable, GivesTheExpectedFields) {
     const canon_case& c = GetParam();
-    const series in = raw(P(c.p), P(c.q), c.r);
-    const series s = canon(P(c.p), P(c.q), c.r);
-    const series want = series::from_fields(P(c.want_p.empty() ? std::vector<gd>{eps} : c.want_p),
-                                            P(c.want_q), c.want_r, 1);
+    const series in = raw_series(raw_poly(c.p), raw_poly(c.q), c.r);
+    const series s = canon(raw_poly(c.p), raw_poly(c.q), c.r);
+    const series want = series::from_fields(raw_poly(c.want_p.empty() ? std::vector<gd>{eps} : c.want_p),
+                                            raw_poly(c.want_q), c.want_r, 1);
     EXPECT_EQ(s, want);
     EXPECT_TRUE(canonical_shape(s));
     EXPECT_TRUE(same_value(s, in));
@@ -314,24 +295,24 @@ INSTANTIATE_TEST_SUITE_P(
         canon_case{"default", {}, {}, e, {}, {eps}, e},
         canon_case{"top pattern", {}, {top}, gd(3, 3), {}, {top}, e},
         canon_case{"top transient", {top}, {gd(1, 1)}, gd(3, 3), {}, {top}, e},
-        canon_case{"empty pattern, saturated transient", {gd(3, inf)}, {}, gd(2, 2), {}, {gd(3, inf)}, sat},
+        canon_case{"empty pattern, saturated transient", {gd(3, plus_inf)}, {}, gd(2, 2), {}, {gd(3, plus_inf)}, sat},
         canon_case{"empty pattern", {gd(4, 1), gd(1, 3)}, {eps}, gd(2, 2), {}, {gd(1, 3)}, e},
         canon_case{"no repetition, τ = 0", {gd(1, 1), gd(4, 2)}, {gd(2, 5)}, gd(7, 0), {gd(1, 1)}, {gd(2, 5)}, e},
-        canon_case{"no repetition, ν = +∞", {gd(1, 1), gd(4, 2)}, {gd(2, 5)}, gd(inf, 3), {gd(1, 1)}, {gd(2, 5)}, e},
-        canon_case{"infinite period date", {}, {gd(5, 3)}, gd(2, inf), {gd(5, 3)}, {gd(7, inf)}, sat},
-        canon_case{"infinite period date past the transient", {gd(9, 1)}, {gd(5, 3)}, gd(2, inf), {gd(5, 3)}, {gd(7, inf)}, sat},
-        canon_case{"events without delay", {gd(1, 1)}, {gd(5, 3), gd(6, 9)}, gd(0, 4), {gd(1, 1)}, {gd(5, inf)}, sat},
+        canon_case{"no repetition, ν = +∞", {gd(1, 1), gd(4, 2)}, {gd(2, 5)}, gd(plus_inf, 3), {gd(1, 1)}, {gd(2, 5)}, e},
+        canon_case{"infinite period date", {}, {gd(5, 3)}, gd(2, plus_inf), {gd(5, 3)}, {gd(7, plus_inf)}, sat},
+        canon_case{"infinite period date past the transient", {gd(9, 1)}, {gd(5, 3)}, gd(2, plus_inf), {gd(5, 3)}, {gd(7, plus_inf)}, sat},
+        canon_case{"events without delay", {gd(1, 1)}, {gd(5, 3), gd(6, 9)}, gd(0, 4), {gd(1, 1)}, {gd(5, plus_inf)}, sat},
         // The value reaches +∞ at the first event of a monomial dated +∞; every monomial
         // below it stays, the pattern's periods included.
-        canon_case{"saturated transient after a periodic pattern", {gd(100, inf)}, {gd(0, 0)}, gd(1, 1),
-                   diagonal(0, 99), {gd(100, inf)}, sat},
-        canon_case{"saturated transient, ν = 0", {gd(5, inf)}, {gd(1, 1)}, gd(0, 1), {}, {gd(1, inf)}, sat},
-        canon_case{"saturated pattern monomial, τ = +∞", {gd(6, 1)}, {gd(1, 7), gd(8, inf)}, gd(3, inf),
-                   {gd(1, 7)}, {gd(4, inf)}, sat},
-        canon_case{"saturated pattern monomial, τ = 0", {gd(0, 2)}, {gd(1, 7), gd(8, inf)}, gd(3, 0),
-                   {gd(0, 2), gd(1, 7)}, {gd(8, inf)}, sat},
-        canon_case{"saturated pattern under a true period", {gd(2, 9)}, {gd(0, 0), gd(3, inf)}, gd(2, 3),
-                   {gd(0, 0), gd(2, 9)}, {gd(3, inf)}, sat},
+        canon_case{"saturated transient after a periodic pattern", {gd(100, plus_inf)}, {gd(0, 0)}, gd(1, 1),
+                   diagonal(0, 99), {gd(100, plus_inf)}, sat},
+        canon_case{"saturated transient, ν = 0", {gd(5, plus_inf)}, {gd(1, 1)}, gd(0, 1), {}, {gd(1, plus_inf)}, sat},
+        canon_case{"saturated pattern monomial, τ = +∞", {gd(6, 1)}, {gd(1, 7), gd(8, plus_inf)}, gd(3, plus_inf),
+                   {gd(1, 7)}, {gd(4, plus_inf)}, sat},
+        canon_case{"saturated pattern monomial, τ = 0", {gd(0, 2)}, {gd(1, 7), gd(8, plus_inf)}, gd(3, 0),
+                   {gd(0, 2), gd(1, 7)}, {gd(8, plus_inf)}, sat},
+        canon_case{"saturated pattern under a true period", {gd(2, 9)}, {gd(0, 0), gd(3, plus_inf)}, gd(2, 3),
+                   {gd(0, 0), gd(2, 9)}, {gd(3, plus_inf)}, sat},
         canon_case{"pattern reduction", {}, {gd(0, 0), gd(3, 1)}, gd(2, 2), {}, {gd(0, 0)}, gd(2, 2)},
         canon_case{"unfolding", {}, {gd(0, 0), gd(1, 100)}, gd(10, 1), {gd(0, 0)}, {gd(1, 100)}, gd(10, 1)},
         canon_case{"unfolding over periods", {}, {gd(0, 0), gd(2, 1), gd(5, 7)}, gd(3, 3),
@@ -353,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<canon_case>& i) { return "case" + std::to_string(i.index); });
 
 TEST(SeriesCanonize, SecondCallChangesNothing) {
-    const series once = canon(P({gd(5, 10)}), P({gd(3, 4)}), gd(2, 3));
+    const series once = canon(raw_poly({gd(5, 10)}), raw_poly({gd(3, 4)}), gd(2, 3));
     const series again = canon(once.p(), once.q(), once.r());
     EXPECT_EQ(again, once);
 }
@@ -361,27 +342,22 @@ TEST(SeriesCanonize, SecondCallChangesNothing) {
 // A transient far from the pattern costs nothing: the periods it dominates are skipped.
 TEST(SeriesCanonize, LargeGapsAreSkipped) {
     const std::int32_t far = plus_inf - 3;
-    const series s = canon(P({gd(0, far)}), P({gd(0, 0)}), gd(1, 1));
-    EXPECT_EQ(s, series::from_fields(P({gd(0, far)}), P({gd(far + 1, far + 1)}), gd(1, 1), 1));
-    const series t = canon(P({gd(0, 1000000000), gd(1000000000, inf)}), P({gd(0, 0)}), gd(1, 1));
-    EXPECT_EQ(t, series::from_fields(P({gd(0, 1000000000)}), P({gd(1000000000, inf)}), sat, 1));
+    const series s = canon(raw_poly({gd(0, far)}), raw_poly({gd(0, 0)}), gd(1, 1));
+    EXPECT_EQ(s, series::from_fields(raw_poly({gd(0, far)}), raw_poly({gd(far + 1, far + 1)}), gd(1, 1), 1));
+    const series t = canon(raw_poly({gd(0, 1000000000), gd(1000000000, plus_inf)}), raw_poly({gd(0, 0)}), gd(1, 1));
+    EXPECT_EQ(t, series::from_fields(raw_poly({gd(0, 1000000000)}), raw_poly({gd(1000000000, plus_inf)}), sat, 1));
 }
 
 // A canonical form that needs an exponent beyond the range is an error, never a wrong
 // value: here the pattern would have to start at event 2^31 − 1, the +∞ sentinel.
 TEST(SeriesCanonize, ExponentOverflowIsAnError) {
-    series s = raw(P({gd(0, plus_inf - 1)}), P({gd(0, 0)}), gd(1, 1));
-    try {
-        s.canonize();
-        ADD_FAILURE() << "no error";
-    } catch (const taille_incorrecte& x) {
-        EXPECT_EQ(x.code, 2);
-    }
+    series s = raw_series(raw_poly({gd(0, plus_inf - 1)}), raw_poly({gd(0, 0)}), gd(1, 1));
+    EXPECT_ENGINE_ERROR(s.canonize(), taille_incorrecte, size_code::exponent_range);
     EXPECT_EQ(s.canonical(), 0);
     // Moving the pattern past the transient takes about 2^32 periods of 2^31 events.
-    series u = raw(P({gd(0, plus_inf - 10)}), P({gd(0, minus_inf + 10)}), gd(plus_inf - 5, 1));
+    series u = raw_series(raw_poly({gd(0, plus_inf - 10)}), raw_poly({gd(0, minus_inf + 10)}), gd(plus_inf - 5, 1));
     EXPECT_THROW(u.canonize(), taille_incorrecte);
-    series t = raw(poly(), P({gd(5, 0)}), gd(plus_inf - 3, inf));
+    series t = raw_series(poly(), raw_poly({gd(5, 0)}), gd(plus_inf - 3, plus_inf));
     EXPECT_THROW(t.canonize(), taille_incorrecte);
 }
 
@@ -397,24 +373,24 @@ struct generator {
         const int kind = pick(0, 99);
         if (kind < 3) return eps;
         if (kind < 4) return top;
-        if (kind < 8) return gd(pick(-3, 12), inf);
-        if (kind < 10) return gd(inf, pick(-3, 12));
+        if (kind < 8) return gd(pick(-3, 12), plus_inf);
+        if (kind < 10) return gd(plus_inf, pick(-3, 12));
         return gd(pick(-4, 12), pick(-4, 16));
     }
     poly polynomial(int max) {
         std::vector<gd> v;
         const int n = pick(0, max);
         for (int i = 0; i < n; ++i) v.push_back(monomial());
-        return P(v);
+        return raw_poly(v);
     }
     std::int32_t period_exponent() {
-        static const std::int32_t choices[] = {0, 1, 1, 2, 2, 3, 4, 4, 6, 6, 8, 12, inf};
+        static const std::int32_t choices[] = {0, 1, 1, 2, 2, 3, 4, 4, 6, 6, 8, 12, plus_inf};
         return choices[pick(0, 12)];
     }
     series make() {
         poly p = polynomial(pick(0, 1) ? 3 : 6);
         poly q = polynomial(pick(0, 3) ? 4 : 8);
-        return raw(p, q, gd(period_exponent(), period_exponent()));
+        return raw_series(p, q, gd(period_exponent(), period_exponent()));
     }
 };
 
@@ -467,35 +443,35 @@ std::vector<series> variants_of(const series& s) {
     const gd m = q[0];
     std::vector<series> v;
     if (m == eps || m == top) {
-        v.push_back(raw(poly(), poly(m), gd(3, 5)));
-        v.push_back(raw(poly(m), poly(), gd(2, 0)));
+        v.push_back(raw_series(poly(), poly(m), gd(3, 5)));
+        v.push_back(raw_series(poly(m), poly(), gd(2, 0)));
     } else if (r == e) {  // polynomial
-        v.push_back(raw(poly(), oplus(p, q), e));
-        v.push_back(raw(oplus(p, q), poly(), gd(2, 2)));
-        v.push_back(raw(p, q, gd(3, 0)));
-        v.push_back(raw(p, q, gd(inf, 5)));
-        v.push_back(raw(oplus(p, poly(gd(m.g + 1, m.d - 1))), q, gd(inf, inf)));
+        v.push_back(raw_series(poly(), oplus(p, q), e));
+        v.push_back(raw_series(oplus(p, q), poly(), gd(2, 2)));
+        v.push_back(raw_series(p, q, gd(3, 0)));
+        v.push_back(raw_series(p, q, gd(plus_inf, 5)));
+        v.push_back(raw_series(oplus(p, poly(gd(m.g + 1, m.d - 1))), q, gd(plus_inf, plus_inf)));
     } else if (r == sat) {  // the value reaches +∞ at event m.g
-        v.push_back(raw(p, poly(gd(m.g, -3)), gd(0, 2)));
-        v.push_back(raw(oplus(p, q), poly(), e));
-        v.push_back(raw(poly(), oplus(p, q), e));
+        v.push_back(raw_series(p, poly(gd(m.g, -3)), gd(0, 2)));
+        v.push_back(raw_series(oplus(p, q), poly(), e));
+        v.push_back(raw_series(poly(), oplus(p, q), e));
         // The saturation produced by a period with τ = +∞ from a monomial that p covers.
         for (const gd& x : p)
-            if (x != eps && x.g <= m.g - 2) v.push_back(raw(p, poly(gd(m.g - 2, x.d)), gd(2, inf)));
-        v.push_back(raw(p, q, gd(5, 7)));
-        v.push_back(raw(p, oplus(q, poly(gd(m.g + 4, 9))), gd(0, inf)));
+            if (x != eps && x.g <= m.g - 2) v.push_back(raw_series(p, poly(gd(m.g - 2, x.d)), gd(2, plus_inf)));
+        v.push_back(raw_series(p, q, gd(5, 7)));
+        v.push_back(raw_series(p, oplus(q, poly(gd(m.g + 4, 9))), gd(0, plus_inf)));
     } else {  // periodic
         // The pattern over two periods, the period doubled.
-        v.push_back(raw(p, oplus(q, otimes(q, r)), otimes(r, r)));
+        v.push_back(raw_series(p, oplus(q, otimes(q, r)), otimes(r, r)));
         // One period moved into the transient part.
-        v.push_back(raw(oplus(p, q), otimes(q, r), r));
+        v.push_back(raw_series(oplus(p, q), otimes(q, r), r));
         // The first pattern monomial moved into the transient part, the pattern rotated.
         poly rest = q;
         rest.remove(0);
         if (q.size() == 1) rest = poly();
-        v.push_back(raw(oplus(p, poly(m)), oplus(rest, poly(otimes(m, r))), r));
+        v.push_back(raw_series(oplus(p, poly(m)), oplus(rest, poly(otimes(m, r))), r));
         // Dominated monomials added to both parts.
-        v.push_back(raw(oplus(p, poly(gd(m.g + 1, m.d - 1))),
+        v.push_back(raw_series(oplus(p, poly(gd(m.g + 1, m.d - 1))),
                         oplus(q, poly(otimes(gd(q.last().g + 1, q.last().d - 1), r))), r));
     }
     return v;

@@ -130,16 +130,8 @@ TEST(SmatrixInfFrac, ShapesAndBounds) {
     EXPECT_TRUE(lfrac(smatrix(0, 0), smatrix(0, 0)).empty());
     EXPECT_TRUE(rfrac(smatrix(0, 0), smatrix(0, 0)).empty());
     // P with fewer rows (lfrac) or columns (rfrac) than Q: index outside the shape.
-    try {
-        (void)lfrac(random_matrix(rng, 2, 2), random_matrix(rng, 3, 2));
-        ADD_FAILURE() << "no exception";
-    } catch (const taille_incorrecte& e) {
-        EXPECT_EQ(e.code, 1);
-    }
-    try {
-        (void)rfrac(random_matrix(rng, 2, 2), random_matrix(rng, 2, 3));
-        ADD_FAILURE() << "no exception";
-    } catch (const taille_incorrecte& e) {
-        EXPECT_EQ(e.code, 1);
-    }
+    EXPECT_ENGINE_ERROR((void)lfrac(random_matrix(rng, 2, 2), random_matrix(rng, 3, 2)), taille_incorrecte,
+                        size_code::shape);
+    EXPECT_ENGINE_ERROR((void)rfrac(random_matrix(rng, 2, 2), random_matrix(rng, 2, 3)), taille_incorrecte,
+                        size_code::shape);
 }

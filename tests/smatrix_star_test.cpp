@@ -82,11 +82,11 @@ TEST(SmatrixStar, EdgeCases) {
 
     // 1 x 1: the series star.
     smatrix one(1, 1);
-    one(0, 0) = S({gd(1, 1)}, {gd(4, 6)}, gd(0, 0));
+    one(0, 0) = series_of({gd(1, 1)}, {gd(4, 6)}, gd(0, 0));
     EXPECT_TRUE(same_fields(star(one)(0, 0), star(one(0, 0))));
 
     // Only A(0, 1) = a: e on the diagonal, a at (0, 1), zero at (1, 0).
-    const series a = S({}, {gd(1, 2)}, gd(1, 1));
+    const series a = series_of({}, {gd(1, 2)}, gd(1, 1));
     smatrix two(2, 2);
     two(0, 0) = two(1, 0) = two(1, 1) = series::zero();
     two(0, 1) = a;
@@ -97,12 +97,7 @@ TEST(SmatrixStar, EdgeCases) {
     EXPECT_TRUE(same_fields(t(1, 0), series::zero()));
 
     // More rows than columns reaches outside the shape.
-    try {
-        star(smatrix(3, 2));
-        ADD_FAILURE() << "no error";
-    } catch (const taille_incorrecte& x) {
-        EXPECT_EQ(x.code, 1);
-    }
+    EXPECT_ENGINE_ERROR(star(smatrix(3, 2)), taille_incorrecte, size_code::shape);
 }
 
 // Random sparse 3 x 3 and 4 x 4 matrices of causal series: the engine's A* equals the
@@ -133,12 +128,12 @@ TEST(SmatrixStar, MatchesTheReference) {
 TEST(SmatrixPrcaus, EntryByEntry) {
     EXPECT_TRUE(prcaus(smatrix(0, 0)).empty());
     smatrix a(2, 3);
-    a(0, 0) = S({}, {gd(-5, 0)}, gd(1, 1));
+    a(0, 0) = series_of({}, {gd(-5, 0)}, gd(1, 1));
     a(0, 1) = series::top();
-    a(0, 2) = S({gd(1, 1)}, {gd(3, 4)}, gd(1, 2));  // causal: unchanged
-    a(1, 0) = S({gd(-3, -1), gd(-1, 2)}, {gd(2, 5)}, gd(0, 0));
+    a(0, 2) = series_of({gd(1, 1)}, {gd(3, 4)}, gd(1, 2));  // causal: unchanged
+    a(1, 0) = series_of({gd(-3, -1), gd(-1, 2)}, {gd(2, 5)}, gd(0, 0));
     a(1, 1) = series::zero();
-    a(1, 2) = S({gd(-1, 1)}, {gd(0, 5)}, gd(1, 1));
+    a(1, 2) = series_of({gd(-1, 1)}, {gd(0, 5)}, gd(1, 1));
     const smatrix before = a;
     const smatrix r = prcaus(a);
     ASSERT_EQ(r.rows(), 2);

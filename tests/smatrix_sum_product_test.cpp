@@ -23,13 +23,8 @@ using namespace quorvane::test;
 
 // ---- Randomised comparisons with the dater reference.
 
-using test::to_engine;
-
-constexpr reference::Val lo = -60, hi = 400;
-
-// Daters sampled on [lo, hi]: sums and products of such samples are exact on the window.
-reference::Dater value(const reference::Series& s) { return reference::sample(s, lo, hi); }
-
+// Daters sampled on [-60, 400]: sums and products of such samples are exact on the window.
+constexpr window w{-60, 400, -60, 400};
 
 smatrix filled(std::int32_t rows, std::int32_t cols, const std::vector<series>& v) {
     smatrix m(rows, cols);
@@ -39,7 +34,7 @@ smatrix filled(std::int32_t rows, std::int32_t cols, const std::vector<series>& 
 }
 
 TEST(SmatrixSumProduct, Shapes) {
-    const series a = S({{0, 1}}, {{2, 3}}, e), b = S({eps}, {{0, 0}}, {2, 3});
+    const series a = series_of({{0, 1}}, {{2, 3}}, e), b = series_of({eps}, {{0, 0}}, {2, 3});
     const smatrix one_a = filled(1, 1, {a}), one_b = filled(1, 1, {b});
     const smatrix sum = oplus(one_a, one_b);
     ASSERT_EQ(sum.rows(), 1);
@@ -78,14 +73,14 @@ TEST(SmatrixSumProduct, Shapes) {
 TEST(SmatrixSumProduct, MatchesTheReferenceOnRandom3x3) {
     std::mt19937_64 rng(20261223);
     for (int round = 0; round < 60; ++round) {
-        std::vector<reference::Series> ra, rb;
+        std::vector<drawn> ra, rb;
         std::vector<series> ea, eb;
         for (int k = 0; k < 9; ++k) {
-            auto [x, y] = random_pair(rng, round + k);
-            ra.push_back(x);
-            rb.push_back(y);
-            ea.push_back(to_engine(x));
-            eb.push_back(to_engine(y));
+            auto [x, y] = w.draw_pair(rng, round + k);
+            ea.push_back(x.s);
+            eb.push_back(y.s);
+            ra.push_back(std::move(x));
+            rb.push_back(std::move(y));
         }
         const smatrix A = filled(3, 3, ea), B = filled(3, 3, eb);
         const smatrix sum = oplus(A, B), prod = otimes(A, B);
@@ -93,13 +88,12 @@ TEST(SmatrixSumProduct, MatchesTheReferenceOnRandom3x3) {
             for (std::int32_t j = 0; j < 3; ++j) {
                 SCOPED_TRACE(testing::Message() << "round " << round << " entry " << i << "," << j);
                 const std::size_t ij = static_cast<std::size_t>(3 * i + j);
-                ASSERT_SAME_VALUE(sum(i, j), reference::oplus(value(ra[ij]), value(rb[ij])), lo, hi);
-                reference::Dater want = value(reference::Series{});
+                ASSERT_SAME_VALUE(sum(i, j), reference::oplus(ra[ij].dater, rb[ij].dater), w.lo, w.hi);
+                reference::Dater want = reference::sample(reference::Series{}, w.lo, w.hi);
                 for (std::int32_t k = 0; k < 3; ++k)
-                    want = reference::oplus(
-                        want, reference::otimes(value(ra[static_cast<std::size_t>(3 * i + k)]),
-                                                value(rb[static_cast<std::size_t>(3 * k + j)])));
-                ASSERT_SAME_VALUE(prod(i, j), want, lo, hi);
+                    want = reference::oplus(want, reference::otimes(ra[static_cast<std::size_t>(3 * i + k)].dater,
+                                                                    rb[static_cast<std::size_t>(3 * k + j)].dater));
+                ASSERT_SAME_VALUE(prod(i, j), want, w.lo, w.hi);
                 ASSERT_EQ(prod(i, j).canonical(), 1);
             }
     }

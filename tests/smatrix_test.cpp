@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/smatrix.h"
+#include "support/engine_error.h"
 
 using namespace quorvane;
 
@@ -38,12 +39,7 @@ void expect_filled(const smatrix& m, std::int32_t rows, std::int32_t cols) {
 }
 
 void expect_out_of_range(const smatrix& m, std::int32_t i, std::int32_t j) {
-    try {
-        (void)m(i, j);
-        ADD_FAILURE() << "no exception for (" << i << ", " << j << ")";
-    } catch (const taille_incorrecte& e) {
-        EXPECT_EQ(e.code, 1);
-    }
+    EXPECT_ENGINE_ERROR((void)m(i, j), taille_incorrecte, size_code::shape) << "at (" << i << ", " << j << ")";
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 // reports a window that an operand does not cover instead of comparing guesses. Sample
 // inputs on a window wider than the one compared; results of products and stars of
 // sampled inputs are exact on the whole sampled window. Random inputs: random_series.h;
-// engine values: support/engine_ref.h.
+// engine values: support/engine_ref.h; polynomials as sets of monomials: poly_model.h.
 #pragma once
 
 #include <cstdint>

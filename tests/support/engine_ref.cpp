@@ -19,6 +19,12 @@ std::vector<reference::Mono> to_reference(const poly& P) {
     return list;
 }
 
+std::vector<reference::Mono> to_reference(const std::vector<gd>& monomials) {
+    std::vector<reference::Mono> list;
+    for (const gd& m : monomials) list.push_back(to_reference(m));
+    return list;
+}
+
 reference::Series to_reference(const series& s) {
     return {to_reference(s.p()), to_reference(s.q()), to_reference(s.r())};
 }

@@ -30,6 +30,7 @@ namespace quorvane::test {
 reference::Val to_reference(std::int32_t exponent);
 reference::Mono to_reference(const gd& m);
 std::vector<reference::Mono> to_reference(const poly& P);  // an empty poly gives {}
+std::vector<reference::Mono> to_reference(const std::vector<gd>& monomials);
 reference::Series to_reference(const series& s);           // no canonical form taken
 
 // Finite reference exponents must lie strictly between the sentinels

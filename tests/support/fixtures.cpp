@@ -44,21 +44,23 @@ poly raw_poly(const std::vector<gd>& ms) {
     return x;
 }
 
-poly P(const std::vector<gd>& ms) {
+poly poly_of(const std::vector<gd>& ms) {
     poly x = raw_poly(ms);
     x.simplify();
     return x;
 }
 
-series S(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
+series series_of(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
     series s;
     s.init(raw_poly(p), raw_poly(q), r);
     return s;
 }
 
-series F(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
+series fields(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
     return series::from_fields(raw_poly(p), raw_poly(q), r, 1);
 }
+
+series raw_series(const poly& p, const poly& q, gd r) { return series::from_fields(p, q, r, 0); }
 
 std::pair<reference::Series, reference::Series> random_pair(std::mt19937_64& rng, int round) {
     reference::RandomOptions o;
@@ -96,6 +98,17 @@ drawn window::draw(std::mt19937_64& rng) const {
 drawn window::draw(std::mt19937_64& rng, reference::Shape shape) const {
     return engine_reads(reference::random_series(rng, shape), lo, hi);
 }
+
+drawn window::draw(std::mt19937_64& rng, const reference::RandomOptions& options) const {
+    return engine_reads(reference::random_series(rng, options), lo, hi);
+}
+
+std::pair<drawn, drawn> window::draw_pair(std::mt19937_64& rng, int round) const {
+    const auto [a, b] = random_pair(rng, round);
+    return {engine_reads(a, lo, hi), engine_reads(b, lo, hi)};
+}
+
+series shifted(const series& s, const gd& m) { return series(otimes(s.p(), m), otimes(s.q(), m), s.r()); }
 
 bool same(const smatrix& a, const smatrix& b) {
     if (a.rows() != b.rows() || a.cols() != b.cols()) return false;

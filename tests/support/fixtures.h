@@ -1,16 +1,22 @@
 // Small builders and printers shared by the engine tests.
 //
 //   using namespace quorvane; using namespace quorvane::test;
-//   S({{1, 2}}, {e}, {1, 1})        series(P, Q, r), canonical
-//   F({eps}, {{0, 3}}, sat)         exactly these fields, flagged canonical (an expected result)
-//   EXPECT_EQ(got, want)            failures print series as (p; q; r) flag f
+//   poly_of({{1, 2}, {0, 5}})          the polynomial, canonical; raw_poly keeps the list as given
+//   series_of({{1, 2}}, {e}, {1, 1})   series(P, Q, r), canonical
+//   fields({eps}, {{0, 3}}, sat)       exactly these fields, flagged canonical (an expected result)
+//   raw_series(p, q, r)                exactly these fields, flagged 0 (an input to canonize)
+//   EXPECT_EQ(got, want)               failures print series as (p; q; r) flag f
+//   EXPECT_ENGINE_ERROR(stmt, E, code) and the other error checks: support/engine_error.h
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -20,6 +26,7 @@
 #include "engine/smatrix.h"
 #include "reference/dater.h"
 #include "reference/random_series.h"
+#include "support/engine_error.h"
 
 namespace quorvane {
 
@@ -45,11 +52,13 @@ std::string show(const smatrix& m);  // one line a row
 // The monomials as given, flagged raw (an empty list gives {ε}).
 poly raw_poly(const std::vector<gd>& ms);
 // The same, brought to canonical form.
-poly P(const std::vector<gd>& ms);
+poly poly_of(const std::vector<gd>& ms);
 // series(P, Q, r): the constructor's canonical form.
-series S(const std::vector<gd>& p, const std::vector<gd>& q, gd r);
+series series_of(const std::vector<gd>& p, const std::vector<gd>& q, gd r);
 // Exactly these fields (each list read as given), flagged canonical.
-series F(const std::vector<gd>& p, const std::vector<gd>& q, gd r);
+series fields(const std::vector<gd>& p, const std::vector<gd>& q, gd r);
+// Exactly these fields, flagged 0: what comes in before any canonical form.
+series raw_series(const poly& p, const poly& q, gd r);
 
 // The same fields (series ==, spelt out where a test compares representations).
 inline bool same_fields(const series& a, const series& b) { return a == b; }
@@ -79,7 +88,91 @@ struct window {
     bool below(const reference::Dater& a, const reference::Dater& b) const;
     drawn draw(std::mt19937_64& rng) const;
     drawn draw(std::mt19937_64& rng, reference::Shape shape) const;
+    drawn draw(std::mt19937_64& rng, const reference::RandomOptions& options) const;
+    // The operands of random_pair(rng, round).
+    std::pair<drawn, drawn> draw_pair(std::mt19937_64& rng, int round) const;
 };
+
+// How a randomised test draws its operand pairs.
+enum class pairs {
+    any,       // two inputs of any shape (window::draw)
+    by_round,  // random_pair(rng, round)
+};
+
+// What the body of a randomised loop may use beside its operands.
+struct trial {
+    int round;
+    std::mt19937_64& rng;  // for further draws, after the operands'
+};
+
+// The loops of the randomised comparisons. Each runs rounds 0 .. rounds − 1 on one
+// generator seeded with `seed`, draws the round's operands on w, and calls the body under
+// a trace of them; the body may take a trial as its last argument. Each stops at the first
+// fatal failure, as the same loop of ASSERTs written out would.
+//
+// Pairs drawn as `kind` says, or both with the given options; the trace is "<a> op <b>".
+//   for_random_pairs(w, pairs::any, 7, 1000, " ^ ", [&](const drawn& a, const drawn& b) {
+//       ASSERT_EQ(w.diff(inf(a.s, b.s), reference::inf(a.dater, b.dater)), "");
+//   });
+template <class Body>
+void for_random_pairs(const window& w, pairs kind, std::uint64_t seed, int rounds, const std::string& op,
+                      Body&& body);
+template <class Body>
+void for_random_pairs(const window& w, const reference::RandomOptions& options, std::uint64_t seed, int rounds,
+                      const std::string& op, Body&& body);
+// One operand a round, drawn with options_of(round); the trace is its text.
+//   for_random_series(w, 5, 3000, [](int) { return reference::RandomOptions{.causal = true}; },
+//                     [&](const drawn& x) { ... });
+template <class Options, class Body>
+void for_random_series(const window& w, std::uint64_t seed, int rounds, Options&& options_of, Body&& body);
+
+namespace detail {
+template <class Draw, class Body>
+void random_rounds(std::uint64_t seed, int rounds, Draw&& draw, Body&& body) {
+    std::mt19937_64 rng(seed);
+    for (int round = 0; round < rounds; ++round) {
+        draw(rng, round, [&](const std::string& trace, const auto&... operands) {
+            SCOPED_TRACE(trace);
+            if constexpr (std::is_invocable_v<Body&, const decltype(operands)&..., const trial&>)
+                body(operands..., trial{round, rng});
+            else
+                body(operands...);
+        });
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+}  // namespace detail
+
+template <class Body>
+void for_random_pairs(const window& w, pairs kind, std::uint64_t seed, int rounds, const std::string& op,
+                      Body&& body) {
+    detail::random_rounds(seed, rounds, [&](std::mt19937_64& rng, int round, auto&& call) {
+        const std::pair<drawn, drawn> ab = kind == pairs::by_round
+                                               ? w.draw_pair(rng, round)
+                                               : std::pair<drawn, drawn>{w.draw(rng), w.draw(rng)};
+        call(ab.first.text + op + ab.second.text, ab.first, ab.second);
+    }, body);
+}
+
+template <class Body>
+void for_random_pairs(const window& w, const reference::RandomOptions& options, std::uint64_t seed, int rounds,
+                      const std::string& op, Body&& body) {
+    detail::random_rounds(seed, rounds, [&](std::mt19937_64& rng, int, auto&& call) {
+        const drawn a = w.draw(rng, options), b = w.draw(rng, options);
+        call(a.text + op + b.text, a, b);
+    }, body);
+}
+
+template <class Options, class Body>
+void for_random_series(const window& w, std::uint64_t seed, int rounds, Options&& options_of, Body&& body) {
+    detail::random_rounds(seed, rounds, [&](std::mt19937_64& rng, int round, auto&& call) {
+        const drawn x = w.draw(rng, options_of(round));
+        call(x.text, x);
+    }, body);
+}
+
+// m ⊗ s, exactly, for a canonical s.
+series shifted(const series& s, const gd& m);
 
 // Same shape and the same fields in every element.
 bool same(const smatrix& a, const smatrix& b);

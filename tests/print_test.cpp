@@ -124,17 +124,17 @@ TEST(Print, MonomialsPolynomialsAndSeries) {
         {to_string(poly()), "eps"},
         {to_string(raw_poly({{2, 4}, {1, 1}, {0, 1}, {2, 3}})), "g^0d^1+g^2d^4"},
         {to_string(raw_poly({{3, 1}, {3, plus_inf}, {0, 0}})), "g^0d^0+g^3d^+oo"},
-        {to_string(frac(P({{1, 1}, {4, 6}}), gd(1, 1))), "g^0d^0+g^3d^5"},
+        {to_string(frac(poly_of({{1, 1}, {4, 6}}), gd(1, 1))), "g^0d^0+g^3d^5"},
         {to_string(raw_poly({top, {2, 2}})), "Top"},
 
         // Series: the five canonical shapes, and raw fields shown in canonical form.
         {to_string(series()), "eps+(eps)[g^0d^0]*"},
         {to_string(series::top()), "eps+(Top)[g^0d^0]*"},
         {to_string(series::unit()), "eps+(g^0d^0)[g^0d^0]*"},
-        {to_string(S({{0, 1}, {2, 4}}, {}, e)), "g^0d^1+(g^2d^4)[g^0d^0]*"},
-        {to_string(S({{1, 2}, {3, plus_inf}}, {}, e)), "g^1d^2+(g^3d^+oo)[g^0d^+oo]*"},
-        {to_string(S({{-3, -1}}, {{0, 0}, {1, 2}}, {3, 5})), "g^-3d^-1+(g^0d^0+g^1d^2)[g^3d^5]*"},
-        {to_string(S({{0, 0}}, {{0, 0}, {1, 2}}, {2, 4})), "eps+(g^0d^0)[g^1d^2]*"},
+        {to_string(series_of({{0, 1}, {2, 4}}, {}, e)), "g^0d^1+(g^2d^4)[g^0d^0]*"},
+        {to_string(series_of({{1, 2}, {3, plus_inf}}, {}, e)), "g^1d^2+(g^3d^+oo)[g^0d^+oo]*"},
+        {to_string(series_of({{-3, -1}}, {{0, 0}, {1, 2}}, {3, 5})), "g^-3d^-1+(g^0d^0+g^1d^2)[g^3d^5]*"},
+        {to_string(series_of({{0, 0}}, {{0, 0}, {1, 2}}, {2, 4})), "eps+(g^0d^0)[g^1d^2]*"},
         {to_string(series::from_fields(raw_poly({{5, 1}}), raw_poly({{0, 0}, {1, 2}}), {2, 4}, 0)),
          "eps+(g^0d^0)[g^1d^2]*"},
         {to_string(series::from_fields(raw_poly({{1, 3}}), raw_poly({top}), {1, 1}, 0)),
@@ -145,8 +145,8 @@ TEST(Print, MonomialsPolynomialsAndSeries) {
 
 TEST(Print, MatricesOneLinePerElementInRowMajorOrder) {
     smatrix m(2, 2);
-    m(0, 1) = S({}, {{1, 3}}, e);
-    m(1, 0) = S({}, {{0, 0}}, {1, 2});
+    m(0, 1) = series_of({}, {{1, 3}}, e);
+    m(1, 0) = series_of({}, {{0, 0}}, {1, 2});
     EXPECT_EQ(to_string(m),
               "[1,1] eps+(eps)[g^0d^0]*\n"
               "[1,2] eps+(g^1d^3)[g^0d^0]*\n"
@@ -161,7 +161,7 @@ TEST(Print, MatricesOneLinePerElementInRowMajorOrder) {
 // The stream form is to_string's text, and a field width applies to the whole of it.
 TEST(Print, StreamsWriteTheSameText) {
     smatrix m(1, 2);
-    m(0, 0) = S({{0, 1}}, {{2, 2}}, {1, 1});
+    m(0, 0) = series_of({{0, 1}}, {{2, 2}}, {1, 1});
     const poly p = raw_poly({{1, 2}, {0, 0}});
     const series s = series::from_fields(raw_poly({{0, 0}}), raw_poly({{0, 0}, {1, 2}}), {2, 4}, 0);
     EXPECT_EQ(streamed(gd(1, -7)), to_string(gd(1, -7)));

@@ -2,6 +2,7 @@
 // module: each row's entry uses one host operation the way an entry of the library would
 // and reports what it saw, so probe.sce can check the adapter in a real Scilab.
 #include <stdexcept>
+#include <string>
 
 #include "gateway/gateway.h"
 #include "gateway/host.h"
@@ -89,6 +90,17 @@ int degrees(const char*) {
     return 0;
 }
 
+// [a; b]: a message far longer than Scilab's error buffer, whose bytes on the console
+// put a UTF-8 sequence across the length where the adapter cuts it.
+int long_error(const char*) {
+    sciprint("probe : x");
+    for (int k = 0; k < 5000; ++k) sciprint("\xB0x");
+    return fail(" end");
+}
+
+// a / b: an exception whose text is far longer than Scilab's error buffer.
+int throws_long(const char*) { throw std::runtime_error(std::string(20000, 'y')); }
+
 // stargd(): an exception that nothing in the library catches.
 int throws(const char*) { throw std::runtime_error("probe exception"); }
 
@@ -118,9 +130,9 @@ const row table[table_rows] = {
     {sci_gateway, two_piece_error, "%qvne_a_qvne"},
     {sci_gateway, ints, "smatrix"},
     {sci_gateway, throws_int, "%qvne_c_qvne"},
-    {sci_gateway, unused, "%qvne_f_qvne"},
+    {sci_gateway, long_error, "%qvne_f_qvne"},
     {sci_gateway, concat_bytes, "%qvne_m_qvne"},
-    {sci_gateway, unused, "%qvne_r_qvne"},
+    {sci_gateway, throws_long, "%qvne_r_qvne"},
     {sci_gateway, no_booleans, "%qvne_l_qvne"},
     {sci_gateway, throws, "stargd"},
     {sci_gateway, unused, "%qvne_e"},

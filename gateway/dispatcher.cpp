@@ -1,30 +1,5 @@
-#include "blocks/entry.h"
+#include "gateway/entry.h"
 #include "gateway/gateway.h"
-
-namespace quorvane::gateway {
-
-const row table[table_rows] = {
-    {sci_gateway, intinf, "%qvne_p_qvne"},
-    {sci_gateway, intseries, "series"},
-    {sci_gateway, intdisp, "%qvne_p"},
-    {sci_gateway, intadd, "%qvne_a_qvne"},
-    {sci_gateway, intsmatrix, "smatrix"},
-    {sci_gateway, intconcac, "%qvne_c_qvne"},
-    {sci_gateway, intconcal, "%qvne_f_qvne"},
-    {sci_gateway, intmul, "%qvne_m_qvne"},
-    {sci_gateway, intrfrac, "%qvne_r_qvne"},
-    {sci_gateway, intlfrac, "%qvne_l_qvne"},
-    {sci_gateway, intstargd, "stargd"},
-    {sci_gateway, intext, "%qvne_e"},
-    {sci_gateway, inttransp, "%qvne_t"},
-    {sci_gateway, intinsgdi, "%qvne_i_s"},
-    {sci_gateway, intinsgdgd, "%qvne_i_qvne"},
-    {sci_gateway, intprcaus, "prcaus"},
-    {sci_gateway, intcomp, "%qvne_o_qvne"},
-    {sci_gateway, intcqvne, "%c_%qvne_p"},
-};
-
-}  // namespace quorvane::gateway
 
 extern "C" int libquorvane_() {
     using quorvane::gateway::table;

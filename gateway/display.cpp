@@ -1,7 +1,7 @@
 // Display of a value: one line per element, read straight from the block, values printed
 // as stored (infinities for the sentinels).
 #include "blocks/block.h"
-#include "blocks/entry.h"
+#include "gateway/entry.h"
 #include "gateway/gateway.h"
 
 using namespace quorvane;

@@ -1,6 +1,6 @@
 // smatrix(rows, cols) and the size report: both read or write blocks without the engine.
 #include "blocks/block.h"
-#include "blocks/entry.h"
+#include "gateway/entry.h"
 #include "gateway/gateway.h"
 
 using namespace quorvane;

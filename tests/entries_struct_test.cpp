@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "blocks/codec.h"
-#include "blocks/entries.h"
+#include "gateway/entries.h"
 #include "support/testhost.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "blocks/entry.h"
+#include "gateway/entry.h"
 #include "gateway/gateway.h"
 #include "support/testhost.h"
 
@@ -190,6 +190,7 @@ TEST_F(Gateway, TableHoldsTheEighteenNamesInOrder) {
                            "%qvne_c_qvne", "%qvne_f_qvne", "%qvne_m_qvne", "%qvne_r_qvne",
                            "%qvne_l_qvne", "stargd", "%qvne_e", "%qvne_t", "%qvne_i_s",
                            "%qvne_i_qvne", "prcaus", "%qvne_o_qvne", "%c_%qvne_p"};
+    ASSERT_EQ(quorvane::gateway::table_rows, 18);
     for (std::int32_t fin = 1; fin <= 18; ++fin) {
         EXPECT_STREQ(quorvane::gateway::table[fin - 1].name, names[fin - 1]);
         EXPECT_EQ(quorvane::gateway::table[fin - 1].routine, &sci_gateway);

@@ -24,8 +24,11 @@ function qv_fails(instr, msg)
 endfunction
 
 ilib_verbose(0);
-addinter(probe_module, "quorvane_scilab", ["series"; "smatrix"; "prcaus"; "stargd"; ..
-    "%qvne_c_qvne"; "%qvne_f_qvne"; "%qvne_r_qvne"; "%qvne_a_qvne"; "%qvne_m_qvne"; "%qvne_o_qvne"; "%qvne_l_qvne"; "%qvne_t"; "%qvne_e"]);
+// The probe's %qvne_p lists the names of the library's table; the others follow it.
+addinter(probe_module, "quorvane_scilab", "%qvne_p");
+names = qv_shown("%qvne_p()");
+assert_checkequal(size(names, "*"), 18);
+addinter(probe_module, "quorvane_scilab", names);
 
 // getrhsvar_ "d": column-major doubles, infinities kept; "i": truncated toward zero.
 assert_checkequal(qv_shown("series([1.5 -2; 3 %inf])"), "2x2: 1.5 3 -2 inf");

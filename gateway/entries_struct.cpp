@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "blocks/codec.h"
-#include "blocks/entries.h"
-#include "blocks/entry.h"
+#include "gateway/entries.h"
+#include "gateway/entry.h"
 #include "gateway/host.h"
 
 using namespace quorvane;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "blocks/codec.h"
-#include "blocks/entry.h"
+#include "gateway/entry.h"
 
 namespace quorvane::entry {
 

@@ -1,8 +1,8 @@
 // a ^ b, a \ b and a / b from the host. The residuations take the dividend first:
 // a \ b, the greatest X with A ⊗ X ≼ B, is lfrac(B, A); a / b, the greatest X with
 // X ⊗ B ≼ A, is rfrac(A, B).
-#include "blocks/binary.h"
-#include "blocks/entries.h"
+#include "gateway/binary.h"
+#include "gateway/entries.h"
 
 using namespace quorvane;
 

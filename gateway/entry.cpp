@@ -1,4 +1,4 @@
-#include "blocks/entry.h"
+#include "gateway/entry.h"
 
 #include <cstring>
 #include <exception>

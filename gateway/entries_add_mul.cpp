@@ -1,7 +1,7 @@
 // a + b and a * b from the host: the shapes are checked on the blocks' headers, then the
 // decoded operands are added or multiplied as matrices and the result written back.
-#include "blocks/binary.h"
-#include "blocks/entries.h"
+#include "gateway/binary.h"
+#include "gateway/entries.h"
 
 using namespace quorvane;
 

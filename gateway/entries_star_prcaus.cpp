@@ -1,7 +1,7 @@
 // stargd(a) and prcaus(a): the two unary algebraic entries.
 #include "blocks/codec.h"
-#include "blocks/entries.h"
-#include "blocks/entry.h"
+#include "gateway/entries.h"
+#include "gateway/entry.h"
 #include "engine/smatrix.h"
 
 using namespace quorvane;

@@ -1,16 +1,17 @@
 #include "gateway/entry.h"
 #include "gateway/gateway.h"
+#include "gateway/messages.h"
 
 extern "C" int libquorvane_() {
     using quorvane::gateway::table;
     using quorvane::gateway::table_rows;
-    const char* name = "libquorvane_";
+    const char* name = quorvane::gateway::messages::dispatcher_label;
     // Entries keep their exceptions; this is the net for the host routine itself.
     try {
         if (com_.rhs < 0) com_.rhs = 0;
         const std::int32_t fin = com_.fin;
         if (fin < 1 || fin > table_rows) {
-            sciprint("libquorvane_ : no function number %d (1 to %d)", fin, table_rows);
+            sciprint(quorvane::gateway::messages::no_function, fin, table_rows);
             const std::int32_t n = 999;
             error_(&n);
             return 0;

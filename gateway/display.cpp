@@ -3,8 +3,10 @@
 #include "blocks/block.h"
 #include "gateway/entry.h"
 #include "gateway/gateway.h"
+#include "gateway/messages.h"
 
 using namespace quorvane;
+namespace msg = gateway::messages;
 
 namespace {
 
@@ -39,10 +41,10 @@ extern "C" void aff_eps(double g, double d) {
 }
 
 extern "C" int intdisp(const char* fname) {
-    return entry::guard("display", [&] {
+    return entry::guard(msg::display_label, [&] {
         if (!entry::check_rhs(fname, 1, 1)) return 0;
         const auto a = entry::block_arg(1);
-        if (!a) return entry::fail("Bad Type");
+        if (!a) return entry::fail(msg::bad_type);
         const std::int64_t cols = a->cols();
         const auto records = a->records();
         for (auto it = records.begin(); it != records.end(); ++it) {

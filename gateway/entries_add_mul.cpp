@@ -2,12 +2,14 @@
 // decoded operands are added or multiplied as matrices and the result written back.
 #include "gateway/binary.h"
 #include "gateway/entries.h"
+#include "gateway/messages.h"
 
 using namespace quorvane;
+namespace msg = gateway::messages;
 
 extern "C" int intadd(const char*) {
     return entry::binary(
-        "addition", "inconsistent addition",
+        msg::add_label, msg::inconsistent_add,
         [](const block::view& a, const block::view& b) {
             return a.rows() == b.rows() && a.cols() == b.cols();
         },
@@ -16,7 +18,7 @@ extern "C" int intadd(const char*) {
 
 extern "C" int intmul(const char*) {
     return entry::binary(
-        "multiplication", "inconsistent multiplication",
+        msg::mul_label, msg::inconsistent_mul,
         [](const block::view& a, const block::view& b) { return a.cols() == b.rows(); }, false,
         [](const smatrix& A, const smatrix& B) { return otimes(A, B); });
 }

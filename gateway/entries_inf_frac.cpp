@@ -3,12 +3,14 @@
 // X ⊗ B ≼ A, is rfrac(A, B).
 #include "gateway/binary.h"
 #include "gateway/entries.h"
+#include "gateway/messages.h"
 
 using namespace quorvane;
+namespace msg = gateway::messages;
 
 extern "C" int intinf(const char*) {
     return entry::binary(
-        "inf", "inf : inconsistent inf",
+        msg::inf_label, msg::inconsistent_inf,
         [](const block::view& a, const block::view& b) {
             return a.rows() == b.rows() && a.cols() == b.cols();
         },
@@ -17,14 +19,14 @@ extern "C" int intinf(const char*) {
 
 extern "C" int intlfrac(const char*) {
     return entry::binary(
-        "lfrac", "inconsistent left division",
+        msg::lfrac_label, msg::inconsistent_lfrac,
         [](const block::view& a, const block::view& b) { return a.rows() == b.rows(); }, true,
         [](const smatrix& B, const smatrix& A) { return lfrac(B, A); });
 }
 
 extern "C" int intrfrac(const char*) {
     return entry::binary(
-        "rfrac", "inconsistent right division",
+        msg::rfrac_label, msg::inconsistent_rfrac,
         [](const block::view& a, const block::view& b) { return a.cols() == b.cols(); }, false,
         [](const smatrix& A, const smatrix& B) { return rfrac(A, B); });
 }

@@ -278,7 +278,7 @@ TEST_F(Entries, InsertionErrors) {
         {intinsgdgd, {1}, {}, one, "insgdgd : index must be scalar"},
         {intinsgdgd, {0}, {1}, one, "insgdgd : invalid index"},
         {intinsgdgd, {1}, {-1}, one, "insgdgd : invalid index"},
-        {intinsgdi, {1}, {1, 2}, one, "insgdgd : index must be scalar"},
+        {intinsgdi, {1}, {1, 2}, one, "insgdi : index must be scalar"},
         {intinsgdi, {0}, {1}, one, "insgdi : invalid index"},
         {intinsgdi, {2}, {0}, one, "insgdi : invalid index"},
         // A value with no element (only an outside block can be one).

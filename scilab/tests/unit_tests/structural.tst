@@ -120,4 +120,6 @@ assert_checkequal(qv_at(z, 1, 1), d.data);
 u = 5;
 assert_checkequal(execstr("u(0, 2) = c", "errcatch"), 999);
 assert_checkequal(lasterror(), "insgdi : invalid index");
+assert_checkequal(execstr("u(1, [1 2]) = c", "errcatch"), 999);
+assert_checkequal(lasterror(), "insgdi : index must be scalar");
 assert_checkequal(u, 5);

@@ -7,18 +7,18 @@
 using namespace quorvane;
 namespace msg = gateway::messages;
 
-extern "C" int intadd(const char*) {
+extern "C" int intadd(const char* fname) {
     return entry::binary(
-        msg::add_label, msg::inconsistent_add,
+        fname, msg::add_label, msg::inconsistent_add,
         [](const block::view& a, const block::view& b) {
             return a.rows() == b.rows() && a.cols() == b.cols();
         },
         false, [](const smatrix& A, const smatrix& B) { return oplus(A, B); });
 }
 
-extern "C" int intmul(const char*) {
+extern "C" int intmul(const char* fname) {
     return entry::binary(
-        msg::mul_label, msg::inconsistent_mul,
+        fname, msg::mul_label, msg::inconsistent_mul,
         [](const block::view& a, const block::view& b) { return a.cols() == b.rows(); }, false,
         [](const smatrix& A, const smatrix& B) { return otimes(A, B); });
 }

@@ -8,25 +8,25 @@
 using namespace quorvane;
 namespace msg = gateway::messages;
 
-extern "C" int intinf(const char*) {
+extern "C" int intinf(const char* fname) {
     return entry::binary(
-        msg::inf_label, msg::inconsistent_inf,
+        fname, msg::inf_label, msg::inconsistent_inf,
         [](const block::view& a, const block::view& b) {
             return a.rows() == b.rows() && a.cols() == b.cols();
         },
         false, [](const smatrix& A, const smatrix& B) { return inf(A, B); });
 }
 
-extern "C" int intlfrac(const char*) {
+extern "C" int intlfrac(const char* fname) {
     return entry::binary(
-        msg::lfrac_label, msg::inconsistent_lfrac,
+        fname, msg::lfrac_label, msg::inconsistent_lfrac,
         [](const block::view& a, const block::view& b) { return a.rows() == b.rows(); }, true,
         [](const smatrix& B, const smatrix& A) { return lfrac(B, A); });
 }
 
-extern "C" int intrfrac(const char*) {
+extern "C" int intrfrac(const char* fname) {
     return entry::binary(
-        msg::rfrac_label, msg::inconsistent_rfrac,
+        fname, msg::rfrac_label, msg::inconsistent_rfrac,
         [](const block::view& a, const block::view& b) { return a.cols() == b.cols(); }, false,
         [](const smatrix& A, const smatrix& B) { return rfrac(A, B); });
 }

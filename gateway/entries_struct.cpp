@@ -93,7 +93,8 @@ std::int32_t add_dims(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(s);
 }
 
-int concat(const char* label, bool side_by_side) {
+int concat(const char* fname, const char* label, bool side_by_side) {
+    if (!entry::check_rhs(fname, 2, 2)) return 0;
     const auto a = matrix_arg(1, label);
     if (!a) return 0;
     const auto b = matrix_arg(2, label);
@@ -203,16 +204,17 @@ extern "C" int intseries(const char* fname) {
     });
 }
 
-extern "C" int intconcac(const char*) {
-    return entry::guard(msg::concac_label, [&] { return concat(msg::concac_label, true); });
+extern "C" int intconcac(const char* fname) {
+    return entry::guard(msg::concac_label, [&] { return concat(fname, msg::concac_label, true); });
 }
 
-extern "C" int intconcal(const char*) {
-    return entry::guard(msg::concal_label, [&] { return concat(msg::concal_label, false); });
+extern "C" int intconcal(const char* fname) {
+    return entry::guard(msg::concal_label, [&] { return concat(fname, msg::concal_label, false); });
 }
 
-extern "C" int intext(const char*) {
+extern "C" int intext(const char* fname) {
     return entry::guard(msg::ext_label, [&] {
+        if (!entry::check_rhs(fname, 3, 3)) return 0;
         const index_arg i = index_at(1);
         if (i.refused) return 0;
         const index_arg j = index_at(2);
@@ -239,8 +241,9 @@ extern "C" int inttransp(const char* fname) {
     });
 }
 
-extern "C" int intinsgdgd(const char*) {
+extern "C" int intinsgdgd(const char* fname) {
     return entry::guard(msg::insgdgd_label, [&] {
+        if (!entry::check_rhs(fname, 4, 4)) return 0;
         const index_arg i = index_at(1);
         if (i.refused) return 0;
         const index_arg j = index_at(2);
@@ -261,8 +264,9 @@ extern "C" int intinsgdgd(const char*) {
     });
 }
 
-extern "C" int intinsgdi(const char*) {
+extern "C" int intinsgdi(const char* fname) {
     return entry::guard(msg::insgdi_label, [&] {
+        if (!entry::check_rhs(fname, 4, 4)) return 0;
         const index_arg i = index_at(1);
         if (i.refused) return 0;
         const index_arg j = index_at(2);
@@ -277,8 +281,9 @@ extern "C" int intinsgdi(const char*) {
     });
 }
 
-extern "C" int intcomp(const char*) {
+extern "C" int intcomp(const char* fname) {
     return entry::guard(msg::comp_label, [&] {
+        if (!entry::check_rhs(fname, 2, 2)) return 0;
         const auto va = entry::valid_block(1, msg::comp_label);
         if (!va) return 0;
         const auto vb = entry::valid_block(2, msg::comp_label);

@@ -52,10 +52,11 @@ constexpr std::optional<std::int32_t> block_size(std::int64_t n, std::int64_t m)
 }
 
 // Exponent conversions. ±infinity stand for the engine's sentinels; a finite double is
-// truncated toward zero, so a finite 2147483647.0 reads as +inf and comes back as
-// +infinity, and -2147483648 is written as a finite double. A validated block holds no
-// NaN and no finite value whose truncation leaves int32; for those the reading is still
-// defined (NaN reads 0, others saturate to the int32 limits) so that no input is UB.
+// truncated toward zero, so a finite ±2147483647.0 reads as ±inf and comes back as
+// ±infinity. A validated block holds no NaN and no finite value whose truncation lies
+// beyond the sentinels (-2147483648 included: it is no infinity, and no finite exponent
+// either); for those the reading is still defined (NaN reads 0, others saturate to the
+// int32 limits) so that no input is UB.
 constexpr std::int32_t exponent_from_double(double v) {
     if (v == inf_double) return plus_inf;
     if (v == -inf_double) return minus_inf;
@@ -70,11 +71,11 @@ constexpr double exponent_to_double(std::int32_t e) {
     return static_cast<double>(e);
 }
 
-// True when the double converts to int32 without going outside its range: infinite, or
-// finite with a truncation in [INT32_MIN, INT32_MAX]. False for NaN.
+// True when the double is an exponent: infinite, or finite with a truncation in
+// [minus_inf, plus_inf]. False for NaN.
 constexpr bool exponent_in_range(double v) {
     if (v == inf_double || v == -inf_double) return true;
-    return v > -2147483649.0 && v < 2147483648.0;  // false for NaN
+    return v > -2147483648.0 && v < 2147483648.0;  // false for NaN
 }
 
 // Unaligned little-endian (host order) loads and stores.
@@ -102,7 +103,8 @@ struct check {
 // Accepts exactly the blocks that can be read without a look past length and without an
 // undefined conversion: tag 258, rows >= 0, cols >= 0, the count table and every record
 // inside the length, counts >= 0, length equal to block_size (so it fits int32), and
-// every value a NaN-free double whose truncation fits int32. Null bytes or a negative
+// every value a NaN-free double that is infinite or truncates into [-2147483647,
+// 2147483647] (the sentinels are the only infinities). Null bytes or a negative
 // length are invalid.
 check validate_block(const unsigned char* bytes, std::int64_t length);
 

@@ -4,7 +4,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/gd.h"
+
 namespace quorvane {
+
+// Exponents pass between blocks and the engine unconverted, sentinels included.
+static_assert(block::plus_inf == plus_inf && block::minus_inf == minus_inf,
+              "the block's infinities are the engine's");
 
 namespace {
 

@@ -53,15 +53,3 @@ block::owned write(const smatrix& m);
 }  // namespace codec
 
 }  // namespace quorvane
-
-// The block of the series entry, made from host double matrices (defined beside that
-// entry, since it reads the host value area): the slots are 1-based
-// double slots of the host value area, the rows the matrices' row counts, each m x 2
-// matrix stored column-major (its g values, then its d values, which is a polynomial's
-// order in a block). The doubles are copied unconverted. r_rows is 1 for a given period;
-// with r_rows 0 the period is e, so that p alone is p and p with q is p ⊕ q. *out is the
-// malloc'd 1 x 1 block (the caller frees it), or null when the block cannot be had or
-// the arguments cannot make one (a negative row count, r_rows above 1, a size beyond int32).
-extern "C" void sci_to_quorvane(std::int32_t p_slot, std::int32_t p_rows, std::int32_t q_slot,
-                                std::int32_t q_rows, std::int32_t r_slot, std::int32_t r_rows,
-                                char** out);

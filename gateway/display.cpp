@@ -1,10 +1,13 @@
 // Display of a value: one line per element, read straight from the block, values printed
-// as stored (infinities for the sentinels).
+// as stored (infinities for the sentinels). Nothing is printed for a block that another
+// entry would refuse.
 #include "blocks/block.h"
-#include "blocks/entry.h"
+#include "gateway/entry.h"
 #include "gateway/gateway.h"
+#include "gateway/messages.h"
 
 using namespace quorvane;
+namespace msg = gateway::messages;
 
 namespace {
 
@@ -12,6 +15,14 @@ namespace {
 #define QUORVANE_INF "\xB0\xB0"
 
 bool infinite(double x) { return x == block::inf_double || x == -block::inf_double; }
+
+// The engine refuses a period with a negative exponent wherever a block is decoded; the
+// display reads the block without decoding it and refuses the same blocks.
+bool periods_valid(const block::view& v) {
+    for (const block::record r : v.records())
+        if (r.nu() < 0 || r.tau() < 0) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -39,10 +50,10 @@ extern "C" void aff_eps(double g, double d) {
 }
 
 extern "C" int intdisp(const char* fname) {
-    return entry::guard("display", [&] {
+    return entry::guard(msg::display_label, [&] {
         if (!entry::check_rhs(fname, 1, 1)) return 0;
         const auto a = entry::block_arg(1);
-        if (!a) return entry::fail("Bad Type");
+        if (!a || !periods_valid(*a)) return entry::fail(msg::bad_type);
         const std::int64_t cols = a->cols();
         const auto records = a->records();
         for (auto it = records.begin(); it != records.end(); ++it) {

@@ -1,9 +1,9 @@
-// The dispatcher, its table and the entries that work on data blocks without the engine.
+// The dispatcher and its table.
 #pragma once
 
 #include <cstdint>
 
-#include "blocks/entries.h"
+#include "gateway/entries.h"
 #include "gateway/host.h"
 
 extern "C" {
@@ -11,10 +11,6 @@ extern "C" {
 // Called by the host for every use of one of the library's functions; com_.fin picks the
 // table row. Returns 0.
 int libquorvane_();
-
-int intsmatrix(const char* fname);  // smatrix(rows, cols)
-int intcqvne(const char* fname);    // size report
-int intdisp(const char* fname);     // display of a value
 
 // Prints one monomial gamma^g delta^d as stored in a block.
 void aff_eps(double g, double d);
@@ -31,7 +27,7 @@ struct row {
     const char* name;
 };
 
-inline constexpr std::int32_t table_rows = 18;
-extern const row table[table_rows];
+extern const row table[];
+extern const std::int32_t table_rows;  // the table's length
 
 }  // namespace quorvane::gateway

@@ -45,8 +45,8 @@ TEST(BlockExponent, Conversions) {
         {2147483647.0, 2147483647}, {-2147483647.0, -2147483647}, {-2147483648.0, INT32_MIN},
     };
     for (auto c : reads) EXPECT_EQ(block::exponent_from_double(c.in), c.out) << c.in;
-    // Not exact inverses: a finite 2147483647.0 comes back as +infinity, and
-    // -2147483648 is written as a finite double.
+    // Not exact inverses: a finite 2147483647.0 comes back as +infinity. -2147483648,
+    // which no valid block holds, still has a defined reading and writing.
     EXPECT_EQ(block::exponent_to_double(block::exponent_from_double(2147483647.0)), inf);
     EXPECT_EQ(block::exponent_to_double(2147483647), inf);
     EXPECT_EQ(block::exponent_to_double(-2147483647), -inf);
@@ -104,9 +104,15 @@ TEST(BlockValidate, RejectsMalformed) {
         with_double(3, std::nan("")),                    // NaN
         with_double(6, 3e9),                             // outside int32
         with_double(7, -2147483649.5),
+        with_double(7, -2147483648.0),                   // beyond the sentinel -2147483647
+        with_double(2, -2147483648.9),                   // truncates to -2147483648
+        with_double(5, 2147483648.0),
     };
     for (std::size_t i = 0; i < bad.size(); ++i) EXPECT_FALSE(validate(bad[i])) << "case " << i;
     EXPECT_FALSE(block::validate_block(nullptr, 12));
+    // The sentinels and what truncates to them are exponents; IEEE infinities too.
+    for (const double x : {2147483647.0, 2147483647.9, -2147483647.0, -2147483647.9, inf, -inf})
+        EXPECT_TRUE(validate(with_double(6, x))) << x;
 }
 
 TEST(BlockWriter, RefusesToOverrun) {

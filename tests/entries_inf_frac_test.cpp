@@ -9,7 +9,7 @@
 
 #include "blocks/block.h"
 #include "blocks/codec.h"
-#include "blocks/entries.h"
+#include "gateway/entries.h"
 #include "engine/gd.h"
 #include "engine/poly.h"
 #include "engine/series.h"

@@ -78,12 +78,12 @@ TEST_F(Entries, Checks) {
     run(fin_stargd, block_of(2, 3, {zero, zero, zero, zero, zero, zero}));
     expect_failure("star : number of rows and columns differ");
     run(fin_prcaus, block_of(1, 1, {zero}, 259));
-    expect_failure("star : bad type");
+    expect_failure("prcaus : bad type");
     // A block cut short is no value of the type either.
     block cut = block_of(1, 1, {zero});
     cut.pop_back();
     run(fin_prcaus, cut);
-    expect_failure("star : bad type");
+    expect_failure("prcaus : bad type");
     // Both take exactly one argument; the host reports a wrong count itself.
     host.reset();
     host.arg_block(1, block_of(1, 1, {zero}));

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "blocks/codec.h"
-#include "blocks/entries.h"
+#include "gateway/entries.h"
 #include "support/testhost.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -80,6 +80,8 @@ TEST_F(Entries, SeriesBuildsTheCanonicalElement) {
         {{0, 0}, {2, 3}, {2, 2}, 3, C},
         {{oo, -oo}, {0, 1, 0, 3}, {3, 5}, 3, E},
         {{-oo, oo}, {}, {}, 1, T},
+        // The sentinels themselves are the infinities, as stored in a block.
+        {{-2147483647.0, 2147483647.0}, {}, {}, 1, T},
         // Unrolled over two periods with the period doubled: the same series.
         {{oo, -oo}, {0, 1, 3, 4, 0, 3, 5, 8}, {6, 10}, 3, E},
     };
@@ -141,6 +143,13 @@ TEST_F(Entries, SeriesErrors) {
         {{1, qnan}, 1, 2, {3, 4}, 1, 2, {1, 1}, 2, "series : an exponent is NaN"},
         {{1, 2}, 1, 2, {3, 4}, 1, 2, {1, qnan}, 2, "series : an exponent is NaN"},
         {{1, 2}, 1, 2, {3e10, 4}, 1, 2, {1, 1}, 2,
+         "series : an exponent is outside the 32-bit integer range"},
+        // -2147483648 lies beyond the sentinel -2147483647: no infinity, no exponent.
+        {{0, -2147483648.0}, 1, 2, {3, 4}, 1, 2, {1, 1}, 2,
+         "series : an exponent is outside the 32-bit integer range"},
+        {{1, 2}, 1, 2, {-2147483648.5, 4}, 1, 2, {1, 1}, 2,
+         "series : an exponent is outside the 32-bit integer range"},
+        {{1, 2}, 1, 2, {3, 4}, 1, 2, {-2147483648.0, 1}, 2,
          "series : an exponent is outside the 32-bit integer range"},
     };
     for (const auto& c : cases) {
@@ -278,7 +287,7 @@ TEST_F(Entries, InsertionErrors) {
         {intinsgdgd, {1}, {}, one, "insgdgd : index must be scalar"},
         {intinsgdgd, {0}, {1}, one, "insgdgd : invalid index"},
         {intinsgdgd, {1}, {-1}, one, "insgdgd : invalid index"},
-        {intinsgdi, {1}, {1, 2}, one, "insgdgd : index must be scalar"},
+        {intinsgdi, {1}, {1, 2}, one, "insgdi : index must be scalar"},
         {intinsgdi, {0}, {1}, one, "insgdi : invalid index"},
         {intinsgdi, {2}, {0}, one, "insgdi : invalid index"},
         // A value with no element (only an outside block can be one).
@@ -351,6 +360,9 @@ TEST_F(Entries, DamagedBlocksAreRefusedWithTheirReason) {
     tag[0] = 7;
     block nan_value = good;
     std::memcpy(nan_value.data() + 20, &qnan, 8);
+    block beyond = good;  // -2147483648: beyond the sentinel -2147483647
+    const double min32 = -2147483648.0;
+    std::memcpy(beyond.data() + 28, &min32, 8);
     const block truncated(good.begin(), good.end() - 1);
     const block longer = [&] {
         block b = good;
@@ -364,6 +376,7 @@ TEST_F(Entries, DamagedBlocksAreRefusedWithTheirReason) {
     } bad[] = {
         {tag, "not a data block (wrong type tag)"},
         {nan_value, "NaN in data block"},
+        {beyond, "exponent outside the 32-bit range in data block"},
         {truncated, "truncated data block"},
         {longer, "data block longer than its contents"},
         {huge_count, "truncated data block"},
@@ -376,7 +389,7 @@ TEST_F(Entries, DamagedBlocksAreRefusedWithTheirReason) {
         std::int32_t nargs;
     } entries[] = {
         {intconcac, "concac", 2, 2}, {intconcal, "concal", 1, 2}, {inttransp, "transp", 1, 1},
-        {intext, "ext", 3, 3},       {intinsgdgd, "insgdgd", 4, 4}, {intinsgdi, "insgdi", 3, 3},
+        {intext, "ext", 3, 3},       {intinsgdgd, "insgdgd", 4, 4}, {intinsgdi, "insgdi", 3, 4},
         {intcomp, "comp", 2, 2},
     };
     for (const auto& e : entries)
@@ -388,6 +401,8 @@ TEST_F(Entries, DamagedBlocksAreRefusedWithTheirReason) {
                 else if ((e.entry == intext || e.entry == intinsgdgd || e.entry == intinsgdi) &&
                          pos <= 2)
                     host.arg_int(pos, {1});
+                else if (e.entry == intinsgdi && pos == 4)
+                    host.arg_double(pos, {5});  // the numeric target
                 else
                     host.arg_block(pos, good);
             }
@@ -429,6 +444,7 @@ TEST_F(Entries, RefusedOutputNamesNoResult) {
     host.arg_int(1, {3000});
     host.arg_int(2, {3000});
     host.arg_block(3, block_of(1, 1, {F}));
+    host.arg_double(4, {5});
     host.call_entry(intinsgdi, "insgdi");
     const bool ok = host.printed() == "insgdi : not enough memory" &&
                     host.errors() == error_999 && host.result_pos() == 0;

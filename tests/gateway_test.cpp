@@ -3,12 +3,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <stdexcept>
 #include <vector>
 
-#include "blocks/entry.h"
+#include "gateway/entry.h"
 #include "gateway/gateway.h"
 #include "support/testhost.h"
 
@@ -145,8 +146,13 @@ TEST_F(Gateway, BadBlocksAreBadTypeWithoutReadingPastTheEnd) {
     std::memcpy(nan_block.data() + 20, &nan, 8);
     auto tag = good;
     tag[0] = 1;
+    // -2147483648 is no infinity (those are +-2147483647) and no exponent either.
+    auto beyond = good;
+    const double min32 = -2147483648.0;
+    std::memcpy(beyond.data() + 28, &min32, 8);
     const std::vector<std::vector<unsigned char>> bad = {
         tag,
+        beyond,
         {good.begin(), good.end() - 1},   // truncated: the sanitizer run sees any overread
         {good.begin(), good.begin() + 8},
         nan_block,
@@ -165,6 +171,18 @@ TEST_F(Gateway, BadBlocksAreBadTypeWithoutReadingPastTheEnd) {
         host.arg_double(1, {1.0});
         host.call(fin);
         EXPECT_EQ(host.printed(), "Bad Type");
+    }
+    // A period with a negative exponent, which every decoding entry refuses: the display
+    // refuses it too and prints none of the value.
+    for (const auto& [nu, tau] : {std::pair{-1.0, 1.0}, {1.0, -1.0}, {-inf, 0.0}, {0.0, -inf}}) {
+        auto b = good;
+        std::memcpy(b.data() + 52, &nu, 8);
+        std::memcpy(b.data() + 60, &tau, 8);
+        host.reset();
+        host.arg_block(1, b);
+        host.call(fin_display);
+        EXPECT_EQ(host.printed(), "Bad Type") << nu << " " << tau;
+        EXPECT_EQ(host.errors(), error_999);
     }
 }
 
@@ -185,11 +203,36 @@ TEST_F(Gateway, DispatcherClampsRhsAndRoutesByFin) {
     EXPECT_EQ(host.gateway_calls(), std::vector<std::string>{"smatrix"});
 }
 
+// Every row refuses an argument count outside its range before it reads anything, with
+// the host's own message under the row's name, and adds nothing of its own.
+TEST_F(Gateway, EveryRowRefusesAWrongArgumentCount) {
+    const struct {
+        std::int32_t min, max;
+    } counts[] = {{2, 2}, {1, 3}, {1, 1}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2},
+                  {2, 2}, {1, 1}, {3, 3}, {1, 1}, {4, 4}, {4, 4}, {1, 1}, {2, 2}, {1, 1}};
+    ASSERT_EQ(std::size(counts), static_cast<std::size_t>(quorvane::gateway::table_rows));
+    for (std::int32_t fin = 1; fin <= quorvane::gateway::table_rows; ++fin) {
+        const auto [min, max] = counts[fin - 1];
+        const std::string want = std::string("77: ") + quorvane::gateway::table[fin - 1].name +
+                                 ": Wrong number of input argument(s): " + std::to_string(min) +
+                                 " to " + std::to_string(max) + " expected.";
+        for (const std::int32_t rhs : {min - 1, max + 1}) {
+            host.reset();
+            host.call(fin, rhs);
+            EXPECT_EQ(host.host_errors(), std::vector<std::string>{want}) << "Fin " << fin << ", Rhs " << rhs;
+            EXPECT_TRUE(host.errors().empty()) << "Fin " << fin;
+            EXPECT_EQ(host.printed(), "") << "Fin " << fin;
+            EXPECT_EQ(host.result_pos(), 0) << "Fin " << fin;
+        }
+    }
+}
+
 TEST_F(Gateway, TableHoldsTheEighteenNamesInOrder) {
     const char* names[] = {"%qvne_p_qvne", "series", "%qvne_p", "%qvne_a_qvne", "smatrix",
                            "%qvne_c_qvne", "%qvne_f_qvne", "%qvne_m_qvne", "%qvne_r_qvne",
                            "%qvne_l_qvne", "stargd", "%qvne_e", "%qvne_t", "%qvne_i_s",
                            "%qvne_i_qvne", "prcaus", "%qvne_o_qvne", "%c_%qvne_p"};
+    ASSERT_EQ(quorvane::gateway::table_rows, 18);
     for (std::int32_t fin = 1; fin <= 18; ++fin) {
         EXPECT_STREQ(quorvane::gateway::table[fin - 1].name, names[fin - 1]);
         EXPECT_EQ(quorvane::gateway::table[fin - 1].routine, &sci_gateway);

@@ -40,7 +40,11 @@ struct call {
 // The call being run, null between calls.
 extern call* current;
 
-// Raises the Scilab error n with a message built like printf; marks the call reported.
+// Raises the Scilab error n with msg, cut to a length Scilab accepts (ending in "..."
+// when cut); marks the call reported.
+void raise_error(int n, std::string msg);
+
+// raise_error with a message built like printf.
 void report(int n, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // The library's text in Scilab's console encoding: its bytes are Latin-1 (0xB0 is the

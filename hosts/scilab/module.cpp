@@ -27,14 +27,46 @@ namespace quorvane::scilab {
 
 call* current = nullptr;
 
-void report(int n, const char* fmt, ...) {
-    char msg[1024];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(msg, sizeof msg, fmt, ap);
-    va_end(ap);
-    Scierror(n, "%s\n", msg);
+namespace {
+
+// Scilab formats console text and error messages into buffers of about 4 KB and
+// overruns them (ending the session) on longer text, so everything reaches it in
+// pieces well below that.
+constexpr std::size_t console_piece = 1024;
+constexpr std::size_t message_limit = 1024;
+
+// The largest end <= from + most that does not split a UTF-8 sequence.
+std::size_t utf8_end(const std::string& text, std::size_t from, std::size_t most) {
+    if (text.size() - from <= most) return text.size();
+    std::size_t to = from + most;
+    while (to > from && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) --to;
+    return to > from ? to : from + most;
+}
+
+}  // namespace
+
+void raise_error(int n, std::string msg) {
+    if (msg.size() > message_limit) {
+        msg.resize(utf8_end(msg, 0, message_limit - 3));
+        msg += "...";
+    }
+    Scierror(n, "%s\n", msg.c_str());
     if (current) current->reported = true;
+}
+
+void report(int n, const char* fmt, ...) {
+    std::string msg;
+    va_list ap, again;
+    va_start(ap, fmt);
+    va_copy(again, ap);
+    const int len = std::vsnprintf(nullptr, 0, fmt, ap);
+    va_end(ap);
+    if (len > 0) {
+        msg.resize(static_cast<std::size_t>(len));
+        std::vsnprintf(msg.data(), msg.size() + 1, fmt, again);
+    }
+    va_end(again);
+    raise_error(n, std::move(msg));
 }
 
 std::string console_text(const std::string& latin1) {
@@ -119,12 +151,9 @@ void console_write(const char* fmt, ...) {
 }
 
 void show(const std::string& latin1) {
-    if (latin1.empty()) return;
     const std::string text = scilab::console_text(latin1);
-    std::size_t from = 0;
-    while (from < text.size()) {  // line by line: no console buffer limit to worry about
-        std::size_t to = text.find('\n', from);
-        to = to == std::string::npos ? text.size() : to + 1;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t to = scilab::utf8_end(text, from, scilab::console_piece);
         console_write("%.*s", static_cast<int>(to - from), text.data() + from);
         from = to;
     }
@@ -227,7 +256,7 @@ void run_library(char* fname, void* ctx, std::int32_t fin) {
             std::string msg = scilab::console_text(c.printed);
             while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r')) msg.pop_back();
             if (msg.empty()) msg = std::string(fname) + ": failed";
-            Scierror(999, "%s\n", msg.c_str());
+            scilab::raise_error(999, std::move(msg));
             return set_no_result(ctx);
         }
         show(c.printed);
@@ -296,16 +325,16 @@ int run_call(char* fname, void* ctx) {
         }
         const std::int32_t fin = row_of(fname);
         if (fin == 0) {
-            Scierror(999, "%s: not a function of this library\n", fname);
+            report(999, "%s: not a function of this library", fname);
             return 0;
         }
         run_library(fname, ctx, fin);
     } catch (const std::bad_alloc&) {
         Scierror(999, "%s: out of memory\n", fname);
     } catch (const std::exception& e) {
-        Scierror(999, "%s: internal error: %s\n", fname, e.what());
+        report(999, "%s: internal error: %s", fname, e.what());
     } catch (...) {
-        Scierror(999, "%s: internal error\n", fname);
+        report(999, "%s: internal error", fname);
     }
     return 0;
 }

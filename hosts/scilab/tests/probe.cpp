@@ -1,7 +1,9 @@
-// A stand-in for the library's dispatcher and table, linked with the adapter into a probe
-// module: each row's entry uses one host operation the way an entry of the library would
-// and reports what it saw, so probe.sce can check the adapter in a real Scilab.
+// A stand-in for the library's dispatcher, linked with the adapter and the library's
+// table into a probe module: a row's probe uses one host operation the way an entry of
+// the library would and reports what it saw, so probe.tst can check the adapter in a
+// real Scilab.
 #include <stdexcept>
+#include <string>
 
 #include "gateway/gateway.h"
 #include "gateway/host.h"
@@ -89,6 +91,17 @@ int degrees(const char*) {
     return 0;
 }
 
+// [a; b]: a message far longer than Scilab's error buffer, whose bytes on the console
+// put a UTF-8 sequence across the length where the adapter cuts it.
+int long_error(const char*) {
+    sciprint("probe : x");
+    for (int k = 0; k < 5000; ++k) sciprint("\xB0x");
+    return fail(" end");
+}
+
+// a / b: an exception whose text is far longer than Scilab's error buffer.
+int throws_long(const char*) { throw std::runtime_error(std::string(20000, 'y')); }
+
 // stargd(): an exception that nothing in the library catches.
 int throws(const char*) { throw std::runtime_error("probe exception"); }
 
@@ -107,35 +120,42 @@ int unused(const char* fname) {
     return 0;
 }
 
-}  // namespace
+// %qvne_p(): the names of the library's table, one a line, which probe.tst registers.
+int names(const char*) {
+    for (std::int32_t r = 0; r < quorvane::gateway::table_rows; ++r)
+        sciprint("%s\r\n", quorvane::gateway::table[r].name);
+    return 0;
+}
 
-namespace quorvane::gateway {
-
-const row table[table_rows] = {
-    {sci_gateway, unused, "%qvne_p_qvne"},
-    {sci_gateway, doubles, "series"},
-    {sci_gateway, unused, "%qvne_p"},
-    {sci_gateway, two_piece_error, "%qvne_a_qvne"},
-    {sci_gateway, ints, "smatrix"},
-    {sci_gateway, throws_int, "%qvne_c_qvne"},
-    {sci_gateway, unused, "%qvne_f_qvne"},
-    {sci_gateway, concat_bytes, "%qvne_m_qvne"},
-    {sci_gateway, unused, "%qvne_r_qvne"},
-    {sci_gateway, no_booleans, "%qvne_l_qvne"},
-    {sci_gateway, throws, "stargd"},
-    {sci_gateway, unused, "%qvne_e"},
-    {sci_gateway, same, "%qvne_t"},
-    {sci_gateway, unused, "%qvne_i_s"},
-    {sci_gateway, unused, "%qvne_i_qvne"},
-    {sci_gateway, degrees, "prcaus"},
-    {sci_gateway, booleans, "%qvne_o_qvne"},
-    {sci_gateway, unused, "%c_%qvne_p"},
+struct probe {
+    const char* name;
+    quorvane_entry entry;
+};
+constexpr probe probes[] = {
+    {"series", doubles},
+    {"%qvne_p", names},
+    {"%qvne_a_qvne", two_piece_error},
+    {"smatrix", ints},
+    {"%qvne_c_qvne", throws_int},
+    {"%qvne_f_qvne", long_error},
+    {"%qvne_m_qvne", concat_bytes},
+    {"%qvne_r_qvne", throws_long},
+    {"%qvne_l_qvne", no_booleans},
+    {"stargd", throws},
+    {"%qvne_t", same},
+    {"prcaus", degrees},
+    {"%qvne_o_qvne", booleans},
 };
 
-}  // namespace quorvane::gateway
+}  // namespace
 
-// No net here, unlike the library's dispatcher: the adapter must hold on its own.
+// The library's table gives the names and the host routine; each row runs its probe, or
+// reports that it has none. No net here, unlike the library's dispatcher: the adapter
+// must hold on its own.
 extern "C" int libquorvane_() {
     const auto& r = quorvane::gateway::table[com_.fin - 1];
-    return r.routine(r.name, r.entry);
+    quorvane_entry entry = unused;
+    for (const probe& p : probes)
+        if (std::strcmp(p.name, r.name) == 0) entry = p.entry;
+    return r.routine(r.name, entry);
 }

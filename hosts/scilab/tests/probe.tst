@@ -24,8 +24,11 @@ function qv_fails(instr, msg)
 endfunction
 
 ilib_verbose(0);
-addinter(probe_module, "quorvane_scilab", ["series"; "smatrix"; "prcaus"; "stargd"; ..
-    "%qvne_c_qvne"; "%qvne_a_qvne"; "%qvne_m_qvne"; "%qvne_o_qvne"; "%qvne_l_qvne"; "%qvne_t"; "%qvne_e"]);
+// The probe's %qvne_p lists the names of the library's table; the others follow it.
+addinter(probe_module, "quorvane_scilab", "%qvne_p");
+names = qv_shown("%qvne_p()");
+assert_checkequal(size(names, "*"), 18);
+addinter(probe_module, "quorvane_scilab", names);
 
 // getrhsvar_ "d": column-major doubles, infinities kept; "i": truncated toward zero.
 assert_checkequal(qv_shown("series([1.5 -2; 3 %inf])"), "2x2: 1.5 3 -2 inf");
@@ -67,6 +70,14 @@ qv_fails("a + b", "probe : first piece, second piece");
 qv_fails("d = a + b", "probe : first piece, second piece");
 assert_checkfalse(isdef("d"));
 assert_checkequal(execstr("a + b", "errcatch"), 999);
+
+// Messages longer than Scilab's error buffer (about 4 KB, overrun before) are cut to
+// 1021 bytes, never inside a UTF-8 sequence, and marked; the session goes on. In UTF-8,
+// "probe : x" and 337 pairs of a degree sign and x make 1020 bytes.
+deg = ascii([194 176]);
+qv_fails("[a; b]", "probe : x" + strcat(emptystr(1, 337) + deg + "x") + "...");
+head = "%qvne_r_qvne: internal error: ";
+qv_fails("a / b", head + strcat(emptystr(1, 1021 - length(head)) + "y") + "...");
 
 // Exceptions that leave the library become Scilab errors; the session goes on.
 qv_fails("stargd()", "stargd: internal error: probe exception");

@@ -56,7 +56,7 @@ assert_checkequal(qv_shown("%qvne_p(prcaus(C))"), ..
 // Checks: the type first, then the shape; the session goes on.
 qv_fails("stargd(smatrix(2, 3))", "star : number of rows and columns differ");
 qv_fails("stargd(3)", "star : bad type");
-qv_fails("prcaus(3)", "star : bad type");
+qv_fails("prcaus(3)", "prcaus : bad type");
 
 // A negative event with no rising date: the star is infinite towards earlier events.
 x = series([-1 -1]);

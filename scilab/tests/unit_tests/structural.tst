@@ -50,6 +50,9 @@ qv_fails("series([1 2 3])", "series : inconsistent row/column dimension");
 qv_fails("series([1 2], [3 4], [-1 2])", "series : a period exponent is negative");
 qv_fails("series([1 %nan])", "series : an exponent is NaN");
 qv_fails("series([1 3e10])", "series : an exponent is outside the 32-bit integer range");
+// Only +-2147483647 (and %inf) are the infinities: -2147483648 is no exponent.
+qv_fails("series([0 -2147483648])", "series : an exponent is outside the 32-bit integer range");
+assert_checkequal(series([-2147483647 2147483647]), series([-%inf %inf]));
 
 // Concatenation: the cells no operand fills hold the default element.
 d = smatrix(1, 1);
@@ -120,4 +123,32 @@ assert_checkequal(qv_at(z, 1, 1), d.data);
 u = 5;
 assert_checkequal(execstr("u(0, 2) = c", "errcatch"), 999);
 assert_checkequal(lasterror(), "insgdi : invalid index");
+assert_checkequal(execstr("u(1, [1 2]) = c", "errcatch"), 999);
+assert_checkequal(lasterror(), "insgdi : index must be scalar");
 assert_checkequal(u, 5);
+
+// Every function refuses a wrong number of arguments under its own name, the names
+// that the insertions and the display call included.
+a = smatrix(1, 1);
+counts = ["%qvne_p_qvne(a, a, a)", "%qvne_p_qvne: Wrong number of input argument(s): 2 expected.";
+          "%qvne_a_qvne(a, a, a)", "%qvne_a_qvne: Wrong number of input argument(s): 2 expected.";
+          "%qvne_m_qvne(a)", "%qvne_m_qvne: Wrong number of input argument(s): 2 expected.";
+          "%qvne_r_qvne(a, a, a)", "%qvne_r_qvne: Wrong number of input argument(s): 2 expected.";
+          "%qvne_l_qvne(a)", "%qvne_l_qvne: Wrong number of input argument(s): 2 expected.";
+          "%qvne_c_qvne(a, a, a)", "%qvne_c_qvne: Wrong number of input argument(s): 2 expected.";
+          "%qvne_f_qvne(a)", "%qvne_f_qvne: Wrong number of input argument(s): 2 expected.";
+          "%qvne_o_qvne(a, a, a)", "%qvne_o_qvne: Wrong number of input argument(s): 2 expected.";
+          "a(1)", "%qvne_e: Wrong number of input argument(s): 3 expected.";
+          "a(1, 1, 1)", "%qvne_e: Wrong number of input argument(s): 3 expected.";
+          "%qvne_t(a, a)", "%qvne_t: Wrong number of input argument(s): 1 expected.";
+          "z = 5; z(1) = a", "%qvne_i_s: Wrong number of input argument(s): 4 expected.";
+          "quorvane_i_s(1, 1, a)", "%qvne_i_s: Wrong number of input argument(s): 4 expected.";
+          "quorvane_i_qvne(1, 1, a)", "%qvne_i_qvne: Wrong number of input argument(s): 4 expected.";
+          "quorvane_p(a, a)", "%qvne_p: Wrong number of input argument(s): 1 expected.";
+          "stargd(a, a)", "stargd: Wrong number of input argument(s): 1 expected.";
+          "prcaus()", "prcaus: Wrong number of input argument(s): 1 expected.";
+          "series(1, 2, 3, 4)", "series: Wrong number of input argument(s): 1 to 3 expected.";
+          "smatrix(1, 2, 3)", "smatrix: Wrong number of input argument(s): 2 expected."];
+for k = 1:size(counts, 1)
+    qv_fails(counts(k, 1), counts(k, 2));
+end

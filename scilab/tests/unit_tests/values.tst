@@ -85,6 +85,21 @@ load(f);
 qv_fails("%qvne_p(x)", "Bad Type");
 assert_checkequal(size(smatrix(1, 4)), [1 4]);
 
+// Well-formed bytes with values no entry accepts: a period exponent of -1 (the doubles
+// of smatrix(1, 1) are p, q, then the period from byte 53 on) and an exponent of
+// -2147483648, beyond the sentinel -2147483647. The display refuses them like the others.
+d = smatrix(1, 1);
+x = d;
+x.data(53:60) = uint8([0 0 0 0 0 0 240 191]);
+y = d;
+y.data(29:36) = uint8([0 0 0 0 0 0 224 193]);
+qv_fails("%qvne_p(x)", "Bad Type");
+qv_fails("disp(x)", "Bad Type");
+qv_fails("d + x", "addition : a period exponent is negative");
+qv_fails("%qvne_p(y)", "Bad Type");
+qv_fails("d + y", "addition : argument 2 is not a valid matrix (exponent outside the 32-bit range in data block)");
+qv_fails("size(y)", "size: invalid qvne value: exponent outside the 32-bit range in data block.");
+
 // Loading the toolbox again keeps everything working, values made before included.
 if ~isdef("quorvane_toolbox") then
     quorvane_toolbox = fullpath(get_absolute_file_path("values.tst") + "../..");

@@ -1,16 +1,18 @@
-#include "blocks/entry.h"
+#include "gateway/entry.h"
 
 #include <cstring>
 #include <exception>
 #include <new>
-#include <string>
 
 #include "engine/errors.h"
 #include "gateway/host.h"
+#include "gateway/messages.h"
 
 namespace quorvane::entry {
 
 namespace {
+
+namespace msg = gateway::messages;
 
 void raise_999() {
     const std::int32_t n = 999;
@@ -20,7 +22,7 @@ void raise_999() {
 void report(const char* label, const char* what) noexcept {
     // The host's own print or error path must not throw either.
     try {
-        sciprint("%s : %s", label, what);
+        sciprint(msg::labelled, label, what);
         raise_999();
     } catch (...) {
     }
@@ -57,10 +59,8 @@ std::optional<block::view> valid_block(std::int32_t pos, const char* label) {
     block::check why;
     auto v = block_arg(pos, &why);
     if (!v) {
-        const std::string msg = std::string(label) + " : argument " + std::to_string(pos) +
-                                " is not a valid matrix (" +
-                                (why.reason ? why.reason : "no data block") + ")";
-        fail(msg.c_str());
+        sciprint(msg::invalid_argument, label, pos, why.reason ? why.reason : msg::no_block);
+        raise_999();
     }
     return v;
 }
@@ -92,11 +92,11 @@ void report_current_exception(const char* label) noexcept {
     } catch (const error& e) {
         report(label, e.what());
     } catch (const std::bad_alloc&) {
-        report(label, "not enough memory");
+        report(label, msg::no_memory);
     } catch (const std::exception& e) {
         report(label, e.what());
     } catch (...) {
-        report(label, "unexpected error");
+        report(label, msg::unexpected);
     }
 }
 

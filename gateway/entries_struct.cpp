@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "blocks/codec.h"
-#include "blocks/entries.h"
-#include "blocks/entry.h"
+#include "gateway/entries.h"
+#include "gateway/entry.h"
 #include "gateway/host.h"
+#include "gateway/messages.h"
 
 using namespace quorvane;
+namespace msg = gateway::messages;
 
 namespace {
 
@@ -87,11 +89,12 @@ private:
 // Sum of two dimensions, refused past int32 rather than wrapped.
 std::int32_t add_dims(std::int32_t a, std::int32_t b) {
     const std::int64_t s = static_cast<std::int64_t>(a) + b;
-    if (s > INT32_MAX) throw std::length_error("result too large for a data block");
+    if (s > INT32_MAX) throw std::length_error(msg::result_too_large);
     return static_cast<std::int32_t>(s);
 }
 
-int concat(const char* label, bool side_by_side) {
+int concat(const char* fname, const char* label, bool side_by_side) {
+    if (!entry::check_rhs(fname, 2, 2)) return 0;
     const auto a = matrix_arg(1, label);
     if (!a) return 0;
     const auto b = matrix_arg(2, label);
@@ -112,7 +115,7 @@ int concat(const char* label, bool side_by_side) {
 
 // Only the first element of an inserted value is used; it must have one.
 void check_value(const smatrix& v) {
-    if (v.empty()) throw taille_incorrecte(size_code::shape, "the inserted value is an empty matrix");
+    if (v.empty()) throw taille_incorrecte(size_code::shape, msg::empty_value);
 }
 
 bool is_scalar_indices(const index_arg& i, const index_arg& j) { return i.value && j.value; }
@@ -155,10 +158,10 @@ extern "C" void sci_to_quorvane(std::int32_t p_slot, std::int32_t p_rows, std::i
 }
 
 extern "C" int intseries(const char* fname) {
-    return entry::guard("series", [&] {
+    return entry::guard(msg::series_label, [&] {
         if (!entry::check_rhs(fname, 1, 3)) return 0;
         if (!entry::check_lhs(fname, 1, 1)) return 0;
-        const char* shape = "series : inconsistent row/column dimension";
+        const char* shape = msg::series_shape;
         const std::int32_t rhs = com_.rhs;
         entry::matrix_arg p{0, 0, 0}, q{0, 0, 0}, r{0, 0, 0};
         if (rhs == 3) {
@@ -182,44 +185,45 @@ extern "C" int intseries(const char* fname) {
         for (const auto& m : {p, q, r})
             for (std::int64_t k = 0; k < m.count(); ++k) {
                 const double x = host::stack_double(static_cast<std::int32_t>(m.index + k));
-                if (std::isnan(x)) return entry::fail("series : an exponent is NaN");
+                if (std::isnan(x)) return entry::fail(msg::series_nan);
                 if (!block::exponent_in_range(x))
-                    return entry::fail("series : an exponent is outside the 32-bit integer range");
+                    return entry::fail(msg::series_out_of_range);
             }
         const auto size = block::block_size(1, static_cast<std::int64_t>(p.rows) + q.rows);
-        if (!size) return entry::fail("series : too many monomials for a data block");
+        if (!size) return entry::fail(msg::series_too_large);
 
         char* raw = nullptr;
         sci_to_quorvane(p.index, p.rows, q.index, q.rows, r.index, r.rows, &raw);
-        if (!raw) return entry::fail("series : not enough memory");
+        if (!raw) return entry::fail(msg::series_no_memory);
         const std::unique_ptr<char, decltype(&std::free)> built(raw, &std::free);
         block::check why;
         const auto v =
             block::view::open(reinterpret_cast<const unsigned char*>(raw), *size, &why);
-        if (!v) return entry::fail((std::string("series : ") + why.reason).c_str());
+        if (!v) return entry::fail((std::string(msg::series_invalid) + why.reason).c_str());
         return entry::put_result(4, codec::write(codec::read(*v)));
     });
 }
 
-extern "C" int intconcac(const char*) {
-    return entry::guard("concac", [&] { return concat("concac", true); });
+extern "C" int intconcac(const char* fname) {
+    return entry::guard(msg::concac_label, [&] { return concat(fname, msg::concac_label, true); });
 }
 
-extern "C" int intconcal(const char*) {
-    return entry::guard("concal", [&] { return concat("concal", false); });
+extern "C" int intconcal(const char* fname) {
+    return entry::guard(msg::concal_label, [&] { return concat(fname, msg::concal_label, false); });
 }
 
-extern "C" int intext(const char*) {
-    return entry::guard("ext", [&] {
+extern "C" int intext(const char* fname) {
+    return entry::guard(msg::ext_label, [&] {
+        if (!entry::check_rhs(fname, 3, 3)) return 0;
         const index_arg i = index_at(1);
         if (i.refused) return 0;
         const index_arg j = index_at(2);
         if (j.refused) return 0;
-        if (!is_scalar_indices(i, j)) return entry::fail("ext : index must be scalar");
-        const auto va = entry::valid_block(3, "ext");
+        if (!is_scalar_indices(i, j)) return entry::fail(msg::ext_not_scalar);
+        const auto va = entry::valid_block(3, msg::ext_label);
         if (!va) return 0;
         if (*i.value < 1 || *i.value > va->rows() || *j.value < 1 || *j.value > va->cols())
-            return entry::fail("ext : invalid index number");
+            return entry::fail(msg::ext_bad_index);
         const smatrix a = codec::read(*va);
         // Bounds-checked access: taille_incorrecte 1 if the test above were ever wrong.
         const series& s = a(*i.value - 1, *j.value - 1);
@@ -228,26 +232,27 @@ extern "C" int intext(const char*) {
 }
 
 extern "C" int inttransp(const char* fname) {
-    return entry::guard("transp", [&] {
+    return entry::guard(msg::transp_label, [&] {
         if (!entry::check_rhs(fname, 1, 1)) return 0;
-        const auto a = matrix_arg(1, "transp");
+        const auto a = matrix_arg(1, msg::transp_label);
         if (!a) return 0;
         return entry::put_result(
             2, codec::write(a->cols(), a->rows(), layout({{&*a, 0, 0, true}})));
     });
 }
 
-extern "C" int intinsgdgd(const char*) {
-    return entry::guard("insgdgd", [&] {
+extern "C" int intinsgdgd(const char* fname) {
+    return entry::guard(msg::insgdgd_label, [&] {
+        if (!entry::check_rhs(fname, 4, 4)) return 0;
         const index_arg i = index_at(1);
         if (i.refused) return 0;
         const index_arg j = index_at(2);
         if (j.refused) return 0;
-        if (!is_scalar_indices(i, j)) return entry::fail("insgdgd : index must be scalar");
-        if (*i.value < 1 || *j.value < 1) return entry::fail("insgdgd : invalid index");
-        const auto v = matrix_arg(3, "insgdgd");
+        if (!is_scalar_indices(i, j)) return entry::fail(msg::insgdgd_not_scalar);
+        if (*i.value < 1 || *j.value < 1) return entry::fail(msg::insgdgd_bad_index);
+        const auto v = matrix_arg(3, msg::insgdgd_label);
         if (!v) return 0;
-        const auto t = matrix_arg(4, "insgdgd");
+        const auto t = matrix_arg(4, msg::insgdgd_label);
         if (!t) return 0;
         const std::int32_t rows = std::max(t->rows(), *i.value);
         const std::int32_t cols = std::max(t->cols(), *j.value);
@@ -259,15 +264,16 @@ extern "C" int intinsgdgd(const char*) {
     });
 }
 
-extern "C" int intinsgdi(const char*) {
-    return entry::guard("insgdi", [&] {
+extern "C" int intinsgdi(const char* fname) {
+    return entry::guard(msg::insgdi_label, [&] {
+        if (!entry::check_rhs(fname, 4, 4)) return 0;
         const index_arg i = index_at(1);
         if (i.refused) return 0;
         const index_arg j = index_at(2);
         if (j.refused) return 0;
-        if (!is_scalar_indices(i, j)) return entry::fail("insgdgd : index must be scalar");
-        if (*i.value < 1 || *j.value < 1) return entry::fail("insgdi : invalid index");
-        const auto v = matrix_arg(3, "insgdi");
+        if (!is_scalar_indices(i, j)) return entry::fail(msg::insgdi_not_scalar);
+        if (*i.value < 1 || *j.value < 1) return entry::fail(msg::insgdi_bad_index);
+        const auto v = matrix_arg(3, msg::insgdi_label);
         if (!v) return 0;
         check_value(*v);
         return entry::put_result(
@@ -275,14 +281,15 @@ extern "C" int intinsgdi(const char*) {
     });
 }
 
-extern "C" int intcomp(const char*) {
-    return entry::guard("comp", [&] {
-        const auto va = entry::valid_block(1, "comp");
+extern "C" int intcomp(const char* fname) {
+    return entry::guard(msg::comp_label, [&] {
+        if (!entry::check_rhs(fname, 2, 2)) return 0;
+        const auto va = entry::valid_block(1, msg::comp_label);
         if (!va) return 0;
-        const auto vb = entry::valid_block(2, "comp");
+        const auto vb = entry::valid_block(2, msg::comp_label);
         if (!vb) return 0;
         if (va->rows() != vb->rows() || va->cols() != vb->cols())
-            return entry::fail("comp : inconsistent comparaison");
+            return entry::fail(msg::inconsistent_comp);
         const smatrix a = codec::read(*va);
         const smatrix b = codec::read(*vb);
         // Column-major, the host's order for its own matrices.

@@ -4,10 +4,10 @@
 // The shape of an entry:
 //
 //   extern "C" int intfoo(const char* fname) {
-//       return entry::guard("foo", [&] {
-//           if (!entry::check_rhs(fname, 2, 2)) return 0;
+//       return entry::guard(msg::foo_label, [&] {
+//           if (!entry::check_rhs(fname, 2, 2)) return 0;   // the count first, always
 //           auto a = entry::block_arg(1);
-//           if (!a) return entry::fail("foo : bad type");
+//           if (!a) return entry::fail(msg::foo_bad_type);  // texts from gateway/messages.h
 //           ...
 //           return entry::put_result(3, std::move(block));
 //       });

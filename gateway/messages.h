@@ -1,0 +1,85 @@
+// Every text that the entries and the dispatcher show the host, in one table. They are
+// kept as the host has always shown them, wording, spelling and language included
+// ("comparaison", the French size report): scripts match on them, so none is reworded
+// here on its own. Entries use these names, never a literal of their own.
+//
+// A label starts the messages made from an exception or from a damaged operand,
+// "<label> : <text>" (entry::report_current_exception, entry::valid_block); the
+// validator's reasons inside the latter are the block format's own (blocks/block.h).
+#pragma once
+
+namespace quorvane::gateway::messages {
+
+// Labels, one per entry.
+inline constexpr char inf_label[] = "inf";
+inline constexpr char series_label[] = "series";
+inline constexpr char display_label[] = "display";
+inline constexpr char add_label[] = "addition";
+inline constexpr char smatrix_label[] = "smatrix";
+inline constexpr char concac_label[] = "concac";
+inline constexpr char concal_label[] = "concal";
+inline constexpr char mul_label[] = "multiplication";
+inline constexpr char rfrac_label[] = "rfrac";
+inline constexpr char lfrac_label[] = "lfrac";
+inline constexpr char stargd_label[] = "stargd";
+inline constexpr char ext_label[] = "ext";
+inline constexpr char transp_label[] = "transp";
+inline constexpr char insgdi_label[] = "insgdi";
+inline constexpr char insgdgd_label[] = "insgdgd";
+inline constexpr char prcaus_label[] = "prcaus";
+inline constexpr char comp_label[] = "comp";
+inline constexpr char size_label[] = "size";
+inline constexpr char dispatcher_label[] = "libquorvane_";
+
+// The frame shared by the entries (gateway/entry.cpp): "<label> : <text>", and an
+// operand that is no well-formed block, "<label> : argument <pos> is not a valid
+// matrix (<reason>)", with no_block as the reason when the position holds no block.
+inline constexpr char labelled[] = "%s : %s";
+inline constexpr char invalid_argument[] = "%s : argument %d is not a valid matrix (%s)";
+inline constexpr char no_block[] = "no data block";
+inline constexpr char no_memory[] = "not enough memory";
+inline constexpr char unexpected[] = "unexpected error";
+
+// The dispatcher: a function number outside the table (the number, then the table's length).
+inline constexpr char no_function[] = "libquorvane_ : no function number %d (1 to %d)";
+
+// Shape tests of the two-operand entries.
+inline constexpr char inconsistent_inf[] = "inf : inconsistent inf";
+inline constexpr char inconsistent_add[] = "inconsistent addition";
+inline constexpr char inconsistent_mul[] = "inconsistent multiplication";
+inline constexpr char inconsistent_lfrac[] = "inconsistent left division";
+inline constexpr char inconsistent_rfrac[] = "inconsistent right division";
+inline constexpr char inconsistent_comp[] = "comp : inconsistent comparaison";
+
+// Display and size report: an argument that is no well-formed block, and the report.
+inline constexpr char bad_type[] = "Bad Type";
+inline constexpr char size_report[] = "nb de lignes %d nbre de colonnes %d \r\n";
+
+// smatrix(rows, cols).
+inline constexpr char smatrix_not_scalar[] = "smatrix : row/column must be scalar";
+inline constexpr char smatrix_bad_size[] = "smatrix : invalid row/column size";
+
+// stargd(a) and prcaus(a).
+inline constexpr char stargd_bad_type[] = "star : bad type";
+inline constexpr char stargd_not_square[] = "star : number of rows and columns differ";
+inline constexpr char prcaus_bad_type[] = "prcaus : bad type";
+
+// series(p, q, r); series_invalid is followed by the validator's reason.
+inline constexpr char series_shape[] = "series : inconsistent row/column dimension";
+inline constexpr char series_nan[] = "series : an exponent is NaN";
+inline constexpr char series_out_of_range[] = "series : an exponent is outside the 32-bit integer range";
+inline constexpr char series_too_large[] = "series : too many monomials for a data block";
+inline constexpr char series_no_memory[] = "series : not enough memory";
+inline constexpr char series_invalid[] = "series : ";
+
+// [a, b], [a; b], a(i, j) and the insertions x(i, j) = a.
+inline constexpr char result_too_large[] = "result too large for a data block";
+inline constexpr char ext_not_scalar[] = "ext : index must be scalar";
+inline constexpr char ext_bad_index[] = "ext : invalid index number";
+inline constexpr char insgdgd_not_scalar[] = "insgdgd : index must be scalar";
+inline constexpr char insgdgd_bad_index[] = "insgdgd : invalid index";
+inline constexpr char insgdi_not_scalar[] = "insgdi : index must be scalar";
+inline constexpr char insgdi_bad_index[] = "insgdi : invalid index";
+inline constexpr char empty_value[] = "the inserted value is an empty matrix";
+
+}  // namespace quorvane::gateway::messages

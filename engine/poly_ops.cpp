@@ -53,7 +53,7 @@ std::unique_ptr<T[]> obtain(std::size_t n, const char* label, memory_code code) 
 using scratch = std::optional<poly>;
 
 const poly& operand(const poly& p, scratch& copy, bool accept_sorted) {
-    const std::int32_t f = p.simplified();
+    const poly::form f = p.simplified();
     if (f == poly::canonical || (accept_sorted && f == poly::sorted)) return p;
     copy.emplace(p);
     copy->simplify();

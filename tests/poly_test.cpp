@@ -56,7 +56,7 @@ using mono = std::vector<gd>;
 
 mono items(const poly& p) { return mono(p.begin(), p.end()); }
 
-poly make(const mono& m, std::int32_t mode = poly::raw) {
+poly make(const mono& m, poly::form mode = poly::raw) {
     poly p;
     p.init(static_cast<std::uint32_t>(m.size()), m.data(), mode);
     return p;
@@ -64,7 +64,7 @@ poly make(const mono& m, std::int32_t mode = poly::raw) {
 
 // The canonical shape, checked from its definition.
 ::testing::AssertionResult canonical(const poly& p) {
-    if (p.simplified() != poly::canonical) return ::testing::AssertionFailure() << "flag " << p.simplified();
+    if (p.simplified() != poly::canonical) return ::testing::AssertionFailure() << "flag " << static_cast<int>(p.simplified());
     const mono m = items(p);
     if (m.size() == 1) {
         const gd x = m[0];

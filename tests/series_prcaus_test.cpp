@@ -37,10 +37,10 @@ TEST(SeriesPrcaus, EdgeCases) {
         series want;
     } cases[] = {
         {"zero", series::zero(), series::zero()},
-        {"top", series::top(), series::from_fields(poly(), poly(gd(0, oo)), gd(0, oo), 1)},
+        {"top", series::top(), series::from_fields(poly(), poly(gd(0, oo)), gd(0, oo), series::form::canonical)},
         {"polynomial", S({gd(-3, -1), gd(-1, 2)}, {gd(2, 5)}, gd(0, 0)), S({gd(0, 2)}, {gd(2, 5)}, gd(0, 0))},
         {"saturated at a negative event", S({gd(-3, 1)}, {gd(-1, oo)}, gd(0, oo)),
-         series::from_fields(poly(), poly(gd(0, oo)), gd(0, oo), 1)},
+         series::from_fields(poly(), poly(gd(0, oo)), gd(0, oo), series::form::canonical)},
         {"causal pattern, transient projected", S({gd(-2, 1), gd(1, 3)}, {gd(3, 6)}, gd(2, 3)),
          S({gd(0, 1), gd(1, 3)}, {gd(3, 6)}, gd(2, 3))},
         {"pattern before event 0", S({}, {gd(-5, 0)}, gd(1, 1)), S({}, {gd(0, 5)}, gd(1, 1))},
@@ -65,7 +65,7 @@ TEST(SeriesPrcaus, EdgeCases) {
 }
 
 TEST(SeriesPrcaus, CanonizesItsOperandInPlace) {
-    const series s = series::from_fields(P({gd(0, 0)}), P({gd(2, 2)}), gd(2, 2), 0);
+    const series s = series::from_fields(P({gd(0, 0)}), P({gd(2, 2)}), gd(2, 2), series::form::raw);
     EXPECT_TRUE(same_fields(prcaus(s), S({}, {gd(0, 0)}, gd(2, 2))));
     EXPECT_EQ(s.canonical(), 1);
     EXPECT_TRUE(same_fields(s, S({}, {gd(0, 0)}, gd(2, 2))));

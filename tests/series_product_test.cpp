@@ -66,7 +66,7 @@ TEST(SeriesProduct, CasesByShape) {
 }
 
 TEST(SeriesProduct, CanonizesAnOperandInPlace) {
-    const series a = series::from_fields(P({{2, 2}}), P({{0, 0}}), {1, 1}, 0);
+    const series a = series::from_fields(P({{2, 2}}), P({{0, 0}}), {1, 1}, series::form::raw);
     EXPECT_EQ(otimes(a, series::unit()), F({eps}, {{0, 0}}, {1, 1}));
     EXPECT_EQ(a.canonical(), 1);
     const series z;

@@ -54,7 +54,7 @@ bool has_negative_event(const series& s) { return s.p().first().g < 0 || s.q().f
 
 TEST(PolyStar, EdgeCases) {
     const series unit = series::unit();
-    const series saturated0 = series::from_fields(poly(), poly(gd(0, oo)), gd(0, oo), 1);
+    const series saturated0 = series::from_fields(poly(), poly(gd(0, oo)), gd(0, oo), series::form::canonical);
     struct Case {
         const char* name;
         poly operand;
@@ -65,7 +65,7 @@ TEST(PolyStar, EdgeCases) {
         {"events without delay", P({gd(3, 0)}), unit},
         {"top", P({gd::top()}), series::top()},
         {"saturation", P({gd(0, 2), gd(5, 7)}), saturated0},
-        {"infinite date", P({gd(4, oo)}), series::from_fields(P({gd(0, 0)}), poly(gd(4, oo)), gd(0, oo), 1)},
+        {"infinite date", P({gd(4, oo)}), series::from_fields(P({gd(0, 0)}), poly(gd(4, oo)), gd(0, oo), series::form::canonical)},
         {"one monomial", P({gd(2, 3)}), S({}, {gd(0, 0)}, gd(2, 3))},
         {"power of the steepest", P({gd(2, 3), gd(4, 6)}), S({}, {gd(0, 0)}, gd(2, 3))},
         {"two steepest, lcm period", P({gd(4, 6), gd(6, 9)}),
@@ -95,7 +95,7 @@ TEST(PolyStar, EdgeCases) {
         {"infinite date over two finite monomials", P({gd(2, 3), gd(3, 4), gd(10, oo)}),
          series::from_fields(P({gd(0, 0), gd(2, 3), gd(3, 4), gd(4, 6), gd(5, 7), gd(6, 9), gd(7, 10), gd(8, 12),
                                 gd(9, 13)}),
-                             poly(gd(10, oo)), gd(0, oo), 1)},
+                             poly(gd(10, oo)), gd(0, oo), series::form::canonical)},
         // Five coprime steps on the ray of slope 1: the stars combine into the numerical
         // monoid ⟨7, 10, 13, 16, 17⟩, every event from 26 on (an lcm period would need
         // 123760 events and about 10^19 pattern monomials).
@@ -199,7 +199,7 @@ TEST(SeriesStar, EdgeCases) {
 }
 
 TEST(SeriesStar, CanonizesItsOperandInPlace) {
-    series s = series::from_fields(P({gd(0, 0)}), P({gd(2, 2)}), gd(2, 2), 0);
+    series s = series::from_fields(P({gd(0, 0)}), P({gd(2, 2)}), gd(2, 2), series::form::raw);
     const series want = star(S({gd(0, 0)}, {gd(2, 2)}, gd(2, 2)));
     EXPECT_TRUE(same_fields(star(s), want));
     EXPECT_EQ(s.canonical(), 1);

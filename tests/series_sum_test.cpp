@@ -65,7 +65,7 @@ TEST(SeriesSum, CasesByShape) {
 }
 
 TEST(SeriesSum, CanonizesAnOperandInPlace) {
-    const series a = series::from_fields(P({{2, 2}}), P({{0, 0}}), {1, 1}, 0);
+    const series a = series::from_fields(P({{2, 2}}), P({{0, 0}}), {1, 1}, series::form::raw);
     const series b = S({eps}, {{0, 0}}, {1, 1});
     EXPECT_EQ(oplus(a, b), F({eps}, {{0, 0}}, {1, 1}));
     EXPECT_EQ(a.canonical(), 1);

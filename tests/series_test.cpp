@@ -52,7 +52,7 @@ poly P(const std::vector<gd>& ms) {
 }
 
 // Raw fields, flag 0: what comes in before any canonical form.
-series raw(const poly& p, const poly& q, const gd& r) { return series::from_fields(p, q, r, 0); }
+series raw(const poly& p, const poly& q, const gd& r) { return series::from_fields(p, q, r, series::form::raw); }
 
 series canon(const poly& p, const poly& q, const gd& r) {
     series s = raw(p, q, r);
@@ -156,7 +156,7 @@ bool strictly_before(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; 
     for (std::int64_t s_ = 2; s_ <= std::min(nu, tau); ++s_) {
         if (nu % s_ || tau % s_) continue;
         const series shorter = series::from_fields(p, q, gd(static_cast<std::int32_t>(nu / s_),
-                                                             static_cast<std::int32_t>(tau / s_)), 0);
+                                                             static_cast<std::int32_t>(tau / s_)), series::form::raw);
         bool same = true;
         for (std::int64_t k = q[0].g; same && k < q[0].g + 3 * nu; ++k)
             same = dater(shorter, k) == dater(s, k);
@@ -201,10 +201,10 @@ TEST(SeriesInit, FromMonomial) {
     EXPECT_EQ(s.canonical(), 1);
     EXPECT_EQ(s, series::zero());
     s.init(gd(2, 5));
-    EXPECT_EQ(s, series::from_fields(poly(), P({gd(2, 5)}), e, 1));
+    EXPECT_EQ(s, series::from_fields(poly(), P({gd(2, 5)}), e, series::form::canonical));
     // A saturated monomial gets the saturated period: the same value, in canonical shape.
     s.init(gd(2, inf));
-    EXPECT_EQ(s, series::from_fields(poly(), P({gd(2, inf)}), sat, 1));
+    EXPECT_EQ(s, series::from_fields(poly(), P({gd(2, inf)}), sat, series::form::canonical));
     EXPECT_TRUE(canonical_shape(s));
 }
 
@@ -212,7 +212,7 @@ TEST(SeriesInit, ThreeArgumentFormsCanonize) {
     series a;
     a.init(P({gd(0, 0)}), P({gd(2, 2)}), gd(2, 2));
     EXPECT_EQ(a.canonical(), 1);
-    EXPECT_EQ(a, series::from_fields(poly(), P({gd(0, 0)}), gd(2, 2), 1));
+    EXPECT_EQ(a, series::from_fields(poly(), P({gd(0, 0)}), gd(2, 2), series::form::canonical));
 
     series b;
     b.init(gd(0, 0), gd(2, 2), gd(2, 2));
@@ -258,13 +258,13 @@ TEST(SeriesInit, NegativePeriodExponentIsRejectedAndChangesNothing) {
 }
 
 TEST(SeriesEquality, ComparesFieldsNotFlags) {
-    const series a = series::from_fields(P({gd(1, 1)}), P({gd(2, 3)}), gd(1, 1), 1);
-    const series b = series::from_fields(P({gd(1, 1)}), P({gd(2, 3)}), gd(1, 1), 0);
+    const series a = series::from_fields(P({gd(1, 1)}), P({gd(2, 3)}), gd(1, 1), series::form::canonical);
+    const series b = series::from_fields(P({gd(1, 1)}), P({gd(2, 3)}), gd(1, 1), series::form::raw);
     EXPECT_TRUE(a == b);
     EXPECT_FALSE(a != b);
-    EXPECT_NE(a, series::from_fields(P({gd(1, 1)}), P({gd(2, 3)}), gd(1, 2), 1));
-    EXPECT_NE(a, series::from_fields(P({gd(1, 2)}), P({gd(2, 3)}), gd(1, 1), 1));
-    EXPECT_NE(a, series::from_fields(P({gd(1, 1)}), P({gd(2, 4)}), gd(1, 1), 1));
+    EXPECT_NE(a, series::from_fields(P({gd(1, 1)}), P({gd(2, 3)}), gd(1, 2), series::form::canonical));
+    EXPECT_NE(a, series::from_fields(P({gd(1, 2)}), P({gd(2, 3)}), gd(1, 1), series::form::canonical));
+    EXPECT_NE(a, series::from_fields(P({gd(1, 1)}), P({gd(2, 4)}), gd(1, 1), series::form::canonical));
     // Copies keep the flag.
     const series c = b;
     EXPECT_EQ(c.canonical(), 0);
@@ -276,7 +276,7 @@ TEST(SeriesCanonize, ThroughAConstReferenceKeepsTheValue) {
     s.canonize();
     EXPECT_EQ(s.canonical(), 1);
     EXPECT_TRUE(same_value(s, copy));
-    EXPECT_EQ(s, series::from_fields(poly(), P({gd(0, 0)}), gd(2, 2), 1));
+    EXPECT_EQ(s, series::from_fields(poly(), P({gd(0, 0)}), gd(2, 2), series::form::canonical));
 }
 
 // ---- Canonical form: one case per step and pass, input → expected fields.
@@ -296,7 +296,7 @@ TEST_P(SeriesCanonTable, GivesTheExpectedFields) {
     const series in = raw(P(c.p), P(c.q), c.r);
     const series s = canon(P(c.p), P(c.q), c.r);
     const series want = series::from_fields(P(c.want_p.empty() ? std::vector<gd>{eps} : c.want_p),
-                                            P(c.want_q), c.want_r, 1);
+                                            P(c.want_q), c.want_r, series::form::canonical);
     EXPECT_EQ(s, want);
     EXPECT_TRUE(canonical_shape(s));
     EXPECT_TRUE(same_value(s, in));
@@ -362,9 +362,9 @@ TEST(SeriesCanonize, SecondCallChangesNothing) {
 TEST(SeriesCanonize, LargeGapsAreSkipped) {
     const std::int32_t far = plus_inf - 3;
     const series s = canon(P({gd(0, far)}), P({gd(0, 0)}), gd(1, 1));
-    EXPECT_EQ(s, series::from_fields(P({gd(0, far)}), P({gd(far + 1, far + 1)}), gd(1, 1), 1));
+    EXPECT_EQ(s, series::from_fields(P({gd(0, far)}), P({gd(far + 1, far + 1)}), gd(1, 1), series::form::canonical));
     const series t = canon(P({gd(0, 1000000000), gd(1000000000, inf)}), P({gd(0, 0)}), gd(1, 1));
-    EXPECT_EQ(t, series::from_fields(P({gd(0, 1000000000)}), P({gd(1000000000, inf)}), sat, 1));
+    EXPECT_EQ(t, series::from_fields(P({gd(0, 1000000000)}), P({gd(1000000000, inf)}), sat, series::form::canonical));
 }
 
 // A canonical form that needs an exponent beyond the range is an error, never a wrong
@@ -453,7 +453,7 @@ TEST(SeriesCanonizeRandom, KeepsTheValueAndReachesACanonicalShape) {
         const reference::Series r = reference::random_series(rng);
         SCOPED_TRACE(reference::to_string(r));
         ASSERT_TRUE(canonizes_well(
-            series::from_fields(test::to_engine(r.p), test::to_engine(r.q), test::to_engine(r.r), 0)));
+            series::from_fields(test::to_engine(r.p), test::to_engine(r.q), test::to_engine(r.r), series::form::raw)));
     }
     for (const auto& [name, count] : shapes) std::cout << count << " " << name << "\n";
     for (const char* name : {"zero", "top", "polynomial", "saturated", "periodic"})

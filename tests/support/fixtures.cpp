@@ -57,7 +57,7 @@ series S(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
 }
 
 series F(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
-    return series::from_fields(raw_poly(p), raw_poly(q), r, 1);
+    return series::from_fields(raw_poly(p), raw_poly(q), r, series::form::canonical);
 }
 
 std::pair<reference::Series, reference::Series> random_pair(std::mt19937_64& rng, int round) {

@@ -178,6 +178,7 @@ TEST(PolyStorage, BlocksAndLimit) {
         FAIL() << "no error";
     } catch (const mem_limite& err) {
         EXPECT_EQ(err.code, 0);
+        EXPECT_STREQ(err.what(), "a polynomial would exceed 639999 monomials");
     }
     EXPECT_EQ(items(q), mono{eps});  // nothing changed
     EXPECT_THROW(q.assign(4000000000u, many.data(), poly::raw), mem_limite);

@@ -151,6 +151,7 @@ TEST(SeriesSum, ResultsBeyondThePolynomialLimitFailAtOnce) {
             ADD_FAILURE() << "no error";
         } catch (const mem_limite& x) {
             EXPECT_EQ(x.code, 0);
+            EXPECT_STREQ(x.what(), "series sum: the result needs more than 639999 monomials");
         }
     }
 }

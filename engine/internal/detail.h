@@ -27,7 +27,7 @@ __extension__ typedef __int128 wide;
 inline constexpr wide max_monomials = poly::max_monomials;
 
 // mem_limite 0 for a result of `what` beyond the polynomial limit:
-// "<what> needs more than 639999 monomials".
+// "<what> needs more than <max_monomials> monomials".
 [[noreturn]] inline void too_many(const char* what) {
     throw mem_limite(memory_code::size_limit,
                      std::string(what) + " needs more than " + std::to_string(poly::max_monomials) +

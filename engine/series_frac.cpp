@@ -21,7 +21,7 @@ namespace quorvane {
 
 namespace {
 
-using i128 = detail::wide;
+using detail::wide;
 using detail::as_poly;
 using detail::ceil_div;
 using detail::periodic_part;
@@ -48,7 +48,7 @@ poly each_frac(const poly& P, const gd& m) {
 // ∧_{h0 ≤ i < h0 + n} s ⊗ step^i for a canonical s, n ≥ 1 and a finite step. block holds
 // ∧_{0 ≤ i < len} s ⊗ step^i with len a power of two; the binary digits of n pick the
 // blocks, each shifted to where the part already taken ends.
-series shifted_inf(const series& s, const gd& step, std::int64_t h0, std::int64_t n) {
+series inf_of_translates(const series& s, const gd& step, std::int64_t h0, std::int64_t n) {
     series block = s;
     std::int64_t len = 1;
     series acc;
@@ -108,10 +108,10 @@ series frac(const series& a, const series& b) {
         // part lies where f is still −∞ and changes nothing.
         const poly f = as_poly(a);
         const poly d = frac(f, b.p());
-        const i128 top_i =
-            std::max<i128>(0, ceil_div(static_cast<i128>(f.last().g) - f.first().g, rb.g));
+        const wide top_i =
+            std::max<wide>(0, ceil_div(static_cast<wide>(f.last().g) - f.first().g, rb.g));
         const series fs(f);
-        const series hs = shifted_inf(fs, gd(-rb.g, -rb.d), 0, static_cast<std::int64_t>(top_i) + 1);
+        const series hs = inf_of_translates(fs, gd(-rb.g, -rb.d), 0, static_cast<std::int64_t>(top_i) + 1);
         const poly h = oplus(hs.p(), hs.q());
         series x(frac(h, b.q()[0]));
         for (std::uint32_t j = 1; j < b.q().size(); ++j) x = inf(x, frac(h, b.q()[j]));
@@ -119,7 +119,8 @@ series frac(const series& a, const series& b) {
     }
 
     // Both periodic.
-    if (detail::compare_rates(rb, ra) < 0) return series::zero();  // b steeper than a: x ⊗ b outgrows a
+    // b steeper than a: x ⊗ b outgrows a.
+    if (detail::compare_rates(rb, ra) < 0) return series::zero();
     series q = frac(a, b.p()[0]);
     for (std::uint32_t i = 1; i < b.p().size(); ++i) q = inf(q, frac(a, b.p()[i]));
     // R = a ◦/ rb*. From shift Cg on, a shifted back by rb^i is −∞ wherever its transient
@@ -131,11 +132,11 @@ series frac(const series& a, const series& b) {
     const std::int64_t s_count = ra.g / gcd(ra.g, rb.g);
     std::int64_t n = 0;
     if (a.p().first() != gd())
-        n = static_cast<std::int64_t>(std::max<i128>(
-            0, ceil_div(static_cast<i128>(a.q().first().g) - a.p().first().g, rb.g)));
+        n = static_cast<std::int64_t>(std::max<wide>(
+            0, ceil_div(static_cast<wide>(a.q().first().g) - a.p().first().g, rb.g)));
     const gd back(-rb.g, -rb.d);
-    series r = n > 0 ? shifted_inf(a, back, 0, n) : a;
-    r = inf(r, shifted_inf(periodic_part(a), back, n, s_count));
+    series r = n > 0 ? inf_of_translates(a, back, 0, n) : a;
+    r = inf(r, inf_of_translates(periodic_part(a), back, n, s_count));
     series t = translated(r, gd(-b.q()[0].g, -b.q()[0].d));
     for (std::uint32_t j = 1; j < b.q().size(); ++j)
         t = inf(t, translated(r, gd(-b.q()[j].g, -b.q()[j].d)));

@@ -25,7 +25,7 @@ namespace quorvane {
 
 namespace {
 
-using i128 = detail::wide;
+using detail::wide;
 using detail::as_poly;
 using detail::ceil_div;
 using detail::of_poly;
@@ -34,7 +34,7 @@ using detail::periodic_part;
 constexpr detail::exponents exponent{"an exponent of the lower bound leaves the 32-bit range"};
 
 // Refuses an unrolling beyond the polynomial limit before it is built.
-void check_budget(i128 monomials) { detail::check_size(monomials, "the lower bound"); }
+void check_budget(wide monomials) { detail::check_size(monomials, "the lower bound"); }
 
 // A polynomial from monomials already in sorting order.
 poly from_sorted(const std::vector<gd>& v) { return detail::from_monomials(v, poly::sorted); }
@@ -43,7 +43,7 @@ poly from_sorted(const std::vector<gd>& v) { return detail::from_monomials(v, po
 // after the other, each strictly after the previous in both exponents.
 poly unroll_periods(const poly& q, const gd& r, std::int64_t h0, std::int64_t h1) {
     if (h1 <= h0) return poly();
-    check_budget(static_cast<i128>(h1 - h0) * q.size());
+    check_budget(static_cast<wide>(h1 - h0) * q.size());
     std::vector<gd> v;
     v.reserve(static_cast<std::size_t>(h1 - h0) * q.size());
     for (std::int64_t h = h0; h < h1; ++h) {
@@ -65,9 +65,9 @@ poly unroll_periods_against(const poly& q, const gd& r, std::int64_t h_max, cons
     const gd q0 = q.first();
     std::vector<std::pair<std::int64_t, std::int64_t>> spans;
     for (const gd& m : P) {
-        const i128 lo = std::clamp<i128>(
-            m.g < q0.g ? 0 : (static_cast<i128>(m.g) - q0.g) / r.g, 0, h_max);
-        const i128 hi = std::clamp<i128>(ceil_div(static_cast<i128>(m.d) - q0.d, r.d), lo, h_max);
+        const wide lo = std::clamp<wide>(
+            m.g < q0.g ? 0 : (static_cast<wide>(m.g) - q0.g) / r.g, 0, h_max);
+        const wide hi = std::clamp<wide>(ceil_div(static_cast<wide>(m.d) - q0.d, r.d), lo, h_max);
         spans.emplace_back(static_cast<std::int64_t>(lo), static_cast<std::int64_t>(hi));
     }
     std::sort(spans.begin(), spans.end());
@@ -78,7 +78,7 @@ poly unroll_periods_against(const poly& q, const gd& r, std::int64_t h_max, cons
         else
             merged.push_back(sp);
     }
-    i128 periods = 0;
+    wide periods = 0;
     for (const auto& sp : merged) periods += sp.second - sp.first + 1;
     check_budget(periods * q.size());
     std::vector<gd> v;
@@ -97,7 +97,7 @@ poly unroll_periods_against(const poly& q, const gd& r, std::int64_t h_max, cons
 // date: quadratic on long operands. Past a size the bound is taken as the minimum of the
 // two step functions instead, one merge over the events of both, same value.
 poly lower_bound(const poly& a, const poly& b) {
-    if (static_cast<i128>(a.size()) * b.size() <= (i128{1} << 16)) return inf(a, b);
+    if (static_cast<wide>(a.size()) * b.size() <= (wide{1} << 16)) return inf(a, b);
     const gd a0 = a.first(), b0 = b.first();
     if (a0.g == plus_inf || b0.g == plus_inf) return poly();
     if (a0.g == minus_inf) return b;
@@ -122,40 +122,29 @@ series assemble(const poly& p, const poly& q, const gd& r) {
     return x;
 }
 
-// The date of q r* at event k ≥ q[0].g for a canonical pattern q: with j whole periods
-// from q[0] to k, the last q[i] r^j at or before k; the pattern spans less than a period
-// in dates, so every monomial of an earlier period lies below q[0] r^j.
-i128 periodic_date(const poly& q, const gd& r, i128 k) {
-    const i128 j = (k - q.first().g) / r.g;
-    const i128 at = k - j * r.g;  // k moved back into the first period
-    const gd* last = std::upper_bound(q.begin(), q.end(), at,
-                                      [](i128 e, const gd& m) { return e < m.g; }) - 1;
-    return last->d + j * r.d;
-}
-
 // q1 r1* ∧ q2 r2* under the common period c by its corners: from S, the later of the two
 // first events, both daters repeat with c, so the lower bound is −∞ before S and from S
 // on rises only at S and at the events of either pattern. One period of those events,
 // each with the smaller of the two dates there, is the pattern. Linear in the unrolled
 // patterns where the pairwise bounds are quadratic; used when those would not fit.
 poly patterns_by_events(const series& s1, const series& s2, const gd& c) {
-    const i128 start = std::max(s1.q().first().g, s2.q().first().g);
-    const i128 end = start + c.g;  // one period of events: [start, end)
-    check_budget(static_cast<i128>(c.g / s1.r().g) * s1.q().size() +
-                 static_cast<i128>(c.g / s2.r().g) * s2.q().size() + 1);
-    std::vector<i128> events{start};
+    const wide start = std::max(s1.q().first().g, s2.q().first().g);
+    const wide end = start + c.g;  // one period of events: [start, end)
+    check_budget(static_cast<wide>(c.g / s1.r().g) * s1.q().size() +
+                 static_cast<wide>(c.g / s2.r().g) * s2.q().size() + 1);
+    std::vector<wide> events{start};
     for (const series* s : {&s1, &s2}) {
         const gd r = s->r();
         for (const gd& m : s->q()) {
             // The first repetition of m at or after start, then every ν until end.
-            i128 k = m.g + std::max<i128>(0, ceil_div(start - m.g, r.g)) * r.g;
+            wide k = m.g + std::max<wide>(0, ceil_div(start - m.g, r.g)) * r.g;
             for (; k < end; k += r.g) events.push_back(k);
         }
     }
     std::vector<gd> out;
     out.reserve(events.size());
-    for (const i128 k : events) {
-        const i128 d = std::min(periodic_date(s1.q(), s1.r(), k), periodic_date(s2.q(), s2.r(), k));
+    for (const wide k : events) {
+        const wide d = std::min(detail::pattern_date(s1.q(), s1.r(), k), detail::pattern_date(s2.q(), s2.r(), k));
         out.push_back(gd(exponent(k), exponent(d)));
     }
     poly q;
@@ -175,7 +164,7 @@ poly patterns_by_events(const series& s1, const series& s2, const gd& c) {
 poly equal_rate_patterns(const series& s1, const series& s2, gd& c) {
     c = gd(lcm(s1.r().g, s2.r().g), lcm(s1.r().d, s2.r().d));
     const std::int64_t e = c.g / s1.r().g, rr = c.g / s2.r().g;
-    if (static_cast<i128>(s1.q().size()) * s2.q().size() * e * rr * 2 > detail::max_monomials)
+    if (static_cast<wide>(s1.q().size()) * s2.q().size() * e * rr * 2 > detail::max_monomials)
         return patterns_by_events(s1, s2, c);
     std::vector<gd> u1, u2;
     for (std::int64_t w = 0; w < e; ++w)
@@ -188,11 +177,11 @@ poly equal_rate_patterns(const series& s1, const series& s2, gd& c) {
         for (const gd& y : u2) {
             const gd& hi = x.g >= y.g ? x : y;
             const gd& lo = x.g >= y.g ? y : x;
-            const i128 n = std::max<i128>(0, ceil_div(static_cast<i128>(hi.d) - lo.d, c.d));
-            const i128 i0 = ceil_div(static_cast<i128>(hi.g) - lo.g, c.g);
-            auto bound = [&](i128 i) {
-                const i128 g = std::max<i128>(hi.g, lo.g + i * c.g);
-                const i128 d = std::min<i128>(hi.d, lo.d + i * c.d);
+            const wide n = std::max<wide>(0, ceil_div(static_cast<wide>(hi.d) - lo.d, c.d));
+            const wide i0 = ceil_div(static_cast<wide>(hi.g) - lo.g, c.g);
+            auto bound = [&](wide i) {
+                const wide g = std::max<wide>(hi.g, lo.g + i * c.g);
+                const wide d = std::min<wide>(hi.d, lo.d + i * c.d);
                 out.push_back(gd(exponent(g), exponent(d)));
             };
             if (i0 - 1 >= 0) bound(std::min(i0 - 1, n));
@@ -292,13 +281,13 @@ series inf(const series& s1, const series& s2) {
     const series& perB = rate > 0 ? per2 : per1;
     const gd ra = A.r(), rb = B.r();
     const gd aq0 = A.q().first(), bq0 = B.q().first();
-    const i128 N = static_cast<i128>(rb.d) * (static_cast<i128>(bq0.g) - aq0.g) +
-                   static_cast<i128>(rb.g) *
-                       (static_cast<i128>(rb.d) - bq0.d + A.q().last().d);
-    const i128 den = static_cast<i128>(ra.g) * rb.d - static_cast<i128>(ra.d) * rb.g;
-    const i128 m = std::max<i128>(0, ceil_div(N, den));
-    const i128 cc = ceil_div(static_cast<i128>(bq0.g) - aq0.g, ra.g);
-    const i128 k = std::max(m, cc);
+    const wide N = static_cast<wide>(rb.d) * (static_cast<wide>(bq0.g) - aq0.g) +
+                   static_cast<wide>(rb.g) *
+                       (static_cast<wide>(rb.d) - bq0.d + A.q().last().d);
+    const wide den = static_cast<wide>(ra.g) * rb.d - static_cast<wide>(ra.d) * rb.g;
+    const wide m = std::max<wide>(0, ceil_div(N, den));
+    const wide cc = ceil_div(static_cast<wide>(bq0.g) - aq0.g, ra.g);
+    const wide k = std::max(m, cc);
     check_budget(k * A.q().size());
     const auto kk = static_cast<std::int64_t>(k);
     const poly head = unroll_periods(A.q(), ra, 0, std::max<std::int64_t>(kk, 1));

@@ -39,18 +39,11 @@ wide dater(const poly& P, wide g) {
     return it == P.begin() ? no_date : wide((it - 1)->d);
 }
 
-// Dater of a canonical periodic series. From q[0] on only the periodic part counts (the
-// transient part ends strictly before q[0]), and the pattern spans less than a period, so
-// the latest date at event g is that of the last pattern monomial at or before g moved
-// back by k whole periods, plus k·τ.
+// Dater of a canonical periodic series. From q[0] on only the periodic part counts: the
+// transient part ends strictly before q[0].
 wide dater(const series& v, wide g) {
-    const gd q0 = v.q().first();
-    if (g < q0.g) return dater(v.p(), g);
-    const wide k = (g - q0.g) / v.r().g;
-    const wide h = g - k * v.r().g;
-    const gd* it = std::upper_bound(v.q().begin(), v.q().end(), h,
-                                    [](wide x, const gd& m) { return x < m.g; });
-    return wide((it - 1)->d) + k * v.r().d;
+    if (g < v.q().first().g) return dater(v.p(), g);
+    return pattern_date(v.q(), v.r(), g);
 }
 
 // Appends to out the monomials y ⊗ r^i (y in the pattern, 0 ≤ i < periods, event number

@@ -8,6 +8,7 @@
 // range check: a finite result that would reach or pass a sentinel is taille_incorrecte 2.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -91,6 +92,18 @@ private:
 inline int compare_rates(const gd& r1, const gd& r2) {
     const std::int64_t x = std::int64_t{r1.g} * r2.d, y = std::int64_t{r2.g} * r1.d;
     return (x > y) - (x < y);
+}
+
+// The date of q ⊗ r* at event k ≥ q[0].g, for the canonical pattern q and period r of a
+// periodic series: with j whole periods from q[0] to k, that of the last q[i] ⊗ r^j at or
+// before k. The pattern spans less than a period in dates, so every monomial of an
+// earlier period lies below q[0] ⊗ r^j.
+inline wide pattern_date(const poly& q, const gd& r, wide k) {
+    const wide j = (k - q.first().g) / r.g;
+    const wide at = k - j * r.g;  // k moved back into the first period
+    const gd* last = std::upper_bound(q.begin(), q.end(), at,
+                                      [](wide e, const gd& m) { return e < m.g; }) - 1;
+    return last->d + j * r.d;
 }
 
 // ---- A series and its parts.

@@ -72,7 +72,7 @@ private:
     const char* why_;  // static text, the made message, or null
 };
 
-// Values that do not fit the operation (size_code).
+// "Wrong size": values that do not fit the operation (size_code).
 class taille_incorrecte : public error {
 public:
     explicit taille_incorrecte(size_code c, const char* why = nullptr) noexcept
@@ -84,8 +84,9 @@ private:
     const char* code_message() const noexcept override;
 };
 
-// Storage or work that cannot be had (memory_code): a size or work bound (code 0, and 14
-// with its message) or a failed allocation (the other codes).
+// "Memory limit": storage or work that cannot be had (memory_code): a size or work bound
+// (code 0, and 14 with its message) or a failed allocation (the other codes, 9 also for
+// a raw operand).
 class mem_limite : public error {
 public:
     explicit mem_limite(memory_code c, const char* why = nullptr) noexcept

@@ -358,6 +358,35 @@ TEST(SeriesCanonize, SecondCallChangesNothing) {
     EXPECT_EQ(again, once);
 }
 
+// shape() canonizes first and names the shape of the canonical form, which may differ
+// from what the raw fields suggest.
+TEST(SeriesCanonize, ShapeNamesTheCanonicalShape) {
+    using shape = ::quorvane::canonical_shape;
+    struct Case {
+        const char* name;
+        series s;
+        shape want;
+    };
+    const Case cases[] = {
+        {"default series", series(), shape::zero},
+        {"ε pattern under a period", raw(P({eps}), P({eps}), gd(2, 3)), shape::zero},
+        {"⊤ in the transient", raw(P({gd(1, 1), top}), P({gd(2, 2)}), gd(1, 1)), shape::top},
+        {"no pattern", raw(P({gd(1, 1), gd(0, 4)}), P({eps}), gd(2, 3)), shape::polynomial},
+        {"period e", raw(P({eps}), P({gd(1, 1), gd(3, 5)}), e), shape::polynomial},
+        {"period without events", raw(P({eps}), P({gd(1, 1)}), gd(inf, 2)), shape::polynomial},
+        {"period without time", raw(P({eps}), P({gd(1, 1)}), gd(0, 2)), shape::saturated},
+        {"period of infinite time", raw(P({eps}), P({gd(1, 1)}), gd(2, inf)), shape::saturated},
+        {"saturated transient", raw(P({gd(4, inf)}), P({gd(1, 1)}), gd(1, 1)), shape::saturated},
+        {"true period", raw(P({gd(0, 0)}), P({gd(2, 3)}), gd(1, 2)), shape::periodic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.s.shape(), c.want);
+        EXPECT_TRUE(c.s.canonical());
+        EXPECT_TRUE(c.s.has_canonical_shape());
+    }
+}
+
 // A transient far from the pattern costs nothing: the periods it dominates are skipped.
 TEST(SeriesCanonize, LargeGapsAreSkipped) {
     const std::int32_t far = plus_inf - 3;

@@ -458,7 +458,7 @@ void series::align_pattern() const {
     if (j == 0) return;
     collector M(memory_code::canonical_collect);
     for (const gd& x : q_) collect_powers(x, r_, 0, j, plus_inf, p_, M);
-    q_ = exponent.moved(q_, r_, j);
+    exponent.moved(q_, r_, j, q_);
     p_ = oplus(M.finish(), p_);
 }
 

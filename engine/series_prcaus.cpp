@@ -50,8 +50,10 @@ series prcaus(const series& s) {
     // have negative dates and vanish.
     const std::int64_t t =
         std::max({std::int64_t{0}, ceil_div(-std::int64_t{q0.g}, r.g), ceil_div(-std::int64_t{q0.d}, r.d)});
-    series out = series::from_fields(prcaus(exponent.moved(s.q(), r, t - 1)),
-                                     exponent.moved(s.q(), r, t), r, series::form::raw);
+    poly before, at;
+    exponent.moved(s.q(), r, t - 1, before);
+    exponent.moved(s.q(), r, t, at);
+    series out = series::from_fields(prcaus(before), at, r, series::form::raw);
     out.canonize();
     return out;
 }

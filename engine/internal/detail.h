@@ -68,15 +68,14 @@ public:
     gd moved(const gd& m, const gd& r, wide k) const {
         return monomial(wide(m.g) + k * r.g, wide(m.d) + k * r.d);
     }
-    // Every monomial of Q moved on by k periods, in Q's order and with Q's form: a shift of
-    // both exponents keeps every order between monomials. Q holds at least one monomial.
-    poly moved(const poly& Q, const gd& r, wide k) const {
-        std::vector<gd> out;
-        out.reserve(Q.size());
-        for (const gd& m : Q) out.push_back(moved(m, r, k));
-        poly P;
-        P.assign(static_cast<std::uint32_t>(out.size()), out.data(), Q.simplified());
-        return P;
+    // out = every monomial of Q moved on by k periods, in Q's order and with Q's form: a
+    // shift of both exponents keeps every order between monomials. Q holds at least one
+    // monomial; out may be Q itself, whose storage is then reused.
+    void moved(const poly& Q, const gd& r, wide k, poly& out) const {
+        std::vector<gd> v;
+        v.reserve(Q.size());
+        for (const gd& m : Q) v.push_back(moved(m, r, k));
+        out.assign(static_cast<std::uint32_t>(v.size()), v.data(), Q.simplified());
     }
 
 private:

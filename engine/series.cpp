@@ -525,7 +525,7 @@ bool series::is_periodic_shape() const {
     if (nu < 1 || tau < 1 || !is_finite(nu) || !is_finite(tau)) return false;
     const gd q0 = q_.first(), ql = q_.last(), pl = p_.last();
     const bool p_empty = pl == epsilon;
-    // a: every exponent finite (p may be {ε}), canonical_part having checked the order.
+    // a: every exponent finite (p may be {ε}); the order is canonical_part's.
     for (const poly* x : {&p_, &q_})
         for (const gd& m : *x)
             if (!(m == epsilon && x == &p_) && (!is_finite(m.g) || !is_finite(m.d))) return false;

@@ -118,7 +118,9 @@ private:
     mutable gd r_{0, 0};                // period γ^ν δ^τ, ν = r_.g, τ = r_.d
     mutable form form_ = form::raw;     // the flag `canonical`
 
-    // One test per shape of the list above, each on the fields alone.
+    // One test per shape of the list above, each on the fields alone, for p and q that are
+    // each {ε}, {⊤} or a chain increasing in both exponents (has_canonical_shape checks
+    // that first).
     bool is_zero_shape() const;        // 1
     bool is_top_shape() const;         // 2
     bool is_polynomial_shape() const;  // 3
@@ -169,7 +171,7 @@ series inf(const series& a, const series& b);
 series inf(const series& S, const poly& P);
 
 // Residuation s ◦/ m by one monomial, monomial by monomial over s as stored: s is not
-// canonized, the period is kept, and the result is flagged raw.
+// canonized and the period is kept; the result is then brought to canonical form.
 series frac(const series& s, const gd& m);
 // Residuation a ◦/ b: the greatest x with x ⊗ b ≼ a. The dividend comes first.
 series frac(const series& a, const series& b);

@@ -387,6 +387,36 @@ TEST(SeriesCanonize, ShapeNamesTheCanonicalShape) {
     }
 }
 
+// The shape check accepts each canonical shape and refuses fields that break exactly one
+// of its properties; the flag is not looked at.
+TEST(SeriesCanonize, ShapeCheckRefusesEachBrokenProperty) {
+    struct Case {
+        const char* name;
+        series s;
+        bool want;
+    };
+    const Case cases[] = {
+        {"zero", series::zero(), true},
+        {"top", series::top(), true},
+        {"polynomial", raw(P({gd(0, 0)}), P({gd(1, 1)}), e), true},
+        {"saturated", raw(P({gd(0, 0)}), P({gd(1, inf)}), sat), true},
+        {"periodic", raw(P({gd(-1, -1)}), P({gd(0, 0), gd(1, 2)}), gd(3, 3)), true},
+        {"zero with a transient", raw(P({gd(1, 1)}), P({eps}), e), false},
+        {"top with a period", raw(P({eps}), P({top}), gd(1, 1)), false},
+        {"polynomial with two pattern monomials", raw(P({eps}), P({gd(1, 1), gd(2, 2)}), e), false},
+        {"polynomial transient not before", raw(P({gd(3, 3)}), P({gd(2, 4)}), e), false},
+        {"saturated period, finite pattern", raw(P({eps}), P({gd(1, 1)}), sat), false},
+        {"period e, saturated pattern", raw(P({eps}), P({gd(1, inf)}), e), false},
+        {"unordered transient", raw(P({gd(2, 2), gd(1, 1)}), P({gd(3, 3)}), e), false},
+        {"periodic, infinite date", raw(P({eps}), P({gd(0, inf)}), gd(1, 1)), false},
+        {"periodic, pattern spans a period", raw(P({eps}), P({gd(0, 0), gd(2, 1)}), gd(2, 3)), false},
+        {"periodic, transient not before", raw(P({gd(0, 5)}), P({gd(1, 1)}), gd(2, 3)), false},
+        {"periodic, transient can be rotated", raw(P({gd(0, 0)}), P({gd(2, 3)}), gd(2, 3)), false},
+        {"periodic, period not the least", raw(P({eps}), P({gd(0, 0), gd(1, 1)}), gd(2, 2)), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.s.has_canonical_shape(), c.want) << c.name;
+}
+
 // A transient far from the pattern costs nothing: the periods it dominates are skipped.
 TEST(SeriesCanonize, LargeGapsAreSkipped) {
     const std::int32_t far = plus_inf - 3;

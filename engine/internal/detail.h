@@ -17,7 +17,6 @@
 #include "engine/gd.h"
 #include "engine/poly.h"
 #include "engine/series.h"
-#include "engine/smatrix.h"
 
 namespace quorvane::detail {
 
@@ -130,15 +129,19 @@ inline poly from_monomials(const std::vector<gd>& v, poly::form f) {
 
 // ---- Shapes of the matrix operations.
 
+// These take any matrix type with rows() and cols(), so that the series algorithms that
+// include this header do not depend on the matrix header.
+
 // "rows x cols" of a matrix, as the shape messages write it.
-inline std::string shape_text(const smatrix& m) {
+template <class Matrix>
+std::string shape_text(const Matrix& m) {
     return std::to_string(m.rows()) + " x " + std::to_string(m.cols());
 }
 
 // Refuses operands whose shapes the matrix operation op cannot combine, before anything is
 // computed: taille_incorrecte 1 with "<op> : shapes 2 x 2 and 3 x 3 <problem>".
-inline void check_shapes(bool fit, const char* op, const smatrix& a, const smatrix& b,
-                         const char* problem) {
+template <class Matrix>
+void check_shapes(bool fit, const char* op, const Matrix& a, const Matrix& b, const char* problem) {
     if (fit) return;
     throw taille_incorrecte(size_code::shape, std::string(op) + " : shapes " + shape_text(a) +
                                                   " and " + shape_text(b) + " " + problem);

@@ -1,7 +1,7 @@
 // The engine's internal toolkit, shared by the series and matrix algorithms and never
-// included by a public header: exact exponent arithmetic, the polynomial size limit,
-// the conversions between a series and its parts, the comparison of rates, and the shape
-// checks of the matrix operations.
+// included by a public header: exact exponent arithmetic, the polynomial size limit, the
+// comparison of rates and the dater of a pattern, the conversions between a series and
+// its parts, and the shape checks of the matrix operations.
 //
 // Closed forms (shifted exponents, bounds, common periods) are formed in 128-bit integers,
 // where no sum or product of 32-bit exponents and counts can overflow, and narrowed with a

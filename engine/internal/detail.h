@@ -54,7 +54,7 @@ inline std::int32_t narrow(wide v, const char* why) {
 
 // The exponent arithmetic of one operation: every finite exponent it forms is narrowed
 // with the operation's own message. The operands are finite monomials; the results are
-// exact or refused, never saturated (saturation belongs to gd's own operators).
+// exact or refused; the infinity rules belong to gd's own operators.
 class exponents {
 public:
     explicit constexpr exponents(const char* why) : why_(why) {}

@@ -35,10 +35,10 @@ void load(poly& p, std::vector<gd>& run, std::int32_t n, At at) {
         run.clear();
         for (std::int32_t k = 0; k < len; ++k) run.push_back(at(m + k));
         if (m == 0) {
-            p.init(static_cast<std::uint32_t>(len), run.data(), 0);
+            p.init(static_cast<std::uint32_t>(len), run.data(), poly::raw);
         } else {
             poly more;
-            more.init(static_cast<std::uint32_t>(len), run.data(), 0);
+            more.init(static_cast<std::uint32_t>(len), run.data(), poly::raw);
             p = oplus(p, more);
         }
         m += len;

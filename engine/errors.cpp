@@ -1,6 +1,34 @@
 #include "engine/errors.h"
 
+#include <cstddef>
+
+#include "engine/poly.h"
+
 namespace quorvane {
+
+namespace {
+
+// The message of mem_limite 0, "a polynomial would exceed <poly::max_monomials>
+// monomials", spelled out at compile time so that code_message stays a static text.
+struct static_text {
+    char c[64] = {};
+};
+
+constexpr static_text size_limit_text() {
+    static_text t;
+    std::size_t n = 0;
+    for (const char* x = "a polynomial would exceed "; *x; ++x) t.c[n++] = *x;
+    char digits[10] = {};
+    std::size_t k = 0;
+    for (std::uint32_t v = poly::max_monomials; v != 0; v /= 10) digits[k++] = static_cast<char>('0' + v % 10);
+    while (k > 0) t.c[n++] = digits[--k];
+    for (const char* x = " monomials"; *x; ++x) t.c[n++] = *x;
+    return t;
+}
+
+constexpr static_text size_limit_message = size_limit_text();
+
+}  // namespace
 
 const char* error::what() const noexcept { return why_ ? why_ : code_message(); }
 
@@ -15,8 +43,7 @@ const char* taille_incorrecte::code_message() const noexcept {
 }
 
 const char* mem_limite::code_message() const noexcept {
-    if (static_cast<memory_code>(code) == memory_code::size_limit)
-        return "a polynomial would exceed 639999 monomials";
+    if (static_cast<memory_code>(code) == memory_code::size_limit) return size_limit_message.c;
     return "not enough memory";
 }
 

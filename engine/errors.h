@@ -23,25 +23,26 @@ enum class size_code : std::int32_t {
 };
 
 // Codes of mem_limite: storage or work that the operation cannot have. Code 0 is a bound,
-// not a failed request: a polynomial beyond its 10000 blocks (639999 monomials), or a
-// computation whose work bound is reached. Code 14 is the star's transient table: either
-// its request failed or its size or work bound is reached. Every other code is an
-// allocation request that failed, named by its site.
+// not a failed request: a polynomial beyond its 10000 blocks (poly::max_monomials
+// monomials), or a computation whose work bound is reached. Code 14 is the star's
+// transient table: either its request failed or its size or work bound is reached. Code 9
+// also refuses a raw operand of the polynomial residuation by a monomial. Every other code
+// is an allocation request that failed, named by its site.
 enum class memory_code : std::int32_t {
     size_limit = 0,          // a polynomial or a work bound beyond its limit
     poly_assign = 1,         // polynomial storage grown by assignment
     poly_default = 2,        // a default polynomial
     poly_monomial = 3,       // a polynomial of one monomial
-    poly_add = 5,            // polynomial add
+    poly_add = 5,            // polynomial add, and the polynomial causal projection
     poly_oplus2 = 6,         // polynomial oplus of two
     poly_oplus34 = 7,        // polynomial oplus of three or four
-    poly_merge = 9,          // polynomial otimes, inf, frac by a monomial
+    poly_merge = 9,          // polynomial otimes, inf, frac by a monomial (and its raw operand)
     canonical_scratch = 11,  // series canonical form: the pattern's scratch array
     canonical_collect = 12,  // series canonical form: the collected monomials
     star_counts = 13,        // polynomial star: the count table
     star_table = 14,         // polynomial star: the transient table (request or bound)
-    matrix_copy_table = 15,  // matrix copy: the row table
-    matrix_copy_row = 16,    // matrix copy: one row
+    matrix_copy_table = 15,  // matrix copy or assignment of a series: the row table
+    matrix_copy_row = 16,    // matrix copy or assignment of a series: one row
     matrix_default_table = 17,  // default 1 x 1 matrix: the row table
     matrix_default_row = 18,    // default 1 x 1 matrix: its row
     matrix_shape_table = 19,    // matrix of a given shape: the row table
@@ -71,7 +72,7 @@ private:
     const char* why_;  // static text, the made message, or null
 };
 
-// Values that do not fit the operation (size_code).
+// "Wrong size": values that do not fit the operation (size_code).
 class taille_incorrecte : public error {
 public:
     explicit taille_incorrecte(size_code c, const char* why = nullptr) noexcept
@@ -83,8 +84,9 @@ private:
     const char* code_message() const noexcept override;
 };
 
-// Storage or work that cannot be had (memory_code): a size or work bound (code 0, and 14
-// with its message) or a failed allocation (the other codes).
+// "Memory limit": storage or work that cannot be had (memory_code): a size or work bound
+// (code 0, and 14 with its message) or a failed allocation (the other codes, 9 also for
+// a raw operand).
 class mem_limite : public error {
 public:
     explicit mem_limite(memory_code c, const char* why = nullptr) noexcept

@@ -14,8 +14,6 @@ namespace {
 
 static_assert(std::is_trivially_copyable_v<gd>, "monomials are copied as bytes");
 
-constexpr std::uint32_t max_monomials = poly::max_blocks * poly::block_size - 1;
-
 // Slots are ε as obtained (gd's default); null when the request fails.
 std::unique_ptr<gd[]> obtain(std::size_t blocks) {
     return std::unique_ptr<gd[]>(new (std::nothrow) gd[blocks * poly::block_size]);
@@ -76,7 +74,7 @@ bool poly::operator==(const poly& other) const noexcept {
     return na == nb && std::equal(a, a + na, b);
 }
 
-void poly::assign(std::uint32_t n, const gd* source, std::int32_t flag) {
+void poly::assign(std::uint32_t n, const gd* source, form flag) {
     gd* own = monomials_.get();
     if (n != 0 && source == own && n == count_) return;  // the polynomial itself
     if (n == 0) {
@@ -170,14 +168,14 @@ void poly::simplify() {
     reduce();
 }
 
-void poly::init(std::uint32_t n, const gd* source, std::int32_t mode) {
+void poly::init(std::uint32_t n, const gd* source, form given) {
     if (n == 0) {
         std::fputs(" probleme poly.init", stdout);
         std::fflush(stdout);
     }
-    assign(n, source, mode);
-    if (mode == raw) simplify();
-    else if (mode == sorted) reduce();
+    assign(n, source, given);
+    if (given == raw) simplify();
+    else if (given == sorted) reduce();
 }
 
 void poly::add(const gd& m) {

@@ -13,12 +13,20 @@ namespace quorvane {
 class poly {
 public:
     static constexpr std::uint32_t block_size = 64;
-    static constexpr std::uint32_t max_blocks = 10000;  // so at most 639999 monomials
+    static constexpr std::uint32_t max_blocks = 10000;
+    // The most monomials one polynomial holds: n monomials take ⌊n/64⌋ + 1 blocks.
+    static constexpr std::uint32_t max_monomials = block_size * max_blocks - 1;
 
-    // Values of simplified().
-    static constexpr std::int32_t raw = 0;         // any order, maybe dominated monomials
-    static constexpr std::int32_t canonical = 1;   // canonical form
-    static constexpr std::int32_t sorted = 2;      // in sorting order, not reduced
+    // How far the array is from canonical form (the flag `simplified`, 0, 1 or 2); also
+    // what a caller of assign or init vouches for in the monomials it hands over.
+    enum class form : std::int32_t {
+        raw = 0,        // any order, maybe dominated monomials
+        canonical = 1,  // canonical form
+        sorted = 2,     // in sorting order, not reduced
+    };
+    static constexpr form raw = form::raw;
+    static constexpr form canonical = form::canonical;
+    static constexpr form sorted = form::sorted;
 
     // {ε}, flagged canonical. mem_limite 2 when storage cannot be had.
     poly();
@@ -47,16 +55,16 @@ public:
     // blocks when needed (mem_limite 0 beyond 10000 blocks, 1 when not obtained) and
     // is never shrunk. Safe when source points into this polynomial's own storage.
     // n = 0 leaves the polynomial empty: no monomials, no storage, flag unchanged.
-    void assign(std::uint32_t n, const gd* source, std::int32_t flag);
+    void assign(std::uint32_t n, const gd* source, form flag);
     // Drops the last monomial; a polynomial of at most one monomial becomes {ε}.
     void remove_last() noexcept;
     // Drops monomial i keeping the others' order; i >= size() changes nothing, and
     // removing the only monomial leaves {ε}.
     void remove(std::uint32_t i) noexcept;
-    // assign(n, source, mode), then mode 0: simplify(); mode 2: reduce() (source must
-    // be in sorting order); mode 1: nothing (source must be canonical). n = 0 writes
+    // assign(n, source, given), then for raw: simplify(); sorted: reduce() (source must
+    // be in sorting order); canonical: nothing (source must be canonical). n = 0 writes
     // " probleme poly.init" to standard output and leaves the polynomial empty.
-    void init(std::uint32_t n, const gd* source, std::int32_t mode);
+    void init(std::uint32_t n, const gd* source, form given);
     // Canonical form: sort unless already strictly in order, then reduce(). Nothing
     // when flagged canonical.
     void simplify();
@@ -75,7 +83,7 @@ public:
     // Every operation reads an empty polynomial as {ε}.
     bool empty() const noexcept { return count_ == 0; }
     std::uint32_t blocks() const noexcept { return blocks_; }
-    std::int32_t simplified() const noexcept { return simplified_; }
+    form simplified() const noexcept { return simplified_; }
     // Precondition: i < size().
     const gd& operator[](std::uint32_t i) const noexcept { return monomials_[i]; }
     // First and last monomial; ε when empty.
@@ -98,7 +106,7 @@ private:
     std::unique_ptr<gd[]> monomials_;
     std::uint32_t count_ = 0;
     std::uint32_t blocks_ = 0;
-    std::int32_t simplified_ = canonical;
+    form simplified_ = form::canonical;
 };
 
 // ---- Algebra. Operands are never modified; results are new polynomials, canonical
@@ -106,7 +114,7 @@ private:
 // is empty is read as {ε}. On a failed storage request an operation writes its label
 // and a line end to standard output and throws mem_limite (5 add, 6 oplus of two,
 // 7 oplus of three or four, 9 otimes, inf and frac by a monomial); every result obeys
-// the 639999-monomial limit (mem_limite 0).
+// the limit of max_monomials (mem_limite 0).
 
 // Sums by merging sorted runs. An operand flagged raw is read through a simplified
 // copy; the others are merged as they stand.

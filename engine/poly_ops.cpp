@@ -48,13 +48,14 @@ std::unique_ptr<T[]> obtain(std::size_t n, const char* label, memory_code code) 
     return p;
 }
 
-// p itself when canonical (or, if accept_sorted, flagged 2), else a simplified copy
-// made in scratch. Only such operands are ever copied.
+// p itself when its form is enough for the operation (canonical, or with enough =
+// sorted also sorted), else a simplified copy made in scratch. Only such operands are
+// ever copied.
 using scratch = std::optional<poly>;
 
-const poly& operand(const poly& p, scratch& copy, bool accept_sorted) {
-    const std::int32_t f = p.simplified();
-    if (f == poly::canonical || (accept_sorted && f == poly::sorted)) return p;
+const poly& operand(const poly& p, scratch& copy, poly::form enough) {
+    const poly::form f = p.simplified();
+    if (f == poly::canonical || (enough == poly::sorted && f == poly::sorted)) return p;
     copy.emplace(p);
     copy->simplify();
     return *copy;
@@ -103,8 +104,8 @@ struct frame_labels {
 template <class Builder>
 poly row_merge(const poly& a0, const poly& b0, Builder build, const frame_labels& labels) {
     scratch sa, sb;
-    const run a = view(operand(a0, sa, false));
-    const run b = view(operand(b0, sb, false));
+    const run a = view(operand(a0, sa, poly::canonical));
+    const run b = view(operand(b0, sb, poly::canonical));
     const run s = a.n < b.n ? a : b;
     const run l = a.n < b.n ? b : a;
 
@@ -180,17 +181,17 @@ constexpr frame_labels inf_labels{inf_label, inf_label, inf_label, inf_label, in
 
 poly oplus(const poly& a0, const poly& b0) {
     scratch sa, sb;
-    const run a = view(operand(a0, sa, true));
-    const run b = view(operand(b0, sb, true));
+    const run a = view(operand(a0, sa, poly::sorted));
+    const run b = view(operand(b0, sb, poly::sorted));
     auto buffer = obtain<gd>(a.n + b.n, "poly::oplus(const poly &, poly &)", memory_code::poly_oplus2);
     return from_sorted({buffer.get(), merge_sweep(a, b, buffer.get())});
 }
 
 poly oplus(const poly& a0, const poly& b0, const poly& c0) {
     scratch sa, sb, sc;
-    const run a = view(operand(a0, sa, true));
-    const run b = view(operand(b0, sb, true));
-    const run c = view(operand(c0, sc, true));
+    const run a = view(operand(a0, sa, poly::sorted));
+    const run b = view(operand(b0, sb, poly::sorted));
+    const run c = view(operand(c0, sc, poly::sorted));
     auto ab = obtain<gd>(a.n + b.n, "poly::oplus(const poly &,const poly &,const poly &)", memory_code::poly_oplus34);
     const run r1{ab.get(), merge_sweep(a, b, ab.get())};
     auto abc = obtain<gd>(r1.n + c.n, nullptr, memory_code::poly_oplus34);
@@ -201,10 +202,10 @@ poly oplus(const poly& a0, const poly& b0, const poly& c0, const poly& d0) {
     constexpr const char* label =
         "poly::oplus(const poly &,const poly &,const poly &,const poly &)";
     scratch sa, sb, sc, sd;
-    const run a = view(operand(a0, sa, true));
-    const run b = view(operand(b0, sb, true));
-    const run c = view(operand(c0, sc, true));
-    const run d = view(operand(d0, sd, true));
+    const run a = view(operand(a0, sa, poly::sorted));
+    const run b = view(operand(b0, sb, poly::sorted));
+    const run c = view(operand(c0, sc, poly::sorted));
+    const run d = view(operand(d0, sd, poly::sorted));
     auto ab = obtain<gd>(a.n + b.n, label, memory_code::poly_oplus34);
     auto cd = obtain<gd>(c.n + d.n, label, memory_code::poly_oplus34);
     const run r1{ab.get(), merge_sweep(a, b, ab.get())};
@@ -253,7 +254,7 @@ poly frac(const poly& p, const poly& q0) {
     // A non-canonical divisor may hold zeros such as (g, −∞) that the monomial
     // residuation does not read as zero; its canonical form has none but ε itself.
     scratch sq;
-    const run d = view(operand(q0, sq, false));
+    const run d = view(operand(q0, sq, poly::canonical));
     poly result = frac(p, d.m[0]);
     if (d.n == 1) return result;
     result.simplify();
@@ -269,7 +270,7 @@ poly frac(const poly& p, const poly& q0) {
 
 poly prcaus(const poly& p0) {
     scratch sp;
-    const run r = view(operand(p0, sp, false));
+    const run r = view(operand(p0, sp, poly::canonical));
     // Keep the tail of monomials with g >= 0 and d >= 0 (a canonical P has rising d,
     // so the first one with d < 0 ends everything before it too).
     std::size_t i = r.n;

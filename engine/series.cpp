@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+#include "engine/internal/detail.h"
+
 namespace quorvane {
 
 namespace {
@@ -14,26 +16,19 @@ constexpr gd top_monomial = gd::top();
 constexpr gd unit_period{0, 0};
 constexpr gd saturated_period{0, plus_inf};
 
-// A finite exponent computed in 64 bits, or taille_incorrecte code 2 when it reaches or
-// passes a sentinel.
-std::int32_t exponent(std::int64_t v) {
-    if (v >= plus_inf || v <= minus_inf)
-        throw taille_incorrecte(size_code::exponent_range, "exponent overflow: a period shift leaves the exponent range");
-    return static_cast<std::int32_t>(v);
-}
+using detail::wide;
+
+constexpr detail::exponents exponent{"exponent overflow: a period shift leaves the exponent range"};
 
 // a + k·step for an exponent a and k, step ≥ 0, exact while it can still be an
 // exponent; beyond ±2^62 it is clamped there, which exponent() rejects and every
-// comparison with an exponent still decides correctly.
+// comparison with an exponent still decides correctly. The walks of the canonical form
+// compare such values with exponents at every step and narrow only the few they keep,
+// so they stay in 64 bits.
 std::int64_t advance(std::int64_t a, std::int64_t k, std::int64_t step) {
     constexpr std::int64_t far = std::int64_t{1} << 62;
     if (step != 0 && k > far / step) return a + far;
     return a + k * step;
-}
-
-// m ⊗ r^k for finite m and a true period r, exact, or taille_incorrecte code 2.
-gd shift(const gd& m, const gd& r, std::int64_t k) {
-    return gd(exponent(advance(m.g, k, r.g)), exponent(advance(m.d, k, r.d)));
 }
 
 // Smallest k ≥ 0 with a + k·step ≥ b, for step ≥ 1.
@@ -90,8 +85,8 @@ private:
 // power's γ exponent stays below that of dom[a + 1], the only candidate dominator is
 // dom[a] (the latest with γ exponent at most the power's, which has the largest δ
 // exponent of those), and it dominates exactly the powers with m.d + k·τ ≤ dom[a].d.
-void unroll(const gd& m, const gd& r, std::int64_t k0, std::int64_t k1, std::int64_t g_limit,
-            const poly& dom, collector& out) {
+void collect_powers(const gd& m, const gd& r, std::int64_t k0, std::int64_t k1,
+                    std::int64_t g_limit, const poly& dom, collector& out) {
     const std::int64_t n = dom.first() == epsilon ? 0 : dom.size();
     if (k1 <= k0 + 1) {  // m alone
         if (k1 <= k0 || m.g >= g_limit) return;
@@ -137,18 +132,18 @@ series::series(const poly& P) { init(P); }
 
 series::series(const poly& P, const poly& Q, const gd& R) { init(P, Q, R); }
 
-series series::zero() { return from_fields(poly(), poly(), unit_period, 1); }
+series series::zero() { return from_fields(poly(), poly(), unit_period, form::canonical); }
 
-series series::top() { return from_fields(poly(), poly(top_monomial), unit_period, 1); }
+series series::top() { return from_fields(poly(), poly(top_monomial), unit_period, form::canonical); }
 
-series series::unit() { return from_fields(poly(), poly(gd::unit()), unit_period, 1); }
+series series::unit() { return from_fields(poly(), poly(gd::unit()), unit_period, form::canonical); }
 
-series series::from_fields(const poly& p, const poly& q, const gd& r, std::int32_t canonical) {
+series series::from_fields(const poly& p, const poly& q, const gd& r, form given) {
     series s;
     s.p_ = p;
     s.q_ = q;
     s.r_ = r;
-    s.canonical_ = canonical;
+    s.form_ = given;
     return s;
 }
 
@@ -157,7 +152,7 @@ void series::init(const poly& P) {
     normalise_empty(p_);
     p_.simplify();
     split_last();
-    canonical_ = 1;
+    form_ = form::canonical;
 }
 
 // Through the polynomial form, so that a monomial that is not canonical on its own
@@ -174,7 +169,7 @@ void series::init(const poly& P, const poly& Q, const gd& R) {
     p_ = P;
     q_ = Q;
     r_ = R;
-    canonical_ = 0;
+    form_ = form::raw;
     canonize();
 }
 
@@ -201,10 +196,20 @@ bool series::operator==(const series& other) const {
 }
 
 void series::canonize() const {
-    if (canonical_ == 1) return;
+    if (form_ == form::canonical) return;
     canonize_fields();
-    canonical_ = 1;
+    form_ = form::canonical;
     assert(has_canonical_shape());
+}
+
+canonical_shape series::shape() const {
+    canonize();
+    const gd q0 = q_.first();
+    if (q0.g == plus_inf) return canonical_shape::zero;
+    if (q0.g == minus_inf) return canonical_shape::top;
+    if (r_.d == 0) return canonical_shape::polynomial;
+    if (r_.g == 0) return canonical_shape::saturated;
+    return canonical_shape::periodic;
 }
 
 // Value: p ⊕ q ⊗ r*, with ν, τ ≥ 0. The cases, by what the value is:
@@ -258,7 +263,7 @@ void series::canonize_fields() const {
         collector below(memory_code::canonical_collect);
         for (const gd& x : p_)
             if (x.g < G) below.push(x);
-        for (const gd& x : q_) unroll(x, r_, 0, true_period ? plus_inf : 1, G, p_, below);
+        for (const gd& x : q_) collect_powers(x, r_, 0, true_period ? plus_inf : 1, G, p_, below);
         p_ = below.finish();
         q_ = poly(gd(static_cast<std::int32_t>(G), plus_inf));
         r_ = saturated_period;
@@ -290,7 +295,6 @@ void series::canonize_fields() const {
 // b ≤ B and over b > B (Fenwick trees on the sorted residues), answer each test in
 // O(log n). Same test as every pair, so the same monomials go.
 void series::reduce_pattern() const {
-    __extension__ typedef __int128 wide;
     const wide nu = r_.g, tau = r_.d;
     const std::uint32_t n = q_.size();
     if (n < 2) return;
@@ -310,12 +314,11 @@ void series::reduce_pattern() const {
         if (kept.size() != n) q_.init(static_cast<std::uint32_t>(kept.size()), kept.data(), poly::canonical);
         return;
     }
-    auto floor_div = [](wide a, wide b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
 
     std::vector<wide> residue(n), weight(n), order;
     order.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
-        const wide a = floor_div(q_[i].g, nu);
+        const wide a = detail::floor_div(q_[i].g, nu);
         residue[i] = q_[i].g - a * nu;
         weight[i] = q_[i].d - a * tau;
         order.push_back(residue[i]);
@@ -349,7 +352,7 @@ void series::reduce_pattern() const {
             add(high, size - 1 - t, weight[entered]);
         }
         const std::size_t t = rank(residue[k]);
-        const wide A = floor_div(x.g, nu);
+        const wide A = detail::floor_div(x.g, nu);
         const wide at_or_below = best(low, t + 1);
         const wide above = best(high, size - 1 - t);
         const wide date = std::max(at_or_below == none ? none : at_or_below + A * tau,
@@ -380,7 +383,7 @@ void series::unfold_pattern() const {
     for (std::uint32_t i = 0; i + 1 < n; ++i) {
         const gd& x = q_[i];
         const std::int64_t c = (G - x.g - 1) / r_.g;  // powers 0 .. c lie below G
-        unroll(x, r_, 0, c + 1, G, p_, B);
+        collect_powers(x, r_, 0, c + 1, G, p_, B);
         const std::int64_t g = advance(x.g, c + 1, r_.g);
         const std::int64_t d = advance(x.d, c + 1, r_.d);
         if (d > last.d) A.push_back(gd(exponent(g), exponent(d)));  // else q[L] dominates it
@@ -396,7 +399,7 @@ void series::unfold_pattern() const {
 // bounds the search by n. Every period of the pattern is a multiple of the least one,
 // so trying s downwards and restarting from each new period ends at the least period.
 void series::factor_period() const {
-    // At most 639999 pattern monomials, so the count fits the exponent type.
+    // At most poly::max_monomials pattern monomials, so the count fits the exponent type.
     std::int32_t s = std::min({r_.g, r_.d, static_cast<std::int32_t>(q_.size())});
     while (s >= 2) {
         const std::uint32_t n = q_.size();
@@ -443,7 +446,7 @@ void series::absorb_tail() const {
 // The pattern moves on by j periods, the fewest that put q[0] strictly after the
 // last transient monomial z in both exponents; the j periods it leaves behind join the
 // transient part. Of those, the powers that a transient monomial dominates are skipped
-// (see unroll), so a large j costs only the monomials that survive.
+// (see collect_powers), so a large j costs only the monomials that survive.
 void series::align_pattern() const {
     const gd z = p_.last();
     if (z == epsilon) return;
@@ -454,11 +457,8 @@ void series::align_pattern() const {
     const std::int64_t j = std::max(periods_past(q0.g, z.g, r_.g), periods_past(q0.d, z.d, r_.d));
     if (j == 0) return;
     collector M(memory_code::canonical_collect);
-    for (const gd& x : q_) unroll(x, r_, 0, j, plus_inf, p_, M);
-    std::vector<gd> moved;
-    moved.reserve(q_.size());
-    for (const gd& x : q_) moved.push_back(shift(x, r_, j));
-    q_.init(static_cast<std::uint32_t>(moved.size()), moved.data(), poly::canonical);
+    for (const gd& x : q_) collect_powers(x, r_, 0, j, plus_inf, p_, M);
+    exponent.moved(q_, r_, j, q_);
     p_ = oplus(M.finish(), p_);
 }
 
@@ -481,40 +481,61 @@ void series::rotate() const {
     }
 }
 
-bool series::has_canonical_shape() const {
-    if (p_.empty() || q_.empty()) return false;
-    auto canonical_poly = [](const poly& x) {
-        for (std::uint32_t i = 0; i < x.size(); ++i) {
-            const gd& m = x[i];
-            if (x.size() == 1 && (m == epsilon || m == top_monomial)) return true;
-            if (!is_finite(m.g) || m.d == minus_inf) return false;
-            if (m.d == plus_inf && i + 1 != x.size()) return false;
-            if (i > 0 && !before_both(x[i - 1], m)) return false;
-        }
-        return true;
-    };
-    if (!canonical_poly(p_) || !canonical_poly(q_)) return false;
-    const gd q0 = q_.first(), ql = q_.last(), pl = p_.last();
-    const bool p_empty = pl == epsilon;
+namespace {
 
-    if (q0 == epsilon || q0 == top_monomial)  // zero or top
-        return q_.size() == 1 && p_empty && r_ == unit_period;
-
-    if (r_ == unit_period || r_ == saturated_period) {
-        // polynomial or saturated: p ⊕ q is one canonical polynomial split at its end
-        if (q_.size() != 1) return false;
-        if ((r_ == saturated_period) != (q0.d == plus_inf)) return false;
-        return p_empty || (pl.d != plus_inf && before_both(pl, q0));
+// p or q of a canonical shape: ε, ⊤, or monomials finite in γ with no date −∞, both
+// exponents strictly increasing, and a date +∞ only on the last one.
+bool canonical_part(const poly& x) {
+    if (x.size() == 1 && (x.first() == epsilon || x.first() == top_monomial)) return true;
+    for (std::uint32_t i = 0; i < x.size(); ++i) {
+        const gd& m = x[i];
+        if (!is_finite(m.g) || m.d == minus_inf) return false;
+        if (m.d == plus_inf && i + 1 != x.size()) return false;
+        if (i > 0 && !before_both(x[i - 1], m)) return false;
     }
+    return true;
+}
 
+}  // namespace
+
+bool series::is_zero_shape() const {
+    return p_.last() == epsilon && q_.size() == 1 && q_.first() == epsilon && r_ == unit_period;
+}
+
+bool series::is_top_shape() const {
+    return p_.last() == epsilon && q_.size() == 1 && q_.first() == top_monomial && r_ == unit_period;
+}
+
+// 3 and 4: p ⊕ q is one canonical polynomial split before its last monomial, which is
+// finite (polynomial) or has date +∞ (saturated).
+bool series::is_polynomial_shape() const {
+    const gd m = q_.first(), z = p_.last();
+    return r_ == unit_period && q_.size() == 1 && is_finite(m.g) && is_finite(m.d) &&
+           (z == epsilon || before_both(z, m));
+}
+
+bool series::is_saturated_shape() const {
+    const gd m = q_.first(), z = p_.last();
+    return r_ == saturated_period && q_.size() == 1 && is_finite(m.g) && m.d == plus_inf &&
+           (z == epsilon || (z.d != plus_inf && before_both(z, m)));
+}
+
+bool series::is_periodic_shape() const {
     const std::int32_t nu = r_.g, tau = r_.d;
     if (nu < 1 || tau < 1 || !is_finite(nu) || !is_finite(tau)) return false;
+    const gd q0 = q_.first(), ql = q_.last(), pl = p_.last();
+    const bool p_empty = pl == epsilon;
+    // a: every exponent finite (p may be {ε}); the order is canonical_part's.
     for (const poly* x : {&p_, &q_})
         for (const gd& m : *x)
             if (!(m == epsilon && x == &p_) && (!is_finite(m.g) || !is_finite(m.d))) return false;
+    // b
     if (std::int64_t{ql.g} - q0.g >= nu || std::int64_t{ql.d} - q0.d >= tau) return false;
+    // c
     if (!p_empty && !before_both(pl, q0)) return false;
+    // d
     if (!p_empty && std::int64_t{pl.g} + nu == ql.g && std::int64_t{pl.d} + tau == ql.d) return false;
+    // e
     const std::uint32_t n = q_.size();
     for (std::uint32_t s = 2; s <= n; ++s) {
         if (n % s != 0 || nu % static_cast<std::int32_t>(s) != 0 || tau % static_cast<std::int32_t>(s) != 0)
@@ -527,6 +548,12 @@ bool series::has_canonical_shape() const {
         if (copies) return false;
     }
     return true;
+}
+
+bool series::has_canonical_shape() const {
+    if (p_.empty() || q_.empty() || !canonical_part(p_) || !canonical_part(q_)) return false;
+    return is_zero_shape() || is_top_shape() || is_polynomial_shape() || is_saturated_shape() ||
+           is_periodic_shape();
 }
 
 }  // namespace quorvane

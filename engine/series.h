@@ -17,8 +17,15 @@
 
 namespace quorvane {
 
+// The five canonical shapes of a series, in the order of the list beside series' fields.
+enum class canonical_shape { zero, top, polynomial, saturated, periodic };
+
 class series {
 public:
+    // The flag `canonical` (0 or 1): whether the fields are known to have a canonical
+    // shape. raw fields may have any shape; canonize() makes them canonical.
+    enum class form : std::int32_t { raw = 0, canonical = 1 };
+
     // ({ε}; {ε}; e), value ε, not flagged canonical: the first operation that needs the
     // canonical form turns it into the zero shape.
     series();
@@ -40,9 +47,8 @@ public:
     static series unit();
 
     // The four fields exactly as given, with no check and no canonical form. A caller that
-    // passes canonical = 1 vouches that the fields already have a canonical shape.
-    static series from_fields(const poly& p, const poly& q, const gd& r,
-                              std::int32_t canonical);
+    // passes form::canonical vouches that the fields already have a canonical shape.
+    static series from_fields(const poly& p, const poly& q, const gd& r, form given);
 
     // ---- Resetting: each replaces all four fields.
 
@@ -61,9 +67,12 @@ public:
     void init(const gd& a, const gd& b, const gd& R);
 
     // Brings the representation to one of the five canonical shapes and sets the flag;
-    // the value never changes. Returns at once when the flag is already 1. It is const
+    // the value never changes. Returns at once when the flag is already set. It is const
     // because operations canonize operands that they receive by const reference.
     void canonize() const;
+
+    // The canonical shape, read from the fields after canonize().
+    canonical_shape shape() const;
 
     // Compares the representations (p, q, r); the flag is not compared and nothing is
     // canonized first, so only canonical series should be compared.
@@ -74,7 +83,8 @@ public:
     const poly& p() const noexcept { return p_; }
     const poly& q() const noexcept { return q_; }
     const gd& r() const noexcept { return r_; }
-    std::int32_t canonical() const noexcept { return canonical_; }
+    // The flag: true when the fields are known to be canonical.
+    bool canonical() const noexcept { return form_ == form::canonical; }
 
     // True when the fields have one of the five canonical shapes with every property
     // listed beside the fields below (the flag is not looked at). Checked after every
@@ -86,30 +96,39 @@ private:
     // series that an operation holds by const reference: the value is unchanged, only
     // the representation (and the flag) moves towards the canonical form.
     //
-    // When canonical_ = 1 the fields have exactly one of these shapes:
-    //   zero       p = {ε}, q = {ε}, r = e.
-    //   top        p = {ε}, q = {⊤}, r = e.
-    //   polynomial p = canonical polynomial or {ε}, q = {m} with m finite in both exponents
-    //              and every monomial of p strictly before m in both; r = e.
-    //   saturated  p as above, q = {γ^G δ^+∞} with G finite and every monomial of p with
-    //              γ exponent below G and a finite δ exponent; r = γ^0 δ^+∞.
-    //   periodic   1 ≤ ν, τ < +∞, all exponents of p and q finite, and
-    //              1. p and q canonical polynomials (both exponents strictly increasing);
-    //              2. the pattern spans less than one period:
-    //                 last(q).g − q[0].g < ν and last(q).d − q[0].d < τ;
-    //              3. p is {ε} or last(p) is strictly before q[0] in both exponents;
-    //              4. last(p) ⊗ r ≠ last(q) (the transient cannot be shortened);
-    //              5. no s ≥ 2 dividing ν and τ makes q s shifted copies of a shorter
-    //                 pattern under γ^(ν/s) δ^(τ/s) (the period is the least one).
+    // When form_ is canonical the fields have exactly one of these shapes:
+    //   1. zero       p = {ε}, q = {ε}, r = e.
+    //   2. top        p = {ε}, q = {⊤}, r = e.
+    //   3. polynomial p = canonical polynomial or {ε}, q = {m} with m finite in both
+    //                 exponents and every monomial of p strictly before m in both; r = e.
+    //   4. saturated  p as above, q = {γ^G δ^+∞} with G finite and every monomial of p
+    //                 with γ exponent below G and a finite δ exponent; r = γ^0 δ^+∞.
+    //   5. periodic   1 ≤ ν, τ < +∞, all exponents of p and q finite, and
+    //                 a. p and q canonical polynomials (both exponents strictly increasing);
+    //                 b. the pattern spans less than one period:
+    //                    last(q).g − q[0].g < ν and last(q).d − q[0].d < τ;
+    //                 c. p is {ε} or last(p) is strictly before q[0] in both exponents;
+    //                 d. last(p) ⊗ r ≠ last(q) (the transient cannot be shortened);
+    //                 e. no s ≥ 2 dividing ν and τ makes q s shifted copies of a shorter
+    //                    pattern under γ^(ν/s) δ^(τ/s) (the period is the least one).
     //   So the canonical form of a value is unique, and == on canonical series is
     //   equality of values.
     mutable poly p_;                    // transient part
     mutable poly q_;                    // pattern, repeated every period
     mutable gd r_{0, 0};                // period γ^ν δ^τ, ν = r_.g, τ = r_.d
-    mutable std::int32_t canonical_ = 0;
+    mutable form form_ = form::raw;     // the flag `canonical`
 
-    // The body of canonize() on a series whose flag is 0, and the passes it runs under a
-    // true period (1 ≤ ν, τ < +∞, every exponent finite), in this order.
+    // One test per shape of the list above, each on the fields alone, for p and q that are
+    // each {ε}, {⊤} or a chain increasing in both exponents (has_canonical_shape checks
+    // that first).
+    bool is_zero_shape() const;        // 1
+    bool is_top_shape() const;         // 2
+    bool is_polynomial_shape() const;  // 3
+    bool is_saturated_shape() const;   // 4
+    bool is_periodic_shape() const;    // 5
+
+    // The body of canonize() on a series not flagged canonical, and the passes it runs
+    // under a true period (1 ≤ ν, τ < +∞, every exponent finite), in this order.
     void canonize_fields() const;
     void split_last() const;      // p, canonical, becomes (p without its last; {last}; e or sat)
     void reduce_pattern() const;  // drop pattern monomials dominated through the period
@@ -120,8 +139,9 @@ private:
     void rotate() const;          // start the pattern as early as possible
 };
 
-// ---- Series algebra. Operands are taken by const reference; an operand whose flag is
-// 0 is canonized in place first (its value does not change). Every result is canonical.
+// ---- Series algebra. Operands are taken by const reference; an operand not flagged
+// canonical is canonized in place first (its value does not change). Every result is
+// canonical.
 
 // Sum a ⊕ b.
 series oplus(const series& a, const series& b);
@@ -151,7 +171,7 @@ series inf(const series& a, const series& b);
 series inf(const series& S, const poly& P);
 
 // Residuation s ◦/ m by one monomial, monomial by monomial over s as stored: s is not
-// canonized, the period is kept, and the result is flagged 0.
+// canonized and the period is kept; the result is then brought to canonical form.
 series frac(const series& s, const gd& m);
 // Residuation a ◦/ b: the greatest x with x ⊗ b ≼ a. The dividend comes first.
 series frac(const series& a, const series& b);

@@ -15,32 +15,24 @@
 #include "engine/gd.h"
 #include "engine/poly.h"
 #include "engine/series.h"
-#include "engine/series_detail.h"
+#include "engine/internal/detail.h"
 
 namespace quorvane {
 
 namespace {
 
-using i128 = detail::wide;
+using detail::wide;
+using detail::as_poly;
 using detail::ceil_div;
-using detail::is_top;
-using detail::is_zero;
+using detail::periodic_part;
 
-// An exact integer that must be a finite exponent.
-std::int32_t exponent(i128 v) {
-    return detail::narrow(v, "an exponent of the residuation leaves the 32-bit range");
-}
-
-// m^j for a finite m and any integer j (negative j gives the inverse shift).
-gd power(const gd& m, i128 j) { return gd(exponent(j * m.g), exponent(j * m.d)); }
+constexpr detail::exponents exponent{"an exponent of the residuation leaves the 32-bit range"};
 
 // m ⊗ s for a canonical s and a finite m: every canonical shape is invariant under a
-// shift of both exponents, so the fields stay canonical.
-series shift(const series& s, const gd& m) {
-    return series::from_fields(otimes(s.p(), m), otimes(s.q(), m), s.r(), 1);
+// translation of both exponents, so the fields stay canonical.
+series translated(const series& s, const gd& m) {
+    return series::from_fields(otimes(s.p(), m), otimes(s.q(), m), s.r(), series::form::canonical);
 }
-
-series periodic_part(const series& s) { return series::from_fields(poly(), s.q(), s.r(), 1); }
 
 // Each monomial of P residuated by m, in P's order; P is read as stored.
 poly each_frac(const poly& P, const gd& m) {
@@ -56,7 +48,7 @@ poly each_frac(const poly& P, const gd& m) {
 // ∧_{h0 ≤ i < h0 + n} s ⊗ step^i for a canonical s, n ≥ 1 and a finite step. block holds
 // ∧_{0 ≤ i < len} s ⊗ step^i with len a power of two; the binary digits of n pick the
 // blocks, each shifted to where the part already taken ends.
-series shifted_inf(const series& s, const gd& step, std::int64_t h0, std::int64_t n) {
+series inf_of_translates(const series& s, const gd& step, std::int64_t h0, std::int64_t n) {
     series block = s;
     std::int64_t len = 1;
     series acc;
@@ -64,19 +56,19 @@ series shifted_inf(const series& s, const gd& step, std::int64_t h0, std::int64_
     std::int64_t at = 0;
     for (std::int64_t left = n; left > 0;) {
         if (left & 1) {
-            series piece = shift(block, power(step, at));
+            series piece = translated(block, exponent.power(step, at));
             acc = have ? inf(acc, piece) : piece;
             have = true;
             at += len;
         }
         left >>= 1;
         if (left > 0) {
-            series later = shift(block, power(step, len));
+            series later = translated(block, exponent.power(step, len));
             block = inf(block, later);
             len *= 2;
         }
     }
-    return shift(acc, power(step, h0));
+    return translated(acc, exponent.power(step, h0));
 }
 
 }  // namespace
@@ -86,41 +78,40 @@ series frac(const series& s, const gd& m) {
     // exponent, and everything is below x ⊗ ε = ε. The monomial rules would read, say,
     // γ^3 δ^−∞ as a shift and saturate the dates instead.
     if (m.g == plus_inf || m.d == minus_inf) return series::top();
-    series x = series::from_fields(each_frac(s.p(), m), each_frac(s.q(), m), s.r(), 0);
+    series x = series::from_fields(each_frac(s.p(), m), each_frac(s.q(), m), s.r(), series::form::raw);
     x.canonize();
     return x;
 }
 
 series frac(const series& a, const series& b) {
-    if (!a.canonical()) a.canonize();
-    if (!b.canonical()) b.canonize();
-    if (is_top(a) || is_zero(b)) return series::top();
-    if (is_zero(a) || is_top(b)) return series::zero();
+    using shape = canonical_shape;
+    const shape ka = a.shape(), kb = b.shape();
+    if (ka == shape::top || kb == shape::zero) return series::top();
+    if (ka == shape::zero || kb == shape::top) return series::zero();
     const gd ra = a.r(), rb = b.r();
     // A polynomial is bounded, a periodic series finite: neither dominates x ⊗ b for an
     // x other than ε once b grows without bound or reaches +∞.
-    if ((ra.g == 0 && ra.d == 0 && rb.d != 0) || (ra.g > 0 && rb.d == plus_inf))
+    if ((ka == shape::polynomial && kb != shape::polynomial) ||
+        (ka == shape::periodic && kb == shape::saturated))
         return series::zero();
 
-    if (ra.g != 0 && rb.g == 0 && rb.d == 0) {
+    if (ka == shape::periodic && kb == shape::polynomial) {
         // a periodic, b a polynomial: the lower bound of shifts of a.
-        const poly f = oplus(b.p(), b.q());
+        const poly f = as_poly(b);
         series x = frac(a, f[0]);
         for (std::uint32_t i = 1; i < f.size(); ++i) x = inf(x, frac(a, f[i]));
         return x;
     }
-    if (ra.g == 0 && rb.g == 0) {
-        return series(frac(oplus(a.p(), a.q()), oplus(b.p(), b.q())));
-    }
-    if (ra.g == 0) {
+    if (ka != shape::periodic && kb != shape::periodic) return series(frac(as_poly(a), as_poly(b)));
+    if (ka != shape::periodic) {
         // a saturated, b periodic. h = f ◦/ rb*: once i·νb spans f, the shift's finite
         // part lies where f is still −∞ and changes nothing.
-        const poly f = oplus(a.p(), a.q());
+        const poly f = as_poly(a);
         const poly d = frac(f, b.p());
-        const i128 top_i =
-            std::max<i128>(0, ceil_div(static_cast<i128>(f.last().g) - f.first().g, rb.g));
+        const wide top_i =
+            std::max<wide>(0, ceil_div(static_cast<wide>(f.last().g) - f.first().g, rb.g));
         const series fs(f);
-        const series hs = shifted_inf(fs, gd(-rb.g, -rb.d), 0, static_cast<std::int64_t>(top_i) + 1);
+        const series hs = inf_of_translates(fs, gd(-rb.g, -rb.d), 0, static_cast<std::int64_t>(top_i) + 1);
         const poly h = oplus(hs.p(), hs.q());
         series x(frac(h, b.q()[0]));
         for (std::uint32_t j = 1; j < b.q().size(); ++j) x = inf(x, frac(h, b.q()[j]));
@@ -128,8 +119,8 @@ series frac(const series& a, const series& b) {
     }
 
     // Both periodic.
-    if (static_cast<std::int64_t>(rb.g) * ra.d < static_cast<std::int64_t>(ra.g) * rb.d)
-        return series::zero();  // b steeper than a: x ⊗ b outgrows a
+    // b steeper than a: x ⊗ b outgrows a.
+    if (detail::compare_rates(rb, ra) < 0) return series::zero();
     series q = frac(a, b.p()[0]);
     for (std::uint32_t i = 1; i < b.p().size(); ++i) q = inf(q, frac(a, b.p()[i]));
     // R = a ◦/ rb*. From shift Cg on, a shifted back by rb^i is −∞ wherever its transient
@@ -141,14 +132,14 @@ series frac(const series& a, const series& b) {
     const std::int64_t s_count = ra.g / gcd(ra.g, rb.g);
     std::int64_t n = 0;
     if (a.p().first() != gd())
-        n = static_cast<std::int64_t>(std::max<i128>(
-            0, ceil_div(static_cast<i128>(a.q().first().g) - a.p().first().g, rb.g)));
+        n = static_cast<std::int64_t>(std::max<wide>(
+            0, ceil_div(static_cast<wide>(a.q().first().g) - a.p().first().g, rb.g)));
     const gd back(-rb.g, -rb.d);
-    series r = n > 0 ? shifted_inf(a, back, 0, n) : a;
-    r = inf(r, shifted_inf(periodic_part(a), back, n, s_count));
-    series t = shift(r, gd(-b.q()[0].g, -b.q()[0].d));
+    series r = n > 0 ? inf_of_translates(a, back, 0, n) : a;
+    r = inf(r, inf_of_translates(periodic_part(a), back, n, s_count));
+    series t = translated(r, gd(-b.q()[0].g, -b.q()[0].d));
     for (std::uint32_t j = 1; j < b.q().size(); ++j)
-        t = inf(t, shift(r, gd(-b.q()[j].g, -b.q()[j].d)));
+        t = inf(t, translated(r, gd(-b.q()[j].g, -b.q()[j].d)));
     return inf(q, t);
 }
 

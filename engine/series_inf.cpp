@@ -19,58 +19,36 @@
 #include "engine/gd.h"
 #include "engine/poly.h"
 #include "engine/series.h"
-#include "engine/series_detail.h"
+#include "engine/internal/detail.h"
 
 namespace quorvane {
 
 namespace {
 
-using i128 = detail::wide;
+using detail::wide;
+using detail::as_poly;
 using detail::ceil_div;
-using detail::is_top;
-using detail::is_zero;
+using detail::of_poly;
+using detail::periodic_part;
 
-const char* const too_long = "the lower bound needs more than 639999 monomials";
+constexpr detail::exponents exponent{"an exponent of the lower bound leaves the 32-bit range"};
 
-void check_budget(i128 monomials) {
-    if (monomials > detail::max_monomials) throw mem_limite(memory_code::size_limit, too_long);
-}
-
-// An exact integer that must be a finite exponent.
-std::int32_t exponent(i128 v) {
-    return detail::narrow(v, "an exponent of the lower bound leaves the 32-bit range");
-}
-
-// m^j = (j·m.g, j·m.d) for a finite m.
-gd power(const gd& m, std::int64_t j) {
-    return gd(exponent(static_cast<i128>(j) * m.g), exponent(static_cast<i128>(j) * m.d));
-}
-
-// The split of a canonical polynomial: every monomial but the last in p, the last in q;
-// period γ^0 δ^+∞ when that last monomial is saturated, else e.
-series split(const poly& x) {
-    series s;
-    s.init(x);
-    return s;
-}
+// Refuses an unrolling beyond the polynomial limit before it is built.
+void check_budget(wide monomials) { detail::check_size(monomials, "the lower bound"); }
 
 // A polynomial from monomials already in sorting order.
-poly from_sorted(const std::vector<gd>& v) {
-    poly out;
-    if (!v.empty()) out.init(static_cast<std::uint32_t>(v.size()), v.data(), poly::sorted);
-    return out;
-}
+poly from_sorted(const std::vector<gd>& v) { return detail::from_monomials(v, poly::sorted); }
 
 // q ⊗ (r^h0 ⊕ ... ⊕ r^(h1-1)) for a canonical pattern q of a periodic series: one period
 // after the other, each strictly after the previous in both exponents.
-poly unroll(const poly& q, const gd& r, std::int64_t h0, std::int64_t h1) {
+poly unroll_periods(const poly& q, const gd& r, std::int64_t h0, std::int64_t h1) {
     if (h1 <= h0) return poly();
-    check_budget(static_cast<i128>(h1 - h0) * q.size());
+    check_budget(static_cast<wide>(h1 - h0) * q.size());
     std::vector<gd> v;
     v.reserve(static_cast<std::size_t>(h1 - h0) * q.size());
     for (std::int64_t h = h0; h < h1; ++h) {
-        const gd shift = power(r, h);
-        for (const gd& m : q) v.push_back(otimes(m, shift));
+        const gd rh = exponent.power(r, h);
+        for (const gd& m : q) v.push_back(otimes(m, rh));
     }
     return from_sorted(v);
 }
@@ -83,13 +61,13 @@ poly unroll(const poly& q, const gd& r, std::int64_t h0, std::int64_t h1) {
 // So for each j only the periods from the one holding the last event ≤ G up to the first
 // one whose dates all reach D count, and the work follows the size of the result
 // rather than the span of P.
-poly unroll_against(const poly& q, const gd& r, std::int64_t h_max, const poly& P) {
+poly unroll_periods_against(const poly& q, const gd& r, std::int64_t h_max, const poly& P) {
     const gd q0 = q.first();
     std::vector<std::pair<std::int64_t, std::int64_t>> spans;
     for (const gd& m : P) {
-        const i128 lo = std::clamp<i128>(
-            m.g < q0.g ? 0 : (static_cast<i128>(m.g) - q0.g) / r.g, 0, h_max);
-        const i128 hi = std::clamp<i128>(ceil_div(static_cast<i128>(m.d) - q0.d, r.d), lo, h_max);
+        const wide lo = std::clamp<wide>(
+            m.g < q0.g ? 0 : (static_cast<wide>(m.g) - q0.g) / r.g, 0, h_max);
+        const wide hi = std::clamp<wide>(ceil_div(static_cast<wide>(m.d) - q0.d, r.d), lo, h_max);
         spans.emplace_back(static_cast<std::int64_t>(lo), static_cast<std::int64_t>(hi));
     }
     std::sort(spans.begin(), spans.end());
@@ -100,15 +78,15 @@ poly unroll_against(const poly& q, const gd& r, std::int64_t h_max, const poly& 
         else
             merged.push_back(sp);
     }
-    i128 periods = 0;
+    wide periods = 0;
     for (const auto& sp : merged) periods += sp.second - sp.first + 1;
     check_budget(periods * q.size());
     std::vector<gd> v;
     v.reserve(static_cast<std::size_t>(periods) * q.size());
     for (const auto& sp : merged) {
         for (std::int64_t k = sp.first; k <= sp.second; ++k) {
-            const gd shift = power(r, k);
-            for (const gd& m : q) v.push_back(otimes(m, shift));
+            const gd rk = exponent.power(r, k);
+            for (const gd& m : q) v.push_back(otimes(m, rk));
         }
     }
     return from_sorted(v);
@@ -119,7 +97,7 @@ poly unroll_against(const poly& q, const gd& r, std::int64_t h_max, const poly& 
 // date: quadratic on long operands. Past a size the bound is taken as the minimum of the
 // two step functions instead, one merge over the events of both, same value.
 poly lower_bound(const poly& a, const poly& b) {
-    if (static_cast<i128>(a.size()) * b.size() <= (i128{1} << 16)) return inf(a, b);
+    if (static_cast<wide>(a.size()) * b.size() <= (wide{1} << 16)) return inf(a, b);
     const gd a0 = a.first(), b0 = b.first();
     if (a0.g == plus_inf || b0.g == plus_inf) return poly();
     if (a0.g == minus_inf) return b;
@@ -137,35 +115,11 @@ poly lower_bound(const poly& a, const poly& b) {
     return from_sorted(out);
 }
 
-// The periodic part ({ε}, q, r) of a canonical periodic series.
-series periodic_part(const series& s) { return series::from_fields(poly(), s.q(), s.r(), 1); }
-
-// p ⊕ q of a canonical polynomial-shaped (or zero) series.
-poly as_poly(const series& s) { return oplus(s.p(), s.q()); }
-
 // (p, q, r) brought to canonical form.
 series assemble(const poly& p, const poly& q, const gd& r) {
-    series x = series::from_fields(p, q, r, 0);
+    series x = series::from_fields(p, q, r, series::form::raw);
     x.canonize();
     return x;
-}
-
-// Rate comparison of two periods (ν ≥ 1, τ ≥ 1): the sign of ν1/τ1 − ν2/τ2, exact.
-int compare_rates(const gd& r1, const gd& r2) {
-    const std::int64_t a = static_cast<std::int64_t>(r1.g) * r2.d;
-    const std::int64_t b = static_cast<std::int64_t>(r2.g) * r1.d;
-    return a < b ? -1 : (a > b ? 1 : 0);
-}
-
-// The date of q r* at event k ≥ q[0].g for a canonical pattern q: with j whole periods
-// from q[0] to k, the last q[i] r^j at or before k; the pattern spans less than a period
-// in dates, so every monomial of an earlier period lies below q[0] r^j.
-i128 periodic_date(const poly& q, const gd& r, i128 k) {
-    const i128 j = (k - q.first().g) / r.g;
-    const i128 at = k - j * r.g;  // k moved back into the first period
-    const gd* last = std::upper_bound(q.begin(), q.end(), at,
-                                      [](i128 e, const gd& m) { return e < m.g; }) - 1;
-    return last->d + j * r.d;
 }
 
 // q1 r1* ∧ q2 r2* under the common period c by its corners: from S, the later of the two
@@ -174,23 +128,23 @@ i128 periodic_date(const poly& q, const gd& r, i128 k) {
 // each with the smaller of the two dates there, is the pattern. Linear in the unrolled
 // patterns where the pairwise bounds are quadratic; used when those would not fit.
 poly patterns_by_events(const series& s1, const series& s2, const gd& c) {
-    const i128 start = std::max(s1.q().first().g, s2.q().first().g);
-    const i128 end = start + c.g;  // one period of events: [start, end)
-    check_budget(static_cast<i128>(c.g / s1.r().g) * s1.q().size() +
-                 static_cast<i128>(c.g / s2.r().g) * s2.q().size() + 1);
-    std::vector<i128> events{start};
+    const wide start = std::max(s1.q().first().g, s2.q().first().g);
+    const wide end = start + c.g;  // one period of events: [start, end)
+    check_budget(static_cast<wide>(c.g / s1.r().g) * s1.q().size() +
+                 static_cast<wide>(c.g / s2.r().g) * s2.q().size() + 1);
+    std::vector<wide> events{start};
     for (const series* s : {&s1, &s2}) {
         const gd r = s->r();
         for (const gd& m : s->q()) {
             // The first repetition of m at or after start, then every ν until end.
-            i128 k = m.g + std::max<i128>(0, ceil_div(start - m.g, r.g)) * r.g;
+            wide k = m.g + std::max<wide>(0, ceil_div(start - m.g, r.g)) * r.g;
             for (; k < end; k += r.g) events.push_back(k);
         }
     }
     std::vector<gd> out;
     out.reserve(events.size());
-    for (const i128 k : events) {
-        const i128 d = std::min(periodic_date(s1.q(), s1.r(), k), periodic_date(s2.q(), s2.r(), k));
+    for (const wide k : events) {
+        const wide d = std::min(detail::pattern_date(s1.q(), s1.r(), k), detail::pattern_date(s2.q(), s2.r(), k));
         out.push_back(gd(exponent(k), exponent(d)));
     }
     poly q;
@@ -210,24 +164,24 @@ poly patterns_by_events(const series& s1, const series& s2, const gd& c) {
 poly equal_rate_patterns(const series& s1, const series& s2, gd& c) {
     c = gd(lcm(s1.r().g, s2.r().g), lcm(s1.r().d, s2.r().d));
     const std::int64_t e = c.g / s1.r().g, rr = c.g / s2.r().g;
-    if (static_cast<i128>(s1.q().size()) * s2.q().size() * e * rr * 2 > detail::max_monomials)
+    if (static_cast<wide>(s1.q().size()) * s2.q().size() * e * rr * 2 > detail::max_monomials)
         return patterns_by_events(s1, s2, c);
     std::vector<gd> u1, u2;
     for (std::int64_t w = 0; w < e; ++w)
-        for (const gd& m : s1.q()) u1.push_back(otimes(m, power(s1.r(), w)));
+        for (const gd& m : s1.q()) u1.push_back(otimes(m, exponent.power(s1.r(), w)));
     for (std::int64_t v = 0; v < rr; ++v)
-        for (const gd& m : s2.q()) u2.push_back(otimes(m, power(s2.r(), v)));
+        for (const gd& m : s2.q()) u2.push_back(otimes(m, exponent.power(s2.r(), v)));
     std::vector<gd> out;
     out.reserve(u1.size() * u2.size() * 2);
     for (const gd& x : u1) {
         for (const gd& y : u2) {
             const gd& hi = x.g >= y.g ? x : y;
             const gd& lo = x.g >= y.g ? y : x;
-            const i128 n = std::max<i128>(0, ceil_div(static_cast<i128>(hi.d) - lo.d, c.d));
-            const i128 i0 = ceil_div(static_cast<i128>(hi.g) - lo.g, c.g);
-            auto bound = [&](i128 i) {
-                const i128 g = std::max<i128>(hi.g, lo.g + i * c.g);
-                const i128 d = std::min<i128>(hi.d, lo.d + i * c.d);
+            const wide n = std::max<wide>(0, ceil_div(static_cast<wide>(hi.d) - lo.d, c.d));
+            const wide i0 = ceil_div(static_cast<wide>(hi.g) - lo.g, c.g);
+            auto bound = [&](wide i) {
+                const wide g = std::max<wide>(hi.g, lo.g + i * c.g);
+                const wide d = std::min<wide>(hi.d, lo.d + i * c.d);
                 out.push_back(gd(exponent(g), exponent(d)));
             };
             if (i0 - 1 >= 0) bound(std::min(i0 - 1, n));
@@ -249,15 +203,15 @@ namespace {
 series inf_poly(const series& s, const poly& given, std::int64_t cut) {
     poly P = given;
     P.simplify();
-    if (!s.canonical()) s.canonize();
-    const gd q0 = s.q().first();
-    if (P.first().g == plus_inf || q0.g == plus_inf) return series::zero();
+    const canonical_shape shape = s.shape();
+    if (P.first().g == plus_inf || shape == canonical_shape::zero) return series::zero();
     if (P.first().g == minus_inf) return s;
-    if (q0.g == minus_inf) return split(P);
+    if (shape == canonical_shape::top) return of_poly(P);
+    const gd q0 = s.q().first();
     const gd r = s.r();
     // Polynomial or saturated polynomial: a lower bound of two polynomials, whose last
     // monomial is saturated only when both were.
-    if (r.g == 0) return split(lower_bound(oplus(s.p(), s.q()), P));
+    if (shape != canonical_shape::periodic) return of_poly(lower_bound(as_poly(s), P));
 
     // Periodic: s ∧ P = (s.p ∧ P) ⊕ ⊕_h (q r^h ∧ P).
     const poly base = lower_bound(s.p(), P);
@@ -270,8 +224,8 @@ series inf_poly(const series& s, const poly& given, std::int64_t cut) {
             q0.g >= b ? 0 : static_cast<std::int64_t>(ceil_div(b - q0.g, r.g));
         // The saturated monomial meets the periods before it at its own event, so only
         // the last of those counts, as for a finite monomial.
-        const poly a = h > 0 ? unroll_against(s.q(), r, h - 1, P) : poly();
-        return assemble(oplus(base, lower_bound(P, a)), otimes(s.q(), power(r, h)), r);
+        const poly a = h > 0 ? unroll_periods_against(s.q(), r, h - 1, P) : poly();
+        return assemble(oplus(base, lower_bound(P, a)), otimes(s.q(), exponent.power(r, h)), r);
     }
     // P's dates never exceed D. From the first period h whose dates all exceed D on,
     // q r^h ∧ P is P cut below the period's first event, so later periods add nothing.
@@ -281,8 +235,8 @@ series inf_poly(const series& s, const poly& given, std::int64_t cut) {
     const std::int64_t h_max =
         cut >= plus_inf ? h : std::min<std::int64_t>(
                                   h, static_cast<std::int64_t>(ceil_div(cut - q0.g, r.g)) - 1);
-    const poly b = h_max < 0 ? poly() : lower_bound(unroll_against(s.q(), r, h_max, P), P);
-    return split(oplus(base, b));
+    const poly b = h_max < 0 ? poly() : lower_bound(unroll_periods_against(s.q(), r, h_max, P), P);
+    return of_poly(oplus(base, b));
 }
 
 }  // namespace
@@ -290,16 +244,16 @@ series inf_poly(const series& s, const poly& given, std::int64_t cut) {
 series inf(const series& s, const poly& P) { return inf_poly(s, P, plus_inf); }
 
 series inf(const series& s1, const series& s2) {
-    if (!s1.canonical()) s1.canonize();
-    if (!s2.canonical()) s2.canonize();
-    if (is_zero(s1) || is_zero(s2)) return series::zero();
-    if (is_top(s1)) return s2;
-    if (is_top(s2)) return s1;
+    using shape = canonical_shape;
+    const shape k1 = s1.shape(), k2 = s2.shape();
+    if (k1 == shape::zero || k2 == shape::zero) return series::zero();
+    if (k1 == shape::top) return s2;
+    if (k2 == shape::top) return s1;
+    if (k1 != shape::periodic && k2 != shape::periodic)
+        return of_poly(lower_bound(as_poly(s1), as_poly(s2)));
+    if (k1 != shape::periodic) return inf(s2, as_poly(s1));
+    if (k2 != shape::periodic) return inf(s1, as_poly(s2));
     const gd r1 = s1.r(), r2 = s2.r();
-    if (r1.g == 0 && r2.g == 0)
-        return split(lower_bound(oplus(s1.p(), s1.q()), oplus(s2.p(), s2.q())));
-    if (r1.g == 0) return inf(s2, oplus(s1.p(), s1.q()));
-    if (r2.g == 0) return inf(s1, oplus(s2.p(), s2.q()));
 
     // Both periodic. The terms with a transient part are polynomials, since a transient
     // part has finite dates. A monomial of p1 ∧ q2 r2* with event g ≥ q1[0].g has a date
@@ -310,7 +264,7 @@ series inf(const series& s1, const series& s2) {
     const series t1 = inf_poly(per1, s2.p(), s2.q().first().g);
     const poly acc = oplus(lower_bound(s1.p(), s2.p()), as_poly(t2), as_poly(t1));
 
-    const int rate = compare_rates(r1, r2);
+    const int rate = detail::compare_rates(r1, r2);
     if (rate == 0) {
         gd c;
         poly q = equal_rate_patterns(s1, s2, c);
@@ -327,18 +281,18 @@ series inf(const series& s1, const series& s2) {
     const series& perB = rate > 0 ? per2 : per1;
     const gd ra = A.r(), rb = B.r();
     const gd aq0 = A.q().first(), bq0 = B.q().first();
-    const i128 N = static_cast<i128>(rb.d) * (static_cast<i128>(bq0.g) - aq0.g) +
-                   static_cast<i128>(rb.g) *
-                       (static_cast<i128>(rb.d) - bq0.d + A.q().last().d);
-    const i128 den = static_cast<i128>(ra.g) * rb.d - static_cast<i128>(ra.d) * rb.g;
-    const i128 m = std::max<i128>(0, ceil_div(N, den));
-    const i128 cc = ceil_div(static_cast<i128>(bq0.g) - aq0.g, ra.g);
-    const i128 k = std::max(m, cc);
+    const wide N = static_cast<wide>(rb.d) * (static_cast<wide>(bq0.g) - aq0.g) +
+                   static_cast<wide>(rb.g) *
+                       (static_cast<wide>(rb.d) - bq0.d + A.q().last().d);
+    const wide den = static_cast<wide>(ra.g) * rb.d - static_cast<wide>(ra.d) * rb.g;
+    const wide m = std::max<wide>(0, ceil_div(N, den));
+    const wide cc = ceil_div(static_cast<wide>(bq0.g) - aq0.g, ra.g);
+    const wide k = std::max(m, cc);
     check_budget(k * A.q().size());
     const auto kk = static_cast<std::int64_t>(k);
-    const poly head = unroll(A.q(), ra, 0, std::max<std::int64_t>(kk, 1));
+    const poly head = unroll_periods(A.q(), ra, 0, std::max<std::int64_t>(kk, 1));
     const series t = inf(perB, head);
-    return assemble(oplus(as_poly(t), acc), otimes(A.q(), power(ra, kk)), ra);
+    return assemble(oplus(as_poly(t), acc), otimes(A.q(), exponent.power(ra, kk)), ra);
 }
 
 }  // namespace quorvane

@@ -9,29 +9,16 @@
 #include "engine/gd.h"
 #include "engine/poly.h"
 #include "engine/series.h"
-#include "engine/series_detail.h"
+#include "engine/internal/detail.h"
 
 namespace quorvane {
 
 namespace {
 
-// The canonical pattern Q moved on by k periods: every monomial times r^k, formed in 64
-// bits so that r^k itself may lie outside the exponent range when the shifted monomials
-// do not.
-poly shift(const poly& Q, std::int64_t k, const gd& r) {
-    std::vector<gd> out;
-    out.reserve(Q.size());
-    for (const gd& m : Q) {
-        const std::int64_t g = m.g + k * r.g, d = m.d + k * r.d;
-        if (g >= plus_inf || g <= minus_inf || d >= plus_inf || d <= minus_inf)
-            throw taille_incorrecte(
-                size_code::exponent_range, "exponent overflow: the causal part of a series starts beyond the exponent range");
-        out.emplace_back(static_cast<std::int32_t>(g), static_cast<std::int32_t>(d));
-    }
-    poly P;
-    P.init(static_cast<std::uint32_t>(out.size()), out.data(), poly::sorted);
-    return P;
-}
+// Patterns moved on by whole periods: exact, so that r^k itself may lie outside the
+// exponent range when the moved monomials do not.
+constexpr detail::exponents exponent{
+    "exponent overflow: the causal part of a series starts beyond the exponent range"};
 
 // ⌈a / b⌉ for b ≥ 1.
 std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return static_cast<std::int64_t>(detail::ceil_div(a, b)); }
@@ -39,23 +26,19 @@ std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return static_cast<std::
 }  // namespace
 
 series prcaus(const series& s) {
-    s.canonize();
-    if (s == series::zero()) return s;
+    const canonical_shape shape = s.shape();
+    if (shape == canonical_shape::zero) return s;
     const gd r = s.r();
 
     // Polynomial, saturated polynomial and top: the projection of the polynomial p ⊕ q.
-    if (r == gd::unit() || r == gd(0, plus_inf)) {
-        series out;
-        out.init(prcaus(oplus(s.p(), s.q())));
-        return out;
-    }
+    if (shape != canonical_shape::periodic) return detail::of_poly(prcaus(detail::as_poly(s)));
 
     // Periodic. The pattern spans less than one period and p lies strictly before it, so
     // once q[0] is causal the whole periodic part is; p is projected on its own. The
     // result is canonized: a monomial of p moved to γ exponent 0 may be dominated by q[0].
     const gd q0 = s.q().first();
     if (q0.g >= 0 && q0.d >= 0) {
-        series out = series::from_fields(prcaus(s.p()), s.q(), r, 0);
+        series out = series::from_fields(prcaus(s.p()), s.q(), r, series::form::raw);
         out.canonize();
         return out;
     }
@@ -67,7 +50,10 @@ series prcaus(const series& s) {
     // have negative dates and vanish.
     const std::int64_t t =
         std::max({std::int64_t{0}, ceil_div(-std::int64_t{q0.g}, r.g), ceil_div(-std::int64_t{q0.d}, r.d)});
-    series out = series::from_fields(prcaus(shift(s.q(), t - 1, r)), shift(s.q(), t, r), r, 0);
+    poly before, at;
+    exponent.moved(s.q(), r, t - 1, before);
+    exponent.moved(s.q(), r, t, at);
+    series out = series::from_fields(prcaus(before), at, r, series::form::raw);
     out.canonize();
     return out;
 }

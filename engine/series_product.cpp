@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/series.h"
-#include "engine/series_detail.h"
+#include "engine/internal/detail.h"
 
 namespace quorvane {
 namespace {
@@ -23,13 +23,8 @@ constexpr wide slice_monomials = wide(1) << 20;
 // Powers examined for the different-rates star before giving up.
 constexpr wide max_steps = wide(1) << 28;
 
-std::int32_t narrow(wide v) {
-    return detail::narrow(v, "series product: an exponent of the result leaves the 32-bit range");
-}
-
-[[noreturn]] void too_many() {
-    throw mem_limite(memory_code::size_limit, "series product: the result needs more than 639999 monomials");
-}
+constexpr exponents exponent{"series product: an exponent of the result leaves the 32-bit range"};
+constexpr const char* the_result = "series product: the result";
 
 
 // P ⊗ Q for the canonical monomials of P (in canonical order) and a canonical Q. Beyond
@@ -59,9 +54,9 @@ series equal_rate_stars(const series& a, const series& b, const poly& Q) {
     const std::int32_t g = gcd(a.r().g, b.r().g), t = gcd(a.r().d, b.r().d);
     const wide alpha = a.r().g / g, beta = b.r().g / g;
     const wide c = (alpha - 1) * (beta - 1);
-    if (std::max<wide>(1, c / 2) > max_monomials) too_many();
-    const wide Nt = narrow(t * c);
-    const gd corner(narrow(g * c), static_cast<std::int32_t>(Nt));
+    check_size(std::max<wide>(1, c / 2), the_result);
+    const wide Nt = exponent(t * c);
+    const gd corner(exponent(g * c), static_cast<std::int32_t>(Nt));
     std::vector<gd> R;
     R.reserve(static_cast<std::size_t>(std::max<wide>(1, c / 2)));
     for (wide i = 0; i * a.r().d < Nt || i == 0; ++i)
@@ -91,23 +86,21 @@ series different_rate_stars(const series& v, const series& u, const poly& Q) {
             throw mem_limite(memory_code::size_limit, "series product: the star of the two periods is too long to compute");
         const wide m = k * nu_u / nu_v;
         if (k * tau_u <= m * tau_v) continue;
-        if (static_cast<wide>(U.size()) >= max_monomials) too_many();
-        U.emplace_back(narrow(k * nu_u), narrow(k * tau_u));
+        check_size(static_cast<wide>(U.size()) + 1, the_result);
+        U.push_back(exponent.power(u.r(), k));
     }
     return series(poly(), product(U, Q), v.r());
 }
-
-// The series T of a polynomial factor, as init(P) makes it: with a last monomial of date
-// +∞ it has the saturated shape, so that the shape tests below read it as it is.
-series of_poly(const poly& P) { return series(P); }
 
 }  // namespace
 
 series otimes(const series& a, const series& b) {
     a.canonize();
     b.canonize();
-    if (is_zero(a) || is_zero(b)) return series::zero();
-    if (is_top(a) || is_top(b)) return series::top();
+    using shape = canonical_shape;
+    const shape sa = a.shape(), sb = b.shape();
+    if (sa == shape::zero || sb == shape::zero) return series::zero();
+    if (sa == shape::top || sb == shape::top) return series::top();
 
     // The partial products with one star.
     const series s1(otimes(a.p(), b.p()), otimes(a.p(), b.q()), b.r());
@@ -117,18 +110,18 @@ series otimes(const series& a, const series& b) {
     // The product of the patterns under the product of the stars.
     const poly Q = otimes(a.q(), b.q());
     series s3;
-    if (is_polynomial(a) && is_polynomial(b))
+    if (sa == shape::polynomial && sb == shape::polynomial)
         s3 = series(poly(), Q, gd::unit());
-    else if (is_saturated(a) || is_saturated(b))
+    else if (sa == shape::saturated || sb == shape::saturated)
         s3 = series(poly(), Q, gd(0, plus_inf));
-    else if (is_polynomial(a) || is_polynomial(b))
-        s3 = series(poly(), Q, is_polynomial(a) ? b.r() : a.r());
+    else if (sa == shape::polynomial || sb == shape::polynomial)
+        s3 = series(poly(), Q, sa == shape::polynomial ? b.r() : a.r());
     else {
-        const std::int64_t x = std::int64_t(a.r().g) * b.r().d;
-        const std::int64_t y = std::int64_t(b.r().g) * a.r().d;
-        if (x == y)
+        // The star of the steeper period (smaller rate ν/τ) comes first.
+        const int c = compare_rates(a.r(), b.r());
+        if (c == 0)
             s3 = equal_rate_stars(a, b, Q);
-        else if (y < x)  // ρb < ρa
+        else if (c > 0)  // ρb < ρa
             s3 = different_rate_stars(b, a, Q);
         else
             s3 = different_rate_stars(a, b, Q);

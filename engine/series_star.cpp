@@ -20,7 +20,7 @@
 #include "engine/gd.h"
 #include "engine/poly.h"
 #include "engine/series.h"
-#include "engine/series_detail.h"
+#include "engine/internal/detail.h"
 
 namespace quorvane {
 
@@ -37,7 +37,6 @@ constexpr std::int64_t max_table_work = std::int64_t{1} << 31;
 constexpr std::int64_t max_scan = std::int64_t{1} << 26;
 // Monomial products that one polynomial product of the period step may form.
 constexpr std::int64_t max_products = std::int64_t{1} << 23;
-constexpr auto max_monomials = static_cast<std::int64_t>(detail::max_monomials);
 
 constexpr const char* not_periodic =
     "the star of a series with a monomial of negative event exponent reaches every earlier "
@@ -45,9 +44,7 @@ constexpr const char* not_periodic =
 constexpr const char* transient_too_long = "the transient part of the star is too long";
 constexpr const char* pattern_too_long = "the periodic part of the star is too long";
 
-std::int32_t narrow(std::int64_t v) {
-    return detail::narrow(v, "exponent overflow: a monomial of the star leaves the exponent range");
-}
+constexpr detail::exponents exponent{"exponent overflow: a monomial of the star leaves the exponent range"};
 
 // ---- Operands with a monomial of negative γ exponent.
 //
@@ -65,7 +62,8 @@ struct vec {
 };
 
 vec to_vec(const gd& m) { return {m.g, m.d, m.d == plus_inf}; }
-vec shifted(const gd& m, std::int64_t k, const gd& r) {
+// m ⊗ r^k as an exact vector.
+vec moved(const gd& m, const gd& r, std::int64_t k) {
     return {wide(m.g) + wide(k) * r.g, wide(m.d) + wide(k) * r.d, false};
 }
 
@@ -106,8 +104,7 @@ bool series_star_is_top(const series& s) {
     std::vector<vec> as, bs;
     collect(s.p(), as, bs);
     const gd r = s.r();
-    const bool periodic = r.g >= 1 && r.d >= 1 && r.g != plus_inf && r.d != plus_inf;
-    if (!periodic) {
+    if (s.shape() != canonical_shape::periodic) {
         collect(s.q(), as, bs);
         return cone_reaches_top(as, bs, nullptr);
     }
@@ -115,23 +112,15 @@ bool series_star_is_top(const series& s) {
         if (m.g < 0) {
             as.push_back(to_vec(m));
             const std::int64_t last = (-std::int64_t{m.g} - 1) / r.g;  // last j with g < 0
-            if (last > 0) as.push_back(shifted(m, last, r));
+            if (last > 0) as.push_back(moved(m, r, last));
         }
         const std::int64_t first = m.d > 0 ? 0 : -std::int64_t{m.d} / r.d + 1;  // first d > 0
-        bs.push_back(shifted(m, first, r));
+        bs.push_back(moved(m, r, first));
     }
     return cone_reaches_top(as, bs, &r);
 }
 
 // ---- Star of a causal polynomial with finite exponents.
-
-// Exact comparison of the quotients g/d of two monomials with g, d ≥ 1: sign of
-// a.g/a.d − b.g/b.d. Double quotients of 32-bit exponents can round two different
-// slopes to the same value, and equal slopes decide the period.
-int compare_quotients(const gd& a, const gd& b) {
-    const std::int64_t l = std::int64_t{a.g} * b.d, r = std::int64_t{b.g} * a.d;
-    return (l > r) - (l < r);
-}
 
 // The power count of m against the steepest monomial s: one more than the highest power
 // of m that no power of s dominates. m^n = (n·g, n·d) is dominated by s^J, J = ⌊n·g/g_s⌋,
@@ -220,13 +209,13 @@ series q_times_stars(const poly& q, const std::vector<gd>& steep) {
     }
     std::vector<gd> sparse;
     for (std::int64_t m = 0; m < N; ++m)
-        if (member[static_cast<std::size_t>(m)]) sparse.emplace_back(narrow(alpha * c * m), narrow(beta * c * m));
+        if (member[static_cast<std::size_t>(m)]) sparse.emplace_back(exponent(alpha * c * m), exponent(beta * c * m));
     poly R;
     if (!sparse.empty()) R.init(static_cast<std::uint32_t>(sparse.size()), sparse.data(), poly::sorted);
     if (wide(q.size()) * R.size() > max_products) throw mem_limite(memory_code::size_limit, pattern_too_long);
     series result;
-    result.init(otimes(q, R), otimes(q, gd(narrow(alpha * c * N), narrow(beta * c * N))),
-                gd(narrow(alpha * c), narrow(beta * c)));
+    result.init(otimes(q, R), otimes(q, gd(exponent(alpha * c * N), exponent(beta * c * N))),
+                gd(exponent(alpha * c), exponent(beta * c)));
     return result;
 }
 
@@ -234,8 +223,9 @@ series q_times_stars(const poly& q, const std::vector<gd>& steep) {
 series star_finite(const poly& P) {
     const std::uint32_t n = P.size();
     std::uint32_t si = 0;
+    // The steepest monomial has the smallest rate g/d.
     for (std::uint32_t i = 1; i < n; ++i)
-        if (compare_quotients(P[i], P[si]) < 0) si = i;
+        if (detail::compare_rates(P[i], P[si]) < 0) si = i;
     const gd s = P[si];
 
     // Power counts; 0 marks a steepest monomial.
@@ -244,7 +234,7 @@ series star_finite(const poly& P) {
     std::int64_t F = 0, others = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
         counts[i] = 0;
-        if (compare_quotients(P[i], s) == 0) continue;
+        if (detail::compare_rates(P[i], s) == 0) continue;
         counts[i] = power_count(P[i], s);
         const wide f = wide(P[i].g) * counts[i];
         if (f > max_table) throw mem_limite(memory_code::star_table, transient_too_long);
@@ -273,9 +263,9 @@ series star_finite(const poly& P) {
     }
     std::vector<gd> pattern;
     for (std::int64_t i = 0; i < width; ++i)
-        if (table[i] != none) pattern.emplace_back(static_cast<std::int32_t>(i), narrow(table[i]));
+        if (table[i] != none) pattern.emplace_back(static_cast<std::int32_t>(i), exponent(table[i]));
     table.reset();
-    if (static_cast<std::int64_t>(pattern.size()) > max_monomials) throw mem_limite(memory_code::size_limit);
+    if (static_cast<wide>(pattern.size()) > detail::max_monomials) throw mem_limite(memory_code::size_limit);
     poly q;
     q.init(static_cast<std::uint32_t>(pattern.size()), pattern.data(), poly::sorted);
 
@@ -303,16 +293,16 @@ poly part_below(const series& X, std::int32_t a) {
     const gd r = X.r();
     const gd q0 = X.q().first();
     if (q0 != gd::epsilon() && q0.g < a) {
-        if (r.g < 1 || r.g == plus_inf || r.d == plus_inf) {  // no repetition
+        if (X.shape() != canonical_shape::periodic) {  // no repetition
             for (const gd& m : X.q())
                 if (m.g < a) out.push_back(m);
         } else {
             const std::int64_t periods = (std::int64_t{a} - q0.g + r.g - 1) / r.g;
-            if (wide(periods) * X.q().size() + out.size() > max_monomials) throw mem_limite(memory_code::size_limit);
+            if (wide(periods) * X.q().size() + out.size() > detail::max_monomials) throw mem_limite(memory_code::size_limit);
             for (std::int64_t k = 0; k < periods; ++k)
                 for (const gd& m : X.q()) {
                     const std::int64_t g = m.g + k * r.g;
-                    if (g < a) out.emplace_back(static_cast<std::int32_t>(g), narrow(m.d + k * r.d));
+                    if (g < a) out.emplace_back(static_cast<std::int32_t>(g), exponent(m.d + k * r.d));
                 }
         }
     }
@@ -339,7 +329,7 @@ series star(poly P) {
 
     // Saturation: γ^0 δ^d with d > 0 gives every date at every event from 0 on.
     if (P.first().g == 0)
-        return series::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), 1);
+        return series::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), series::form::canonical);
 
     // A monomial γ^a δ^+∞ (the last one) covers everything from event a on; below a the
     // star is that of the other monomials, products of several of them included.
@@ -351,7 +341,7 @@ series star(poly P) {
             rest.assign(P.size() - 1, P.begin(), poly::canonical);
             below = part_below(star_finite(rest), a);
         }
-        return series::from_fields(below, poly(gd(a, plus_inf)), gd(0, plus_inf), 1);
+        return series::from_fields(below, poly(gd(a, plus_inf)), gd(0, plus_inf), series::form::canonical);
     }
     return star_finite(P);
 }

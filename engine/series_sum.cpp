@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/series.h"
-#include "engine/series_detail.h"
+#include "engine/internal/detail.h"
 
 namespace quorvane {
 namespace {
@@ -25,39 +25,10 @@ constexpr wide unbounded = wide(1) << 64;
 // Stands for "no monomial at or before this event" in dater values.
 constexpr wide no_date = -(wide(1) << 100);
 
-std::int32_t narrow(wide v) {
-    return detail::narrow(v, "series sum: an exponent of the result leaves the 32-bit range");
-}
+constexpr exponents exponent{"series sum: an exponent of the result leaves the 32-bit range"};
+constexpr const char* the_result = "series sum: the result";
 
-[[noreturn]] void too_many() {
-    throw mem_limite(memory_code::size_limit, "series sum: the result needs more than 639999 monomials");
-}
-
-
-enum class shape { zero, top, polynomial, saturated, periodic };
-
-// The shape of a canonical series, read from its fields.
-shape shape_of(const series& s) {
-    const gd q0 = s.q().first();
-    if (q0.g == plus_inf) return shape::zero;
-    if (q0.g == minus_inf) return shape::top;
-    if (s.r().d == 0) return shape::polynomial;
-    if (s.r().g == 0) return shape::saturated;
-    return shape::periodic;
-}
-
-// Sign of ρa − ρb for periodic a and b, ρ = ν/τ, by exact cross products (each below 2^62).
-int compare_rates(const series& a, const series& b) {
-    const std::int64_t x = std::int64_t(a.r().g) * b.r().d;
-    const std::int64_t y = std::int64_t(b.r().g) * a.r().d;
-    return x < y ? -1 : (x > y ? 1 : 0);
-}
-
-poly from_monomials(const std::vector<gd>& m) {
-    poly P;
-    if (!m.empty()) P.init(static_cast<std::uint32_t>(m.size()), m.data(), poly::raw);
-    return P;
-}
+poly from_monomials(const std::vector<gd>& m) { return detail::from_monomials(m, poly::raw); }
 
 // Dater of a canonical polynomial: the latest date among its monomials of event number at
 // most g, or no_date.
@@ -68,18 +39,11 @@ wide dater(const poly& P, wide g) {
     return it == P.begin() ? no_date : wide((it - 1)->d);
 }
 
-// Dater of a canonical periodic series. From q[0] on only the periodic part counts (the
-// transient part ends strictly before q[0]), and the pattern spans less than a period, so
-// the latest date at event g is that of the last pattern monomial at or before g moved
-// back by k whole periods, plus k·τ.
+// Dater of a canonical periodic series. From q[0] on only the periodic part counts: the
+// transient part ends strictly before q[0].
 wide dater(const series& v, wide g) {
-    const gd q0 = v.q().first();
-    if (g < q0.g) return dater(v.p(), g);
-    const wide k = (g - q0.g) / v.r().g;
-    const wide h = g - k * v.r().g;
-    const gd* it = std::upper_bound(v.q().begin(), v.q().end(), h,
-                                    [](wide x, const gd& m) { return x < m.g; });
-    return wide((it - 1)->d) + k * v.r().d;
+    if (g < v.q().first().g) return dater(v.p(), g);
+    return pattern_date(v.q(), v.r(), g);
 }
 
 // Appends to out the monomials y ⊗ r^i (y in the pattern, 0 ≤ i < periods, event number
@@ -108,8 +72,8 @@ void unroll_uncovered(const poly& pattern, const gd& r, wide periods, wide g_end
                 i += (h - d) / tau + 1;
                 continue;
             }
-            if (static_cast<wide>(out.size()) >= max_monomials) too_many();
-            out.emplace_back(narrow(g), narrow(d));
+            check_size(static_cast<wide>(out.size()) + 1, the_result);
+            out.emplace_back(exponent(g), exponent(d));
             ++i;
         }
     }
@@ -168,16 +132,16 @@ series equal_rates(const series& a, const series& b) {
         constexpr wide budget = wide(1) << 24;
         if (covered_from_start(b, a, budget)) return covering(a, b);
         if (covered_from_start(a, b, budget)) return covering(b, a);
-        if (count > max_monomials) too_many();
-        narrow(std::max(N, M));
+        check_size(count, the_result);
+        exponent(std::max(N, M));
     }
     std::vector<gd> Q;
     Q.reserve(static_cast<std::size_t>(count));
     for (const auto& [s, k] : {std::pair{&a, ka}, std::pair{&b, kb}})
         for (wide i = 0; i < k; ++i)
             for (const gd& y : s->q())
-                Q.emplace_back(narrow(y.g + i * s->r().g), narrow(y.d + i * s->r().d));
-    return series(oplus(a.p(), b.p()), from_monomials(Q), gd(narrow(N), narrow(M)));
+                Q.push_back(exponent.moved(y, s->r(), i));
+    return series(oplus(a.p(), b.p()), from_monomials(Q), exponent.monomial(N, M));
 }
 
 // Different rates: v, of the smaller rate, gains more time per event and its periodic part
@@ -209,17 +173,13 @@ series different_rates(const series& v, const series& u) {
     return series(oplus(v.p(), u.p(), from_monomials(kept)), v.q(), v.r());
 }
 
-// The series T of a canonical polynomial that the mixed forms add: P without its last
-// monomial, then that monomial, as init(P) makes it; so a last monomial of date +∞ comes
-// with the period γ^0 δ^+∞ and T has the saturated shape that the cases above recognise.
-series of_poly(const poly& P) { return series(P); }
-
 }  // namespace
 
 series oplus(const series& a, const series& b) {
     a.canonize();
     b.canonize();
-    const shape sa = shape_of(a), sb = shape_of(b);
+    using shape = canonical_shape;
+    const shape sa = a.shape(), sb = b.shape();
     if (sa == shape::top || sb == shape::top) return series::top();
     if (sa == shape::zero) return b;
     if (sb == shape::zero) return a;
@@ -232,7 +192,7 @@ series oplus(const series& a, const series& b) {
     if (sa == shape::polynomial || sb == shape::polynomial) {
         const series& u = sa == shape::polynomial ? a : b;
         const series& v = sa == shape::polynomial ? b : a;
-        if (shape_of(v) == shape::saturated)
+        if (v.shape() == shape::saturated)
             return series(oplus(v.p(), u.p(), u.q(), poly(gd(v.q().first().g, plus_inf))));
         return series(oplus(v.p(), u.p(), u.q()), v.q(), v.r());
     }
@@ -243,7 +203,7 @@ series oplus(const series& a, const series& b) {
     if (sb == shape::saturated) return periodic_plus_saturated(a, b);
     if (sa == shape::saturated) return periodic_plus_saturated(b, a);
 
-    const int c = compare_rates(a, b);
+    const int c = compare_rates(a.r(), b.r());
     if (c == 0) return equal_rates(a, b);
     // v is the operand with the smaller rate: b when ρb < ρa, a otherwise.
     return c > 0 ? different_rates(b, a) : different_rates(a, b);

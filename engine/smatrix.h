@@ -61,28 +61,29 @@ private:
 };
 
 // ---- Matrix algebra. Operands are never modified; results are new matrices whose
-// elements are canonical series. Shape preconditions are the callers' to check (the
-// host entries reject inconsistent shapes first); an access outside an operand's shape
-// throws taille_incorrecte code 1.
+// elements are canonical series. Each operation first checks that its operands' shapes
+// fit and otherwise throws taille_incorrecte code 1 with a message naming the operation
+// and both shapes, as in "oplus : shapes 2 x 2 and 3 x 3 differ" (the host entries
+// refuse such operands earlier, with their own messages).
 
-// A ⊕ B entrywise; result shape A.rows x B.cols. Precondition: same shape.
+// A ⊕ B entrywise; A and B of the same shape.
 smatrix oplus(const smatrix& a, const smatrix& b);
-// A ⊗ B: (A ⊗ B)(i, j) = ⊕_k A(i, k) ⊗ B(k, j), accumulated from k = 0 up.
-// Precondition: a.cols() == b.rows().
+// A ⊗ B: (A ⊗ B)(i, j) = ⊕_k A(i, k) ⊗ B(k, j), accumulated from k = 0 up; shape
+// A.rows x B.cols, with a.cols() == b.rows().
 smatrix otimes(const smatrix& a, const smatrix& b);
 
-// Kleene star A* = E ⊕ A ⊕ A² ⊕ ..., by elimination of one index at a time. Works on
-// its own copy of the argument. Precondition: square.
+// Kleene star A* = E ⊕ A ⊕ A² ⊕ ..., by elimination of one index at a time, of a square
+// A. Works on its own copy of the argument.
 smatrix star(smatrix a);
 
-// A ∧ B entrywise; result shape A.rows x B.cols. Precondition: same shape.
+// A ∧ B entrywise; A and B of the same shape.
 smatrix inf(const smatrix& a, const smatrix& b);
 // Left residuation Q \ P: the greatest X with Q ⊗ X ≼ P, shape Q.cols x P.cols;
-// X(i, j) = ∧_k frac(P(k, j), Q(k, i)). The dividend P comes first.
-// Precondition: p.rows() == q.rows().
+// X(i, j) = ∧_k frac(P(k, j), Q(k, i)), with p.rows() == q.rows(). The dividend P comes
+// first.
 smatrix lfrac(const smatrix& p, const smatrix& q);
 // Right residuation P / Q: the greatest X with X ⊗ Q ≼ P, shape P.rows x Q.rows;
-// X(i, j) = ∧_k frac(P(i, k), Q(j, k)). Precondition: p.cols() == q.cols().
+// X(i, j) = ∧_k frac(P(i, k), Q(j, k)), with p.cols() == q.cols().
 smatrix rfrac(const smatrix& p, const smatrix& q);
 
 // Causal projection entrywise.

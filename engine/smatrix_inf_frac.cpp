@@ -5,15 +5,14 @@
 #include <cstdint>
 
 #include "engine/errors.h"
+#include "engine/internal/detail.h"
 #include "engine/series.h"
 #include "engine/smatrix.h"
 
 namespace quorvane {
 
 smatrix inf(const smatrix& a, const smatrix& b) {
-    // Different shapes would leave cells of the result unset or read past b.
-    if (a.rows() != b.rows() || a.cols() != b.cols())
-        throw taille_incorrecte(size_code::shape, "inf : the two matrices differ in shape");
+    detail::check_shapes(a.rows() == b.rows() && a.cols() == b.cols(), "inf", a, b, "differ");
     smatrix out(a.rows(), b.cols());
     for (std::int32_t i = 0; i < a.rows(); ++i) {
         for (std::int32_t j = 0; j < a.cols(); ++j) {
@@ -25,6 +24,7 @@ smatrix inf(const smatrix& a, const smatrix& b) {
 
 // X(i, j) = ∧_k P(k, j) ◦/ Q(k, i): column i of Q against column j of P.
 smatrix lfrac(const smatrix& p, const smatrix& q) {
+    detail::check_shapes(p.rows() == q.rows(), "lfrac", p, q, "do not fit: their row counts differ");
     smatrix out(q.cols(), p.cols());
     for (std::int32_t i = 0; i < q.cols(); ++i) {
         for (std::int32_t j = 0; j < p.cols(); ++j) {
@@ -38,6 +38,8 @@ smatrix lfrac(const smatrix& p, const smatrix& q) {
 
 // X(i, j) = ∧_k P(i, k) ◦/ Q(j, k): row i of P against row j of Q.
 smatrix rfrac(const smatrix& p, const smatrix& q) {
+    detail::check_shapes(p.cols() == q.cols(), "rfrac", p, q,
+                         "do not fit: their column counts differ");
     smatrix out(p.rows(), q.rows());
     for (std::int32_t i = 0; i < p.rows(); ++i) {
         for (std::int32_t j = 0; j < q.rows(); ++j) {

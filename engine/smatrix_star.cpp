@@ -5,12 +5,17 @@
 // A ⊕ A² ⊕ … and adding e on the diagonal gives A*.
 #include <utility>
 
+#include "engine/errors.h"
+#include "engine/internal/detail.h"
 #include "engine/series.h"
 #include "engine/smatrix.h"
 
 namespace quorvane {
 
 smatrix star(smatrix a) {
+    if (a.rows() != a.cols())
+        throw taille_incorrecte(size_code::shape,
+                                "star : shape " + detail::shape_text(a) + " is not square");
     smatrix w = std::move(a);
     smatrix r(w.rows(), w.cols());
     const std::int32_t n = w.rows();

@@ -57,7 +57,7 @@ using mono = std::vector<gd>;
 
 mono items(const poly& p) { return mono(p.begin(), p.end()); }
 
-poly make(const mono& m, std::int32_t mode = poly::raw) {
+poly make(const mono& m, poly::form mode = poly::raw) {
     poly p;
     p.init(static_cast<std::uint32_t>(m.size()), m.data(), mode);
     return p;
@@ -65,7 +65,7 @@ poly make(const mono& m, std::int32_t mode = poly::raw) {
 
 // The canonical shape, checked from its definition.
 ::testing::AssertionResult canonical(const poly& p) {
-    if (p.simplified() != poly::canonical) return ::testing::AssertionFailure() << "flag " << p.simplified();
+    if (p.simplified() != poly::canonical) return ::testing::AssertionFailure() << "flag " << static_cast<int>(p.simplified());
     const mono m = items(p);
     if (m.size() == 1) {
         const gd x = m[0];
@@ -174,7 +174,8 @@ TEST(PolyStorage, BlocksAndLimit) {
     EXPECT_EQ(p.blocks(), 5u);
 
     poly q;
-    ASSERT_ENGINE_ERROR(q.assign(640000, many.data(), poly::raw), mem_limite, memory_code::size_limit);
+    EXPECT_ENGINE_ERROR_WHAT(q.assign(640000, many.data(), poly::raw), mem_limite, memory_code::size_limit,
+                             "a polynomial would exceed 639999 monomials");
     EXPECT_EQ(items(q), mono{eps});  // nothing changed
     EXPECT_THROW(q.assign(4000000000u, many.data(), poly::raw), mem_limite);
 

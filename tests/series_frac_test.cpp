@@ -56,7 +56,7 @@ TEST(SeriesFrac, ByMonomial) {
         EXPECT_EQ(show(got), show(c.want));
     }
     // The operand is used as stored: a series flagged 0 stays so.
-    const series raw_s = series::from_fields(poly_of({{0, 0}}), poly_of({{2, 2}}), gd(2, 2), 0);
+    const series raw_s = series::from_fields(poly_of({{0, 0}}), poly_of({{2, 2}}), gd(2, 2), series::form::raw);
     const series got = frac(raw_s, gd(1, 1));
     EXPECT_EQ(raw_s.canonical(), 0);
     EXPECT_EQ(w.diff(got, reference::frac(w.sample(series_of({{0, 0}}, {{2, 2}}, {2, 2})),
@@ -119,8 +119,8 @@ TEST(SeriesFrac, EdgeCases) {
 }
 
 TEST(SeriesFrac, OperandsFlaggedZeroAreCanonizedInPlace) {
-    const series a = series::from_fields(poly_of({{0, 0}}), poly_of({{2, 2}}), gd(2, 2), 0);
-    const series b = series::from_fields(poly(), poly_of({{0, 0}}), gd(1, 1), 0);
+    const series a = series::from_fields(poly_of({{0, 0}}), poly_of({{2, 2}}), gd(2, 2), series::form::raw);
+    const series b = series::from_fields(poly(), poly_of({{0, 0}}), gd(1, 1), series::form::raw);
     (void)frac(a, b);
     EXPECT_EQ(a.canonical(), 1);
     EXPECT_EQ(b.canonical(), 1);

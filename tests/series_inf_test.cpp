@@ -100,7 +100,7 @@ TEST(SeriesInf, WithPolynomial) {
 
 TEST(SeriesInf, OperandsFlaggedZeroAreCanonizedInPlace) {
     poly p = poly_of({{0, 0}}), q = poly_of({{2, 2}});
-    const series a = series::from_fields(p, q, gd(2, 2), 0);  // (γ²δ²)*-ish, not canonical
+    const series a = series::from_fields(p, q, gd(2, 2), series::form::raw);  // (γ²δ²)*-ish, not canonical
     const series b = series_of({}, {{0, 0}}, {1, 1});
     const series got = inf(a, b);
     EXPECT_EQ(a.canonical(), 1);

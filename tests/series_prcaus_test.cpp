@@ -36,10 +36,10 @@ TEST(SeriesPrcaus, EdgeCases) {
         series want;
     } cases[] = {
         {"zero", series::zero(), series::zero()},
-        {"top", series::top(), series::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), 1)},
+        {"top", series::top(), series::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), series::form::canonical)},
         {"polynomial", series_of({gd(-3, -1), gd(-1, 2)}, {gd(2, 5)}, gd(0, 0)), series_of({gd(0, 2)}, {gd(2, 5)}, gd(0, 0))},
         {"saturated at a negative event", series_of({gd(-3, 1)}, {gd(-1, plus_inf)}, gd(0, plus_inf)),
-         series::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), 1)},
+         series::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), series::form::canonical)},
         {"causal pattern, transient projected", series_of({gd(-2, 1), gd(1, 3)}, {gd(3, 6)}, gd(2, 3)),
          series_of({gd(0, 1), gd(1, 3)}, {gd(3, 6)}, gd(2, 3))},
         {"pattern before event 0", series_of({}, {gd(-5, 0)}, gd(1, 1)), series_of({}, {gd(0, 5)}, gd(1, 1))},
@@ -64,7 +64,7 @@ TEST(SeriesPrcaus, EdgeCases) {
 }
 
 TEST(SeriesPrcaus, CanonizesItsOperandInPlace) {
-    const series s = series::from_fields(poly_of({gd(0, 0)}), poly_of({gd(2, 2)}), gd(2, 2), 0);
+    const series s = series::from_fields(poly_of({gd(0, 0)}), poly_of({gd(2, 2)}), gd(2, 2), series::form::raw);
     EXPECT_TRUE(same_fields(prcaus(s), series_of({}, {gd(0, 0)}, gd(2, 2))));
     EXPECT_EQ(s.canonical(), 1);
     EXPECT_TRUE(same_fields(s, series_of({}, {gd(0, 0)}, gd(2, 2))));

@@ -65,7 +65,7 @@ TEST(SeriesProduct, CasesByShape) {
 }
 
 TEST(SeriesProduct, CanonizesAnOperandInPlace) {
-    const series a = series::from_fields(poly_of({{2, 2}}), poly_of({{0, 0}}), {1, 1}, 0);
+    const series a = series::from_fields(poly_of({{2, 2}}), poly_of({{0, 0}}), {1, 1}, series::form::raw);
     EXPECT_EQ(otimes(a, series::unit()), fields({eps}, {{0, 0}}, {1, 1}));
     EXPECT_EQ(a.canonical(), 1);
     const series z;

@@ -38,7 +38,7 @@ bool has_negative_event(const series& s) { return s.p().first().g < 0 || s.q().f
 
 TEST(PolyStar, EdgeCases) {
     const series unit = series::unit();
-    const series saturated0 = series::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), 1);
+    const series saturated0 = series::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), series::form::canonical);
     struct Case {
         const char* name;
         poly operand;
@@ -49,7 +49,7 @@ TEST(PolyStar, EdgeCases) {
         {"events without delay", poly_of({gd(3, 0)}), unit},
         {"top", poly_of({gd::top()}), series::top()},
         {"saturation", poly_of({gd(0, 2), gd(5, 7)}), saturated0},
-        {"infinite date", poly_of({gd(4, plus_inf)}), series::from_fields(poly_of({gd(0, 0)}), poly(gd(4, plus_inf)), gd(0, plus_inf), 1)},
+        {"infinite date", poly_of({gd(4, plus_inf)}), series::from_fields(poly_of({gd(0, 0)}), poly(gd(4, plus_inf)), gd(0, plus_inf), series::form::canonical)},
         {"one monomial", poly_of({gd(2, 3)}), series_of({}, {gd(0, 0)}, gd(2, 3))},
         {"power of the steepest", poly_of({gd(2, 3), gd(4, 6)}), series_of({}, {gd(0, 0)}, gd(2, 3))},
         {"two steepest, lcm period", poly_of({gd(4, 6), gd(6, 9)}),
@@ -79,7 +79,7 @@ TEST(PolyStar, EdgeCases) {
         {"infinite date over two finite monomials", poly_of({gd(2, 3), gd(3, 4), gd(10, plus_inf)}),
          series::from_fields(poly_of({gd(0, 0), gd(2, 3), gd(3, 4), gd(4, 6), gd(5, 7), gd(6, 9), gd(7, 10), gd(8, 12),
                                 gd(9, 13)}),
-                             poly(gd(10, plus_inf)), gd(0, plus_inf), 1)},
+                             poly(gd(10, plus_inf)), gd(0, plus_inf), series::form::canonical)},
         // Five coprime steps on the ray of slope 1: the stars combine into the numerical
         // monoid ⟨7, 10, 13, 16, 17⟩, every event from 26 on (an lcm period would need
         // 123760 events and about 10^19 pattern monomials).
@@ -177,7 +177,7 @@ TEST(SeriesStar, EdgeCases) {
 }
 
 TEST(SeriesStar, CanonizesItsOperandInPlace) {
-    series s = series::from_fields(poly_of({gd(0, 0)}), poly_of({gd(2, 2)}), gd(2, 2), 0);
+    series s = series::from_fields(poly_of({gd(0, 0)}), poly_of({gd(2, 2)}), gd(2, 2), series::form::raw);
     const series want = star(series_of({gd(0, 0)}, {gd(2, 2)}, gd(2, 2)));
     EXPECT_TRUE(same_fields(star(s), want));
     EXPECT_EQ(s.canonical(), 1);

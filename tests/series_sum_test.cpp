@@ -64,7 +64,7 @@ TEST(SeriesSum, CasesByShape) {
 }
 
 TEST(SeriesSum, CanonizesAnOperandInPlace) {
-    const series a = series::from_fields(poly_of({{2, 2}}), poly_of({{0, 0}}), {1, 1}, 0);
+    const series a = series::from_fields(poly_of({{2, 2}}), poly_of({{0, 0}}), {1, 1}, series::form::raw);
     const series b = series_of({eps}, {{0, 0}}, {1, 1});
     EXPECT_EQ(oplus(a, b), fields({eps}, {{0, 0}}, {1, 1}));
     EXPECT_EQ(a.canonical(), 1);
@@ -139,7 +139,8 @@ TEST(SeriesSum, ResultsBeyondThePolynomialLimitFailAtOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_ENGINE_ERROR(oplus(c.a, c.b), mem_limite, memory_code::size_limit);
+        EXPECT_ENGINE_ERROR_WHAT(oplus(c.a, c.b), mem_limite, memory_code::size_limit,
+                                 "series sum: the result needs more than 639999 monomials");
     }
 }
 

@@ -140,7 +140,7 @@ bool strictly_before(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; 
     for (std::int64_t s_ = 2; s_ <= std::min(nu, tau); ++s_) {
         if (nu % s_ || tau % s_) continue;
         const series shorter = series::from_fields(p, q, gd(static_cast<std::int32_t>(nu / s_),
-                                                             static_cast<std::int32_t>(tau / s_)), 0);
+                                                             static_cast<std::int32_t>(tau / s_)), series::form::raw);
         bool same = true;
         for (std::int64_t k = q[0].g; same && k < q[0].g + 3 * nu; ++k)
             same = dater(shorter, k) == dater(s, k);
@@ -185,10 +185,10 @@ TEST(SeriesInit, FromMonomial) {
     EXPECT_EQ(s.canonical(), 1);
     EXPECT_EQ(s, series::zero());
     s.init(gd(2, 5));
-    EXPECT_EQ(s, series::from_fields(poly(), raw_poly({gd(2, 5)}), e, 1));
+    EXPECT_EQ(s, series::from_fields(poly(), raw_poly({gd(2, 5)}), e, series::form::canonical));
     // A saturated monomial gets the saturated period: the same value, in canonical shape.
     s.init(gd(2, plus_inf));
-    EXPECT_EQ(s, series::from_fields(poly(), raw_poly({gd(2, plus_inf)}), sat, 1));
+    EXPECT_EQ(s, series::from_fields(poly(), raw_poly({gd(2, plus_inf)}), sat, series::form::canonical));
     EXPECT_TRUE(canonical_shape(s));
 }
 
@@ -196,7 +196,7 @@ TEST(SeriesInit, ThreeArgumentFormsCanonize) {
     series a;
     a.init(raw_poly({gd(0, 0)}), raw_poly({gd(2, 2)}), gd(2, 2));
     EXPECT_EQ(a.canonical(), 1);
-    EXPECT_EQ(a, series::from_fields(poly(), raw_poly({gd(0, 0)}), gd(2, 2), 1));
+    EXPECT_EQ(a, series::from_fields(poly(), raw_poly({gd(0, 0)}), gd(2, 2), series::form::canonical));
 
     series b;
     b.init(gd(0, 0), gd(2, 2), gd(2, 2));
@@ -239,13 +239,13 @@ TEST(SeriesInit, NegativePeriodExponentIsRejectedAndChangesNothing) {
 }
 
 TEST(SeriesEquality, ComparesFieldsNotFlags) {
-    const series a = series::from_fields(raw_poly({gd(1, 1)}), raw_poly({gd(2, 3)}), gd(1, 1), 1);
-    const series b = series::from_fields(raw_poly({gd(1, 1)}), raw_poly({gd(2, 3)}), gd(1, 1), 0);
+    const series a = series::from_fields(raw_poly({gd(1, 1)}), raw_poly({gd(2, 3)}), gd(1, 1), series::form::canonical);
+    const series b = series::from_fields(raw_poly({gd(1, 1)}), raw_poly({gd(2, 3)}), gd(1, 1), series::form::raw);
     EXPECT_TRUE(a == b);
     EXPECT_FALSE(a != b);
-    EXPECT_NE(a, series::from_fields(raw_poly({gd(1, 1)}), raw_poly({gd(2, 3)}), gd(1, 2), 1));
-    EXPECT_NE(a, series::from_fields(raw_poly({gd(1, 2)}), raw_poly({gd(2, 3)}), gd(1, 1), 1));
-    EXPECT_NE(a, series::from_fields(raw_poly({gd(1, 1)}), raw_poly({gd(2, 4)}), gd(1, 1), 1));
+    EXPECT_NE(a, series::from_fields(raw_poly({gd(1, 1)}), raw_poly({gd(2, 3)}), gd(1, 2), series::form::canonical));
+    EXPECT_NE(a, series::from_fields(raw_poly({gd(1, 2)}), raw_poly({gd(2, 3)}), gd(1, 1), series::form::canonical));
+    EXPECT_NE(a, series::from_fields(raw_poly({gd(1, 1)}), raw_poly({gd(2, 4)}), gd(1, 1), series::form::canonical));
     // Copies keep the flag.
     const series c = b;
     EXPECT_EQ(c.canonical(), 0);
@@ -257,7 +257,7 @@ TEST(SeriesCanonize, ThroughAConstReferenceKeepsTheValue) {
     s.canonize();
     EXPECT_EQ(s.canonical(), 1);
     EXPECT_TRUE(same_value(s, copy));
-    EXPECT_EQ(s, series::from_fields(poly(), raw_poly({gd(0, 0)}), gd(2, 2), 1));
+    EXPECT_EQ(s, series::from_fields(poly(), raw_poly({gd(0, 0)}), gd(2, 2), series::form::canonical));
 }
 
 // ---- Canonical form: one case per step and pass, input → expected fields.
@@ -277,7 +277,7 @@ TEST_P(SeriesCanonTable, GivesTheExpectedFields) {
     const series in = raw_series(raw_poly(c.p), raw_poly(c.q), c.r);
     const series s = canon(raw_poly(c.p), raw_poly(c.q), c.r);
     const series want = series::from_fields(raw_poly(c.want_p.empty() ? std::vector<gd>{eps} : c.want_p),
-                                            raw_poly(c.want_q), c.want_r, 1);
+                                            raw_poly(c.want_q), c.want_r, series::form::canonical);
     EXPECT_EQ(s, want);
     EXPECT_TRUE(canonical_shape(s));
     EXPECT_TRUE(same_value(s, in));
@@ -339,13 +339,72 @@ TEST(SeriesCanonize, SecondCallChangesNothing) {
     EXPECT_EQ(again, once);
 }
 
+// shape() canonizes first and names the shape of the canonical form, which may differ
+// from what the raw fields suggest.
+TEST(SeriesCanonize, ShapeNamesTheCanonicalShape) {
+    using shape = ::quorvane::canonical_shape;
+    struct Case {
+        const char* name;
+        series s;
+        shape want;
+    };
+    const Case cases[] = {
+        {"default series", series(), shape::zero},
+        {"ε pattern under a period", raw_series(raw_poly({eps}), raw_poly({eps}), gd(2, 3)), shape::zero},
+        {"⊤ in the transient", raw_series(raw_poly({gd(1, 1), top}), raw_poly({gd(2, 2)}), gd(1, 1)), shape::top},
+        {"no pattern", raw_series(raw_poly({gd(1, 1), gd(0, 4)}), raw_poly({eps}), gd(2, 3)), shape::polynomial},
+        {"period e", raw_series(raw_poly({eps}), raw_poly({gd(1, 1), gd(3, 5)}), e), shape::polynomial},
+        {"period without events", raw_series(raw_poly({eps}), raw_poly({gd(1, 1)}), gd(plus_inf, 2)), shape::polynomial},
+        {"period without time", raw_series(raw_poly({eps}), raw_poly({gd(1, 1)}), gd(0, 2)), shape::saturated},
+        {"period of infinite time", raw_series(raw_poly({eps}), raw_poly({gd(1, 1)}), gd(2, plus_inf)), shape::saturated},
+        {"saturated transient", raw_series(raw_poly({gd(4, plus_inf)}), raw_poly({gd(1, 1)}), gd(1, 1)), shape::saturated},
+        {"true period", raw_series(raw_poly({gd(0, 0)}), raw_poly({gd(2, 3)}), gd(1, 2)), shape::periodic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.s.shape(), c.want);
+        EXPECT_TRUE(c.s.canonical());
+        EXPECT_TRUE(c.s.has_canonical_shape());
+    }
+}
+
+// The shape check accepts each canonical shape and refuses fields that break exactly one
+// of its properties; the flag is not looked at.
+TEST(SeriesCanonize, ShapeCheckRefusesEachBrokenProperty) {
+    struct Case {
+        const char* name;
+        series s;
+        bool want;
+    };
+    const Case cases[] = {
+        {"zero", series::zero(), true},
+        {"top", series::top(), true},
+        {"polynomial", raw_series(raw_poly({gd(0, 0)}), raw_poly({gd(1, 1)}), e), true},
+        {"saturated", raw_series(raw_poly({gd(0, 0)}), raw_poly({gd(1, plus_inf)}), sat), true},
+        {"periodic", raw_series(raw_poly({gd(-1, -1)}), raw_poly({gd(0, 0), gd(1, 2)}), gd(3, 3)), true},
+        {"zero with a transient", raw_series(raw_poly({gd(1, 1)}), raw_poly({eps}), e), false},
+        {"top with a period", raw_series(raw_poly({eps}), raw_poly({top}), gd(1, 1)), false},
+        {"polynomial with two pattern monomials", raw_series(raw_poly({eps}), raw_poly({gd(1, 1), gd(2, 2)}), e), false},
+        {"polynomial transient not before", raw_series(raw_poly({gd(3, 3)}), raw_poly({gd(2, 4)}), e), false},
+        {"saturated period, finite pattern", raw_series(raw_poly({eps}), raw_poly({gd(1, 1)}), sat), false},
+        {"period e, saturated pattern", raw_series(raw_poly({eps}), raw_poly({gd(1, plus_inf)}), e), false},
+        {"unordered transient", raw_series(raw_poly({gd(2, 2), gd(1, 1)}), raw_poly({gd(3, 3)}), e), false},
+        {"periodic, infinite date", raw_series(raw_poly({eps}), raw_poly({gd(0, plus_inf)}), gd(1, 1)), false},
+        {"periodic, pattern spans a period", raw_series(raw_poly({eps}), raw_poly({gd(0, 0), gd(2, 1)}), gd(2, 3)), false},
+        {"periodic, transient not before", raw_series(raw_poly({gd(0, 5)}), raw_poly({gd(1, 1)}), gd(2, 3)), false},
+        {"periodic, transient can be rotated", raw_series(raw_poly({gd(0, 0)}), raw_poly({gd(2, 3)}), gd(2, 3)), false},
+        {"periodic, period not the least", raw_series(raw_poly({eps}), raw_poly({gd(0, 0), gd(1, 1)}), gd(2, 2)), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.s.has_canonical_shape(), c.want) << c.name;
+}
+
 // A transient far from the pattern costs nothing: the periods it dominates are skipped.
 TEST(SeriesCanonize, LargeGapsAreSkipped) {
     const std::int32_t far = plus_inf - 3;
     const series s = canon(raw_poly({gd(0, far)}), raw_poly({gd(0, 0)}), gd(1, 1));
-    EXPECT_EQ(s, series::from_fields(raw_poly({gd(0, far)}), raw_poly({gd(far + 1, far + 1)}), gd(1, 1), 1));
+    EXPECT_EQ(s, series::from_fields(raw_poly({gd(0, far)}), raw_poly({gd(far + 1, far + 1)}), gd(1, 1), series::form::canonical));
     const series t = canon(raw_poly({gd(0, 1000000000), gd(1000000000, plus_inf)}), raw_poly({gd(0, 0)}), gd(1, 1));
-    EXPECT_EQ(t, series::from_fields(raw_poly({gd(0, 1000000000)}), raw_poly({gd(1000000000, plus_inf)}), sat, 1));
+    EXPECT_EQ(t, series::from_fields(raw_poly({gd(0, 1000000000)}), raw_poly({gd(1000000000, plus_inf)}), sat, series::form::canonical));
 }
 
 // A canonical form that needs an exponent beyond the range is an error, never a wrong
@@ -429,7 +488,7 @@ TEST(SeriesCanonizeRandom, KeepsTheValueAndReachesACanonicalShape) {
         const reference::Series r = reference::random_series(rng);
         SCOPED_TRACE(reference::to_string(r));
         ASSERT_TRUE(canonizes_well(
-            series::from_fields(test::to_engine(r.p), test::to_engine(r.q), test::to_engine(r.r), 0)));
+            series::from_fields(test::to_engine(r.p), test::to_engine(r.q), test::to_engine(r.r), series::form::raw)));
     }
     for (const auto& [name, count] : shapes) std::cout << count << " " << name << "\n";
     for (const char* name : {"zero", "top", "polynomial", "saturated", "periodic"})

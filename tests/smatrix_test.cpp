@@ -1,6 +1,9 @@
-// The matrix container: shapes, bounds, deep copies, moves and assignment from a series.
+// The matrix container: shapes, bounds, deep copies, moves and assignment from a series;
+// the shape checks of the matrix operations.
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <string>
 #include <utility>
 
 #include "engine/smatrix.h"
@@ -151,4 +154,59 @@ TEST(Smatrix, ClearEmpties) {
     EXPECT_EQ(m.cols(), 0);
     m = filled(1, 2);
     expect_filled(m, 1, 2);
+}
+
+// Every matrix operation refuses operands whose shapes it cannot combine, before it reads
+// or builds anything: code 1, and a message naming the operation and both shapes.
+TEST(Smatrix, OperationsRefuseShapesThatDoNotFit) {
+    using binary = smatrix (*)(const smatrix&, const smatrix&);
+    struct Case {
+        binary op;
+        std::pair<std::int32_t, std::int32_t> a, b;
+        const char* message;
+    };
+    const binary sum = oplus, product = otimes, lower = inf;
+    const Case cases[] = {
+        {sum, {2, 2}, {3, 3}, "oplus : shapes 2 x 2 and 3 x 3 differ"},
+        {sum, {2, 3}, {3, 2}, "oplus : shapes 2 x 3 and 3 x 2 differ"},
+        {sum, {0, 0}, {1, 1}, "oplus : shapes 0 x 0 and 1 x 1 differ"},
+        {product, {2, 2}, {3, 3},
+         "otimes : shapes 2 x 2 and 3 x 3 do not fit: the columns of the first and the rows of the second differ"},
+        {product, {2, 3}, {2, 3},
+         "otimes : shapes 2 x 3 and 2 x 3 do not fit: the columns of the first and the rows of the second differ"},
+        {lower, {2, 2}, {2, 3}, "inf : shapes 2 x 2 and 2 x 3 differ"},
+        {lfrac, {2, 2}, {3, 2}, "lfrac : shapes 2 x 2 and 3 x 2 do not fit: their row counts differ"},
+        {lfrac, {3, 2}, {2, 4}, "lfrac : shapes 3 x 2 and 2 x 4 do not fit: their row counts differ"},
+        {rfrac, {2, 2}, {2, 3}, "rfrac : shapes 2 x 2 and 2 x 3 do not fit: their column counts differ"},
+        {rfrac, {2, 3}, {4, 2}, "rfrac : shapes 2 x 3 and 4 x 2 do not fit: their column counts differ"},
+    };
+    for (const Case& c : cases) {
+        try {
+            (void)c.op(filled(c.a.first, c.a.second), filled(c.b.first, c.b.second));
+            ADD_FAILURE() << "no exception: " << c.message;
+        } catch (const taille_incorrecte& e) {
+            EXPECT_EQ(e.code, 1) << c.message;
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    for (const auto& [r, c] : {std::pair{3, 2}, std::pair{2, 3}, std::pair{1, 4}}) {
+        try {
+            (void)star(filled(r, c));
+            ADD_FAILURE() << "no exception for the star of " << r << " x " << c;
+        } catch (const taille_incorrecte& e) {
+            EXPECT_EQ(e.code, 1);
+            EXPECT_EQ(std::string(e.what()),
+                      "star : shape " + std::to_string(r) + " x " + std::to_string(c) + " is not square");
+        }
+    }
+}
+
+// A host that knows only the standard library still gets the engine's message.
+TEST(Smatrix, EngineErrorsAreStandardExceptions) {
+    try {
+        (void)oplus(filled(2, 2), filled(3, 3));
+        ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "oplus : shapes 2 x 2 and 3 x 3 differ");
+    }
 }

@@ -57,10 +57,10 @@ series series_of(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
 }
 
 series fields(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
-    return series::from_fields(raw_poly(p), raw_poly(q), r, 1);
+    return series::from_fields(raw_poly(p), raw_poly(q), r, series::form::canonical);
 }
 
-series raw_series(const poly& p, const poly& q, gd r) { return series::from_fields(p, q, r, 0); }
+series raw_series(const poly& p, const poly& q, gd r) { return series::from_fields(p, q, r, series::form::raw); }
 
 std::pair<reference::Series, reference::Series> random_pair(std::mt19937_64& rng, int round) {
     reference::RandomOptions o;

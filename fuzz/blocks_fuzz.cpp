@@ -14,8 +14,10 @@
 #include <limits>
 #include <vector>
 
+#include "blocks/block.h"
 #include "call_check.h"
 
+using namespace quorvane;
 using namespace quorvane::fuzz;
 
 namespace {
@@ -98,6 +100,32 @@ arg read_arg(reader& in, char kind) {
     return a;
 }
 
+// The product, the residuations and the star cost about the square of the transients
+// they build, and a transient grows with the distance between exponents and with how
+// close two period rates are: one exponent of -49152 in a 2 x 2 star holds a call for
+// minutes, and the star's elimination multiplies that by the cube of the order. Those
+// four functions therefore run only on valid blocks within the matrices target's bounds
+// (at most 9 elements, every finite value from -30 to 30); the other functions take any
+// values and shapes, and invalid blocks reach all of them.
+bool too_costly(std::int32_t fin, const std::vector<arg>& args) {
+    if (fin != 8 && fin != 9 && fin != 10 && fin != 11) return false;
+    const auto large = [](double x) { return std::isfinite(x) && std::fabs(x) > 30; };
+    for (const arg& a : args) {
+        if (a.what != arg::block) continue;
+        const auto v = block::view::open(a.bytes.data(), static_cast<std::int64_t>(a.bytes.size()));
+        if (!v) continue;
+        if (v->elements() > 9) return true;
+        for (const block::record r : v->records()) {
+            if (large(r.nu()) || large(r.tau())) return true;
+            for (std::int32_t m = 0; m < r.np(); ++m)
+                if (large(r.p_g(m)) || large(r.p_d(m))) return true;
+            for (std::int32_t m = 0; m < r.nq(); ++m)
+                if (large(r.q_g(m)) || large(r.q_d(m))) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -120,6 +148,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (k >= 224) kind = "bid"[k % 3];
         args.push_back(read_arg(in, kind));
     }
-    checked_call(fin, rhs, args, lhs);
+    if (!too_costly(fin, args)) checked_call(fin, rhs, args, lhs);
     return 0;
 }

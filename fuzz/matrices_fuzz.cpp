@@ -138,9 +138,11 @@ void identities(const arg& a) {
     };
     must(all_equal(a.bytes, a.bytes), "a == a");
     const call_result t = checked_call(13, 1, {a});
+    must(t.how == outcome::result, "a' has a value");
     arg at;
     at.bytes = t.block;
     const call_result tt = checked_call(13, 1, {at});
+    must(tt.how == outcome::result, "(a')' has a value");
     must(all_equal(tt.block, a.bytes), "(a')' == a");
     const call_result sum = checked_call(4, 2, {a, a});
     if (sum.how == outcome::result) must(all_equal(sum.block, a.bytes), "a + a == a");

@@ -87,8 +87,11 @@ void blocks_seeds(const std::string& dir) {
         case 5:
             seeds.push_back(call(v, 0).integer(2).integer(3).b);
             break;
-        case 12: case 14:
+        case 12:
             seeds.push_back(call(v, 0).integer(1).integer(2).block(two).b);
+            break;
+        case 14:  // the numeric target comes last
+            seeds.push_back(call(v, 0).integer(2).integer(3).block(two).doubles(1, {0, 1}).b);
             break;
         case 15:
             seeds.push_back(call(v, 0).integer(3).integer(2).block(wide).block(two).b);

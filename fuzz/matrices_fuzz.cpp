@@ -77,6 +77,15 @@ arg index_arg(std::int32_t v) {
     return a;
 }
 
+// The host numeric matrix that x(i, j) = a replaces; its values are never read.
+arg numeric_target() {
+    arg a;
+    a.what = arg::doubles;
+    a.rows = a.cols = 2;
+    a.d = {1, 2, 3, 4};
+    return a;
+}
+
 shape shape_of(const std::vector<unsigned char>& b) {
     return {block::load_i32(b.data() + 4), block::load_i32(b.data() + 8)};
 }
@@ -184,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t rhs = 2;
     switch (fin) {
     case 11: case 13: case 16: case 3: case 18: args = {a}; rhs = 1; break;
-    case 12: case 14: args = {index_arg(i), index_arg(j), a}; rhs = 3; break;
+    case 12: args = {index_arg(i), index_arg(j), a}; rhs = 3; break;
+    case 14: args = {index_arg(i), index_arg(j), a, numeric_target()}; rhs = 4; break;
     case 15: args = {index_arg(i), index_arg(j), a, b}; rhs = 4; break;
     default: args = {a, b};
     }

@@ -105,18 +105,19 @@ arg read_arg(reader& in, char kind) {
 // close two period rates are: one exponent of -49152 in a 2 x 2 star holds a call for
 // minutes, and the star's elimination multiplies that by the cube of the order. Those
 // four functions therefore run only on valid blocks within the matrices target's bounds
-// (at most 9 elements, every finite value from -30 to 30); the other functions take any
-// values and shapes, and invalid blocks reach all of them.
+// (at most 9 elements, finite exponents from -30 to 30, finite periods up to 10); the
+// other functions take any values and shapes, and invalid blocks reach all of them.
 bool too_costly(std::int32_t fin, const std::vector<arg>& args) {
     if (fin != 8 && fin != 9 && fin != 10 && fin != 11) return false;
     const auto large = [](double x) { return std::isfinite(x) && std::fabs(x) > 30; };
+    const auto long_period = [](double x) { return std::isfinite(x) && std::fabs(x) > 10; };
     for (const arg& a : args) {
         if (a.what != arg::block) continue;
         const auto v = block::view::open(a.bytes.data(), static_cast<std::int64_t>(a.bytes.size()));
         if (!v) continue;
         if (v->elements() > 9) return true;
         for (const block::record r : v->records()) {
-            if (large(r.nu()) || large(r.tau())) return true;
+            if (long_period(r.nu()) || long_period(r.tau())) return true;
             for (std::int32_t m = 0; m < r.np(); ++m)
                 if (large(r.p_g(m)) || large(r.p_d(m))) return true;
             for (std::int32_t m = 0; m < r.nq(); ++m)

@@ -6,7 +6,7 @@
 //   bytes 3, 4  indices for extraction and insertion
 //   then per element of a, then of b: a count byte (1 to 3 monomials in p, 0 to 3 in
 //   q), two bytes per monomial and two for the period.
-// Exponent bytes give -30 to 30 and the two infinities; periods 0 to 30 and +infinity.
+// Exponent bytes give -30 to 30 and the two infinities; periods 0 to 10 and +infinity.
 // The matrices are written through the codec as they stand, not canonized, so the
 // entries' reading is exercised as well. On top of the checks of every call: a call
 // whose shapes fit succeeds with the shape it must have (the product, the star and the
@@ -38,7 +38,12 @@ std::int32_t exponent(std::uint8_t v) {
     return static_cast<std::int32_t>(v % 61) - 30;
 }
 
-std::int32_t period_exponent(std::uint8_t v) { return v == 255 ? plus_inf : v % 31; }
+// Periods stay at 10 and below: two periods of close rates, such as (γ^22 δ^23)* and
+// (γ^23 δ^22)*, meet only after a transient of thousands of events, and the elimination
+// of a 3 x 3 star multiplies such transients pairwise (half a second for one call
+// without instrumentation, over 20 s with it). At 10 the longest transients are a few
+// hundred monomials.
+std::int32_t period_exponent(std::uint8_t v) { return v == 255 ? plus_inf : v % 11; }
 
 poly monomials(reader& in, int n) {
     poly p;

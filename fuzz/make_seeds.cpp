@@ -34,7 +34,7 @@ bytes block_of(const smatrix& m) {
 series element(std::int32_t k) {
     poly p(gd(k, 2 * k + 1));
     p.add(gd(k + 2, 3 * k + 4));
-    return series::from_fields(p, poly(gd(k + 3, 3 * k + 6)), gd(1 + k % 3, 2), 0);
+    return series::from_fields(p, poly(gd(k + 3, 3 * k + 6)), gd(1 + k % 3, 2), series::form::raw);
 }
 
 smatrix matrix(std::int32_t rows, std::int32_t cols) {

@@ -62,7 +62,7 @@ smatrix read_matrix(reader& in, shape s) {
             const poly p = monomials(in, 1 + c % 3);
             const poly q = monomials(in, (c / 3) % 4);  // none: q stays ε
             const std::int32_t nu = period_exponent(in.byte());
-            m(i, j) = series::from_fields(p, q, gd(nu, period_exponent(in.byte())), 0);
+            m(i, j) = series::from_fields(p, q, gd(nu, period_exponent(in.byte())), series::form::raw);
         }
     return m;
 }

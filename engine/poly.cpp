@@ -5,57 +5,77 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <type_traits>
 
 namespace quorvane {
 
+static_assert(std::is_trivially_copyable_v<gd>, "monomials are copied as bytes");
+static_assert(sizeof(poly) == 24, "two inline monomials share the room of the storage pointer");
+
 namespace {
 
-static_assert(std::is_trivially_copyable_v<gd>, "monomials are copied as bytes");
-
-// Slots are ε as obtained (gd's default); null when the request fails.
-std::unique_ptr<gd[]> obtain(std::size_t blocks) {
-    return std::unique_ptr<gd[]>(new (std::nothrow) gd[blocks * poly::block_size]);
+// Uninitialised slots (every slot is written before it is read); null when the request
+// fails. The nothrow array form is the engine's one way to ask for storage.
+gd* obtain(std::size_t blocks) noexcept {
+    return static_cast<gd*>(::operator new[](blocks * poly::block_size * sizeof(gd), std::nothrow));
 }
 
 }  // namespace
 
-poly::poly() : monomials_(obtain(1)), count_(1), blocks_(1), simplified_(canonical) {
-    if (!monomials_) throw mem_limite(memory_code::poly_default);
+void poly::release() noexcept {
+    if (on_heap_) {
+        ::operator delete[](store_.heap);
+        std::construct_at(&store_);
+        on_heap_ = false;
+    }
+    count_ = 0;
+    blocks_ = 0;
 }
 
-poly::poly(const gd& m) : monomials_(obtain(1)), count_(1), blocks_(1), simplified_(canonical) {
-    if (!monomials_) throw mem_limite(memory_code::poly_monomial);
-    monomials_[0] = m;
+bool poly::grow(std::uint32_t blocks, std::uint32_t n, const gd* source) noexcept {
+    gd* fresh = obtain(blocks);
+    if (!fresh) return false;
+    // Copy before the old storage goes: source may point into it.
+    std::memcpy(static_cast<void*>(fresh), source, std::size_t{n} * sizeof(gd));
+    if (on_heap_) ::operator delete[](store_.heap);
+    store_.heap = fresh;
+    on_heap_ = true;
+    blocks_ = static_cast<std::uint16_t>(blocks);
+    return true;
 }
 
-poly::poly(const poly& other) { assign(other.count_, other.monomials_.get(), other.simplified_); }
-
-poly::poly(poly&& other) noexcept
-    : monomials_(std::move(other.monomials_)),
-      count_(other.count_),
-      blocks_(other.blocks_),
-      simplified_(other.simplified_) {
+void poly::take(poly& other) noexcept {
+    if (other.on_heap_) {
+        store_.heap = other.store_.heap;
+        on_heap_ = true;
+        std::construct_at(&other.store_);
+        other.on_heap_ = false;
+    } else {
+        std::memcpy(static_cast<void*>(store_.local), other.store_.local, sizeof store_.local);
+    }
+    count_ = other.count_;
+    blocks_ = other.blocks_;
+    simplified_ = other.simplified_;
     other.count_ = 0;
     other.blocks_ = 0;
-    other.simplified_ = canonical;
+    other.simplified_ = static_cast<std::int8_t>(canonical);
 }
 
+poly::poly(const poly& other) { assign(other.count_, other.data(), other.simplified()); }
+
+poly::poly(poly&& other) noexcept { take(other); }
+
 poly& poly::operator=(const poly& other) {
-    if (this != &other) assign(other.count_, other.monomials_.get(), other.simplified_);
+    if (this != &other) assign(other.count_, other.data(), other.simplified());
     return *this;
 }
 
 poly& poly::operator=(poly&& other) noexcept {
     if (this != &other) {
-        monomials_ = std::move(other.monomials_);
-        count_ = other.count_;
-        blocks_ = other.blocks_;
-        simplified_ = other.simplified_;
-        other.count_ = 0;
-        other.blocks_ = 0;
-        other.simplified_ = canonical;
+        release();
+        take(other);
     }
     return *this;
 }
@@ -75,45 +95,39 @@ bool poly::operator==(const poly& other) const noexcept {
 }
 
 void poly::assign(std::uint32_t n, const gd* source, form flag) {
-    gd* own = monomials_.get();
+    gd* own = data();
     if (n != 0 && source == own && n == count_) return;  // the polynomial itself
     if (n == 0) {
-        monomials_.reset();
-        count_ = 0;
-        blocks_ = 0;
+        release();
         return;
     }
     const std::uint64_t needed = n / block_size + 1;
     if (needed > max_blocks) throw mem_limite(memory_code::size_limit);
-    if (needed > blocks_) {
-        // Copy before the old storage goes: source may point into it.
-        std::unique_ptr<gd[]> fresh = obtain(needed);
-        if (!fresh) throw mem_limite(memory_code::poly_assign);
-        std::copy_n(source, n, fresh.get());
-        monomials_ = std::move(fresh);
-        blocks_ = static_cast<std::uint32_t>(needed);
+    if (on_heap_ ? needed > blocks_ : n > local_size) {
+        if (!grow(static_cast<std::uint32_t>(needed), n, source)) throw mem_limite(memory_code::poly_assign);
     } else {
         // source may overlap the storage from the same start upwards.
         std::memmove(static_cast<void*>(own), source, std::size_t{n} * sizeof(gd));
+        if (!on_heap_) blocks_ = 1;
     }
     count_ = n;
-    simplified_ = flag;
+    simplified_ = static_cast<std::int8_t>(flag);
 }
 
 void poly::remove_last() noexcept {
     if (count_ == 0) return;
-    if (count_ == 1) monomials_[0] = gd();
+    if (count_ == 1) data()[0] = gd();
     else --count_;
 }
 
 void poly::remove(std::uint32_t i) noexcept {
     if (i >= count_) return;
-    std::copy(begin() + i + 1, end(), monomials_.get() + i);
+    std::copy(begin() + i + 1, end(), data() + i);
     remove_last();
 }
 
 void poly::sort_if_needed() {
-    gd* m = monomials_.get();
+    gd* m = data();
     for (std::uint32_t i = 1; i < count_; ++i) {
         if (!(m[i - 1] < m[i])) {
             std::sort(m, m + count_);
@@ -124,7 +138,7 @@ void poly::sort_if_needed() {
 
 void poly::reduce() {
     if (count_ == 0) return;
-    gd* m = monomials_.get();
+    gd* m = data();
     // In sorting order a monomial is dominated exactly when some earlier one has a δ
     // exponent at least as large, i.e. when it does not beat the last one kept.
     std::uint32_t k = 0;
@@ -140,30 +154,30 @@ void poly::reduce() {
             assign(1, &t, canonical);
             return;
         }
-        while (count_ > 0 && monomials_[0].g == minus_inf) remove(0);
+        while (count_ > 0 && data()[0].g == minus_inf) remove(0);
     }
     if (count_ > 1 && last() == gd::epsilon()) remove_last();
     if (last().g == plus_inf && last().d != minus_inf) remove_last();
     if (first().d == minus_inf && first().g != plus_inf) remove(0);
-    simplified_ = canonical;
+    simplified_ = static_cast<std::int8_t>(canonical);
     assert(canonical_shape() && "reduce() needs its input in sorting order");
 }
 
 bool poly::canonical_shape() const noexcept {
     if (count_ == 1) {
-        const gd x = monomials_[0];
+        const gd x = data()[0];
         return x == gd::epsilon() || x == gd::top() || (is_finite(x.g) && x.d != minus_inf);
     }
     for (std::uint32_t i = 0; i < count_; ++i) {
-        const gd& x = monomials_[i];
+        const gd& x = data()[i];
         if (!is_finite(x.g) || x.d == minus_inf || (x.d == plus_inf && i + 1 != count_)) return false;
-        if (i > 0 && !(monomials_[i - 1].g < x.g && monomials_[i - 1].d < x.d)) return false;
+        if (i > 0 && !(data()[i - 1].g < x.g && data()[i - 1].d < x.d)) return false;
     }
     return true;
 }
 
 void poly::simplify() {
-    if (simplified_ == canonical || count_ == 0) return;
+    if (simplified() == canonical || count_ == 0) return;
     sort_if_needed();
     reduce();
 }
@@ -181,22 +195,22 @@ void poly::init(std::uint32_t n, const gd* source, form given) {
 void poly::add(const gd& m) {
     const gd v = m;  // m may be one of ours and the storage may move
     if (count_ >= max_monomials) throw mem_limite(memory_code::size_limit);
-    if (count_ < blocks_ * block_size) {
-        if (count_ == 1 && monomials_[0] == gd::epsilon()) monomials_[0] = v;
-        else monomials_[count_++] = v;
+    if (count_ < capacity()) {
+        gd* s = data();
+        if (count_ == 1 && s[0] == gd::epsilon()) s[0] = v;
+        else s[count_++] = v;
+        if (!on_heap_) blocks_ = 1;
     } else {
-        std::unique_ptr<gd[]> fresh = obtain(std::size_t{blocks_} + 1);
-        if (!fresh) {
+        // Full: the inline slots move to one block, a full heap grows by one block.
+        const std::uint32_t blocks = on_heap_ ? std::uint32_t{blocks_} + 1 : 1;
+        if (!grow(blocks, count_, data())) {
             std::fputs("poly::add(const gd &)\n", stdout);
             std::fflush(stdout);
             throw mem_limite(memory_code::poly_add);
         }
-        std::copy_n(begin(), count_, fresh.get());
-        fresh[count_++] = v;
-        monomials_ = std::move(fresh);
-        ++blocks_;
+        store_.heap[count_++] = v;
     }
-    simplified_ = raw;
+    simplified_ = static_cast<std::int8_t>(raw);
 }
 
 poly& poly::add(std::int32_t g, std::int32_t d) {

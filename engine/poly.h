@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "engine/errors.h"
 #include "engine/gd.h"
@@ -28,15 +27,15 @@ public:
     static constexpr form canonical = form::canonical;
     static constexpr form sorted = form::sorted;
 
-    // {ε}, flagged canonical. mem_limite 2 when storage cannot be had.
-    poly();
-    // {m} with m stored unchanged, flagged canonical. mem_limite 3.
-    explicit poly(const gd& m);
-    // Deep copy, flag included. mem_limite 1.
+    // {ε}, flagged canonical. Held inline: no storage request.
+    poly() noexcept : count_(1), blocks_(1) {}
+    // {m} with m stored unchanged, flagged canonical. Held inline: no storage request.
+    explicit poly(const gd& m) noexcept : count_(1), blocks_(1) { store_.local[0] = m; }
+    // Deep copy, flag included. mem_limite 1 when more than two monomials need storage.
     poly(const poly& other);
     // Takes the storage; the source is left empty (read as ε, see below).
     poly(poly&& other) noexcept;
-    ~poly() = default;
+    ~poly() { release(); }
 
     // Deep copy; self-assignment does nothing. mem_limite 0 or 1.
     poly& operator=(const poly& other);
@@ -55,6 +54,7 @@ public:
     // blocks when needed (mem_limite 0 beyond 10000 blocks, 1 when not obtained) and
     // is never shrunk. Safe when source points into this polynomial's own storage.
     // n = 0 leaves the polynomial empty: no monomials, no storage, flag unchanged.
+    // Up to two monomials in a polynomial that never needed more stay inline.
     void assign(std::uint32_t n, const gd* source, form flag);
     // Drops the last monomial; a polynomial of at most one monomial becomes {ε}.
     void remove_last() noexcept;
@@ -70,7 +70,8 @@ public:
     void simplify();
     // Canonical form of an array already in sorting order.
     void reduce();
-    // Appends m (overwrites a lone ε); flag raw. Grows by exactly one block when full
+    // Appends m (overwrites a lone ε); flag raw. Grows by exactly one block when full,
+    // and moves to one block of storage when a third monomial leaves the inline slots
     // (mem_limite 0 beyond the limit, 5 when not obtained). m may be one of this
     // polynomial's own monomials.
     void add(const gd& m);
@@ -82,32 +83,58 @@ public:
     // Only after init with zero monomials or a move: no monomials and no storage.
     // Every operation reads an empty polynomial as {ε}.
     bool empty() const noexcept { return count_ == 0; }
+    // Capacity in blocks of 64 monomials; the inline slots count as the first block.
     std::uint32_t blocks() const noexcept { return blocks_; }
-    form simplified() const noexcept { return simplified_; }
+    form simplified() const noexcept { return static_cast<form>(simplified_); }
     // Precondition: i < size().
-    const gd& operator[](std::uint32_t i) const noexcept { return monomials_[i]; }
+    const gd& operator[](std::uint32_t i) const noexcept { return data()[i]; }
     // First and last monomial; ε when empty.
-    gd first() const noexcept { return count_ ? monomials_[0] : gd(); }
-    gd last() const noexcept { return count_ ? monomials_[count_ - 1] : gd(); }
-    const gd* begin() const noexcept { return monomials_.get(); }
-    const gd* end() const noexcept { return monomials_.get() + count_; }
+    gd first() const noexcept { return count_ ? data()[0] : gd(); }
+    gd last() const noexcept { return count_ ? data()[count_ - 1] : gd(); }
+    const gd* begin() const noexcept { return data(); }
+    const gd* end() const noexcept { return data() + count_; }
 
 private:
+    static constexpr std::uint32_t local_size = 2;
+
+    gd* data() noexcept { return on_heap_ ? store_.heap : store_.local; }
+    const gd* data() const noexcept { return on_heap_ ? store_.heap : store_.local; }
+    // Slots usable without a request.
+    std::uint32_t capacity() const noexcept { return on_heap_ ? std::uint32_t{blocks_} * block_size : local_size; }
+    // Frees heap storage and leaves the polynomial empty and inline.
+    void release() noexcept;
+    // Moves to `blocks` fresh blocks holding a copy of n monomials of source (which may
+    // be the old storage); false, the polynomial unchanged, when they cannot be had.
+    bool grow(std::uint32_t blocks, std::uint32_t n, const gd* source) noexcept;
+    void take(poly& other) noexcept;
+
     // Sorts by < unless every neighbour pair is already strictly in order.
     void sort_if_needed();
     // The shape that flag 1 promises (see the invariant below).
     bool canonical_shape() const noexcept;
 
-    // Invariant: monomials_ holds blocks_ × 64 slots (null iff blocks_ = 0); the first
-    // count_ are in use, count_ = 0 only when blocks_ = 0; blocks_ <= max_blocks.
+    // Invariant: on the heap, store_.heap holds blocks_ × 64 slots (1 <= blocks_ <=
+    // max_blocks) and the polynomial stays there until destroyed; inline, the two
+    // slots of store_.local serve, blocks_ = 1 and count_ is 1 or 2, or blocks_ =
+    // count_ = 0 (empty). The first count_ slots are in use; the others are free and
+    // never read (heap slots are not filled when obtained). Two monomials share the
+    // pointer's room, so a polynomial is 24 bytes and the zero, the unit and every
+    // one-monomial value, in a polynomial or in a series, need no storage request.
     // simplified_ = 1: strictly increasing g and d, no g = ±∞ and no d = −∞ (the last
     // d may be +∞) — or exactly one monomial that is finite in g with d ≠ −∞, or ε,
     // or ⊤. simplified_ = 2: in sorting order.
-    std::unique_ptr<gd[]> monomials_;
+    union store {
+        gd* heap;
+        gd local[local_size];
+        constexpr store() noexcept : local{} {}
+    };
+    store store_;
     std::uint32_t count_ = 0;
-    std::uint32_t blocks_ = 0;
-    form simplified_ = form::canonical;
+    std::uint16_t blocks_ = 0;
+    std::int8_t simplified_ = static_cast<std::int8_t>(form::canonical);
+    bool on_heap_ = false;
 };
+static_assert(poly::max_blocks <= UINT16_MAX, "blocks_ holds the block count");
 
 // ---- Algebra. Operands are never modified; results are new polynomials, canonical
 // except frac(P, m) (flagged 2) and frac(P, Q) with a one-monomial Q. An operand that

@@ -14,6 +14,7 @@
 
 #include "engine/errors.h"
 #include "engine/poly.h"
+#include "engine/series.h"
 #include "reference/poly_model.h"
 #include "support/engine_ref.h"
 #include "support/fixtures.h"
@@ -257,6 +258,51 @@ TEST(PolyStorage, AliasingSources) {
     EXPECT_EQ(moved.size(), 3u);
 }
 
+// Two monomials live inline; a third moves them to one block, which then stays. Every
+// path in and out of the inline slots keeps the monomials, including sources that point
+// into the slots being left.
+TEST(PolyStorage, InlineSlotsAndTheFirstBlock) {
+    poly p;
+    p.add(gd(1, 1));  // overwrites the lone ε
+    p.add(gd(2, 2));
+    EXPECT_EQ(p.blocks(), 1u);
+    p.add(p[0]);  // leaves the inline slots while reading one of them
+    EXPECT_EQ(items(p), (mono{{1, 1}, {2, 2}, {1, 1}}));
+    EXPECT_EQ(p.blocks(), 1u);
+    p.simplify();
+    EXPECT_EQ(items(p), (mono{{1, 1}, {2, 2}}));
+
+    // assign from the own inline slots, shifted down.
+    poly q = make({{1, 1}, {2, 2}});
+    q.assign(1, q.begin() + 1, poly::canonical);
+    EXPECT_EQ(items(q), mono{gd(2, 2)});
+    // An empty polynomial takes one or two monomials inline again.
+    q.assign(0, nullptr, poly::raw);
+    EXPECT_EQ(q.blocks(), 0u);
+    q.assign(2, mono{{3, 3}, {4, 4}}.data(), poly::canonical);
+    EXPECT_EQ(items(q), (mono{{3, 3}, {4, 4}}));
+    EXPECT_EQ(q.blocks(), 1u);
+
+    // Moves, copies and swaps between inline and heap values, both ways.
+    const mono three{{1, 1}, {2, 2}, {3, 3}}, two{{5, 5}, {6, 6}};
+    for (const mono& x : {three, two})
+        for (const mono& y : {three, two}) {
+            SCOPED_TRACE(::testing::PrintToString(x) + " <- " + ::testing::PrintToString(y));
+            poly a = make(x, poly::canonical), b = make(y, poly::canonical);
+            a = std::move(b);
+            EXPECT_EQ(items(a), y);
+            EXPECT_TRUE(b.empty());  // NOLINT: moved-from is empty
+            b = a;
+            EXPECT_EQ(items(b), y);
+            poly c(std::move(a));
+            EXPECT_EQ(items(c), y);
+            std::swap(b, c);
+            c = make(x, poly::canonical);
+            EXPECT_EQ(items(b), y);
+            EXPECT_EQ(items(c), x);
+        }
+}
+
 // ---------------------------------------------------------------- operations
 
 TEST(PolyOps, HandCases) {
@@ -449,27 +495,36 @@ TEST(PolyStorageFailure, EveryRequestReportsItsCode) {
     const std::string i = "poly::inf(const poly &,const poly &)";
     const std::string f = "poly::frac(const poly &,const gd &)";
 
-    walk_requests([] { poly p; }, {{"", 2}});
-    walk_requests([] { poly p(gd(1, 1)); }, {{"", 3}});
+    // Up to two monomials live inline: the zero, a monomial and their copies ask for
+    // nothing. A result of more monomials asks once, through assign (code 1).
+    const poly pair = make({{1, 1}, {2, 4}});
+    walk_requests([] { poly p; }, {});
+    walk_requests([] { poly p(gd(1, 1)); }, {});
+    walk_requests([&] { poly p(pair); }, {});
     walk_requests([&] { poly p(a); }, {{"", 1}});
-    walk_requests([&] { (void)oplus(a, b); }, {{o2, 6}, {"", 2}});
-    walk_requests([&] { (void)oplus(a, b, c); }, {{o3, 7}, {"", 7}, {"", 2}});
-    walk_requests([&] { (void)oplus(a, b, c, a); }, {{o4, 7}, {o4, 7}, {o4, 7}, {"", 2}});
+    walk_requests([&] { (void)oplus(a, b); }, {{o2, 6}, {"", 1}});
+    walk_requests([&] { (void)oplus(a, b, c); }, {{o3, 7}, {"", 7}, {"", 1}});
+    walk_requests([&] { (void)oplus(a, b, c, a); }, {{o4, 7}, {o4, 7}, {o4, 7}, {"", 1}});
     // Three rows: tables, row 0, row 1, their merge, row 2, the last merge, result.
     walk_requests([&] { (void)otimes(a, b); },
                   {{t + "2", 9}, {t + "3", 9}, {t + "4", 9}, {t + "5", 9}, {t + "5", 9},
-                   {t + "6", 9}, {t + "5", 9}, {t + "7", 9}, {"", 2}});
+                   {t + "6", 9}, {t + "5", 9}, {t + "7", 9}, {"", 1}});
     walk_requests([&] { (void)inf(a, b); },
-                  {{i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {"", 2}});
-    walk_requests([&] { (void)frac(a, gd(1, 1)); }, {{f, 9}, {"", 2}});
-    walk_requests([&] { (void)prcaus(a); }, {{"", 2}, {"poly::add(const gd &)", 5}});
+                  {{i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {"", 1}});
+    walk_requests([&] { (void)frac(a, gd(1, 1)); }, {{f, 9}, {"", 1}});
+    walk_requests([&] { (void)prcaus(a); }, {{"poly::add(const gd &)", 5}, {"", 1}});
 
     walk_requests(
         [] {
             poly x;
-            for (std::int32_t k = 0; k <= 64; ++k) x.add(gd(k, k));  // the last one grows it
+            // The third leaves the inline slots, the 65th grows the one block.
+            for (std::int32_t k = 0; k <= 64; ++k) x.add(gd(k, k));
         },
-        {{"", 2}, {"poly::add(const gd &)", 5}});
+        {{"poly::add(const gd &)", 5}, {"poly::add(const gd &)", 5}});
+    // The zero, the unit and a one-monomial series, their copies and sums ask for nothing.
+    walk_requests([] { series s; }, {});
+    walk_requests([] { series s(gd::unit()); }, {});
+    walk_requests([] { const series s(gd(2, 3)); series t(s); t = s; }, {});
     // The operands are untouched by every failure.
     EXPECT_EQ(items(a), (mono{{1, 1}, {2, 4}, {3, 6}}));
     EXPECT_EQ(items(b), (mono{{0, 2}, {2, 3}, {5, 8}}));

@@ -1,7 +1,8 @@
 // Fixed cost of small values: storage requests and time of building, copying and
 // combining polynomials and series of a few monomials, each beside its floor (the same
-// bytes written or copied by a bare loop). Every benchmark reports `allocs`, the global
-// allocations per iteration, counted by the replaced operator new below.
+// bytes written or copied by a bare loop). Every benchmark reports `allocs` and
+// `heap_bytes`, the global allocations per iteration and the bytes they asked for,
+// counted by the replaced operator new below.
 //   ./build-bench/bench/storage_bench --benchmark_min_time=0.2
 #include <benchmark/benchmark.h>
 
@@ -18,9 +19,11 @@
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};
+std::atomic<std::uint64_t> allocated_bytes{0};
 
 void* counted(std::size_t n) noexcept {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    allocated_bytes.fetch_add(n, std::memory_order_relaxed);
     return std::malloc(n ? n : 1);
 }
 }  // namespace
@@ -50,9 +53,12 @@ using namespace quorvane;
 template <class Body>
 void counting(benchmark::State& state, Body body) {
     const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+    const std::uint64_t bytes_before = allocated_bytes.load(std::memory_order_relaxed);
     for (auto _ : state) body();
     const auto made = static_cast<double>(allocations.load(std::memory_order_relaxed) - before);
+    const auto bytes = static_cast<double>(allocated_bytes.load(std::memory_order_relaxed) - bytes_before);
     state.counters["allocs"] = benchmark::Counter(made, benchmark::Counter::kAvgIterations);
+    state.counters["heap_bytes"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
 }
 
 poly chain(std::int32_t n) {

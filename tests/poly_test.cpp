@@ -521,10 +521,26 @@ TEST(PolyStorageFailure, EveryRequestReportsItsCode) {
             for (std::int32_t k = 0; k <= 64; ++k) x.add(gd(k, k));
         },
         {{"poly::add(const gd &)", 5}, {"poly::add(const gd &)", 5}});
-    // The zero, the unit and a one-monomial series, their copies and sums ask for nothing.
+    // The zero, the unit and a one-monomial series and their copies ask for nothing.
     walk_requests([] { series s; }, {});
     walk_requests([] { series s(gd::unit()); }, {});
     walk_requests([] { const series s(gd(2, 3)); series t(s); t = s; }, {});
+    // A polynomial whose move out of the inline slots fails keeps its monomials.
+    const mono three = items(a);
+    for (const bool by_add : {false, true}) {
+        poly keep = pair;
+        nothrow_countdown = 0;
+        ::testing::internal::CaptureStdout();
+        const auto failure = test::caught<mem_limite>([&] {
+            if (by_add) keep.add(three[0]);
+            else keep.assign(3, three.data(), poly::canonical);
+        });
+        nothrow_countdown = -1;
+        (void)::testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->code, static_cast<std::int32_t>(by_add ? memory_code::poly_add : memory_code::poly_assign));
+        EXPECT_EQ(items(keep), items(pair));
+    }
     // The operands are untouched by every failure.
     EXPECT_EQ(items(a), (mono{{1, 1}, {2, 4}, {3, 6}}));
     EXPECT_EQ(items(b), (mono{{0, 2}, {2, 3}, {5, 8}}));

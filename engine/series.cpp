@@ -466,19 +466,26 @@ void series::align_pattern() const {
 // pattern can start one monomial earlier. It stays canonical: the transient monomial
 // lies strictly before q[0] (align_pattern), and dropping the last monomial keeps the span below
 // one period.
+//
+// All the steps are found first and made in one move. Read p and q as one sequence T of
+// m + n monomials: after j steps p is T[0, m − j) and q is T[m − j, m − j + n), so step
+// j + 1 is taken exactly when T[m − 1 − j] ⊗ r = T[m + n − 1 − j].
 void series::rotate() const {
-    for (;;) {
-        const gd z = p_.last();
-        if (z == epsilon) return;
-        const gd l = q_.last();
-        if (std::int64_t{z.g} + r_.g != l.g || std::int64_t{z.d} + r_.d != l.d) return;
-        std::vector<gd> rotated;
-        rotated.reserve(q_.size());
-        rotated.push_back(z);
-        rotated.insert(rotated.end(), q_.begin(), q_.end() - 1);
-        q_.init(static_cast<std::uint32_t>(rotated.size()), rotated.data(), poly::canonical);
-        p_.remove_last();
+    if (p_.last() == epsilon) return;
+    const std::uint32_t m = p_.size(), n = q_.size();
+    auto at = [&](std::uint32_t i) -> const gd& { return i < m ? p_[i] : q_[i - m]; };
+    std::uint32_t k = 0;
+    for (; k < m; ++k) {
+        const gd& z = at(m - 1 - k);
+        const gd& l = at(m + n - 1 - k);
+        if (std::int64_t{z.g} + r_.g != l.g || std::int64_t{z.d} + r_.d != l.d) break;
     }
+    if (k == 0) return;
+    std::vector<gd> rotated;
+    rotated.reserve(n);
+    for (std::uint32_t i = m - k; i < m - k + n; ++i) rotated.push_back(at(i));
+    q_.init(n, rotated.data(), poly::canonical);
+    for (std::uint32_t i = 0; i < k; ++i) p_.remove_last();
 }
 
 namespace {

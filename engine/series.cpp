@@ -38,9 +38,11 @@ std::int64_t first_reaching(std::int64_t a, std::int64_t b, std::int64_t step) {
 }
 
 // Builds a canonical polynomial from many candidate monomials without holding them all
-// at once: they are buffered and folded into the result every `chunk` monomials, so the
-// storage follows the size of the result, not the number of candidates. A buffer that
-// cannot be had is mem_limite `code`.
+// at once: they are buffered and folded into the result once the buffer holds `chunk`
+// monomials or as many as the result, whichever is more, so the storage follows the size
+// of the result, not the number of candidates, and each fold costs no more than the
+// candidates it takes in (n log n over all of them). A buffer that cannot be had is
+// mem_limite `code`.
 class collector {
 public:
     explicit collector(memory_code code) : code_(code) {}
@@ -51,7 +53,7 @@ public:
         } catch (const std::bad_alloc&) {
             throw mem_limite(code_);
         }
-        if (buffer_.size() >= chunk) flush();
+        if (buffer_.size() >= std::max<std::size_t>(chunk, result_.size())) flush();
     }
 
     // The ⊕ of every monomial pushed, in canonical form.
@@ -76,12 +78,32 @@ private:
     poly result_;
 };
 
+// The last index i ≥ from − 1 of dom (canonical, n monomials) with dom[i].g ≤ g, or
+// from − 1 when dom[from].g > g: a gallop from `from`, so the cost is the logarithm of
+// the distance moved, and a walk that only moves forward stays linear overall.
+std::int64_t last_at_most(const poly& dom, std::int64_t n, std::int64_t from, std::int64_t g) {
+    auto at = [&](std::int64_t i) { return std::int64_t{dom[static_cast<std::uint32_t>(i)].g}; };
+    if (from >= n || at(from) > g) return from - 1;
+    std::int64_t lo = from, step = 1;  // at(lo) ≤ g
+    while (lo + step < n && at(lo + step) <= g) {
+        lo += step;
+        step *= 2;
+    }
+    std::int64_t hi = std::min(n, lo + step);  // at(hi) > g or hi = n
+    while (hi - lo > 1) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        (at(mid) <= g ? lo : hi) = mid;
+    }
+    return lo;
+}
+
 // Pushes to out the monomials m ⊗ r^k for k0 ≤ k < k1 whose γ exponent is below
 // g_limit, except those dominated by a monomial of dom (canonical, may be {ε}). Here
 // m is finite and r a true period (1 ≤ ν, τ < +∞), or k1 ≤ k0 + 1 and r unused.
 //
 // Runs of dominated powers are skipped in one step, so the cost is the number of
-// monomials pushed plus the size of dom, however many powers lie in between: while the
+// monomials pushed and of the monomials of dom that dominate a power, each times the
+// logarithm of the size of dom, however many powers lie in between: while the
 // power's γ exponent stays below that of dom[a + 1], the only candidate dominator is
 // dom[a] (the latest with γ exponent at most the power's, which has the largest δ
 // exponent of those), and it dominates exactly the powers with m.d + k·τ ≤ dom[a].d.
@@ -90,8 +112,8 @@ void collect_powers(const gd& m, const gd& r, std::int64_t k0, std::int64_t k1,
     const std::int64_t n = dom.first() == epsilon ? 0 : dom.size();
     if (k1 <= k0 + 1) {  // m alone
         if (k1 <= k0 || m.g >= g_limit) return;
-        for (std::int64_t a = 0; a < n && dom[static_cast<std::uint32_t>(a)].g <= m.g; ++a)
-            if (m <= dom[static_cast<std::uint32_t>(a)]) return;
+        const std::int64_t a = last_at_most(dom, n, 0, m.g);
+        if (a >= 0 && m <= dom[static_cast<std::uint32_t>(a)]) return;
         out.push(m);
         return;
     }
@@ -100,7 +122,7 @@ void collect_powers(const gd& m, const gd& r, std::int64_t k0, std::int64_t k1,
     for (std::int64_t k = k0; k < k1;) {
         const std::int64_t g = advance(m.g, k, r.g);
         const std::int64_t d = advance(m.d, k, r.d);
-        while (a + 1 < n && dom[static_cast<std::uint32_t>(a + 1)].g <= g) ++a;
+        a = last_at_most(dom, n, a + 1, g);
         if (a >= 0 && dom[static_cast<std::uint32_t>(a)].d >= d) {
             const gd& x = dom[static_cast<std::uint32_t>(a)];
             std::int64_t next = k1;
@@ -433,12 +455,16 @@ void series::factor_period() const {
     }
 }
 
-// A last transient monomial dominated by a pattern monomial adds nothing.
+// A last transient monomial dominated by a pattern monomial adds nothing. The only
+// candidate is the last pattern monomial with γ exponent at most z's, which has the
+// largest date of those.
 void series::absorb_tail() const {
     for (;;) {
         const gd z = p_.last();
         if (z == epsilon) return;
-        if (std::none_of(q_.begin(), q_.end(), [&](const gd& x) { return z <= x; })) return;
+        const gd* x = std::upper_bound(q_.begin(), q_.end(), z.g,
+                                       [](std::int32_t g, const gd& y) { return g < y.g; });
+        if (x == q_.begin() || !(z <= *(x - 1))) return;
         p_.remove_last();
     }
 }

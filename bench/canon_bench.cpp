@@ -50,6 +50,19 @@ void repeated_pattern(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(series(poly(), Q, r));
 }
 
+// A pattern of n monomials γ^i δ^(100i) under γ^n δ^1, cut by saturation at event
+// 100·n²: every power of q[i] from the second on is dominated by one of q[i + 1], so the
+// value has about 100·n monomials below the cut among 100·n² powers.
+void saturated_cut(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    std::vector<gd> q;
+    for (std::int32_t i = 0; i < n; ++i) q.emplace_back(i, 100 * i);
+    poly Q;
+    Q.init(static_cast<std::uint32_t>(q.size()), q.data(), poly::raw);
+    const poly P(gd(100 * n * n, plus_inf));
+    for (auto _ : state) benchmark::DoNotOptimize(series(P, Q, gd(n, 1)));
+}
+
 void floor_copy(benchmark::State& state) {
     const std::vector<gd> q = spanning_pattern(static_cast<std::int32_t>(state.range(0)));
     std::vector<gd> out(q.size());
@@ -116,6 +129,8 @@ void star_2x2(benchmark::State& state) {
 BENCHMARK(raw_pattern)->Name("canon/raw_pattern")->Arg(10000)->Arg(100000)->Arg(600000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(repeated_pattern)->Name("canon/repeated_pattern")->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(saturated_cut)->Name("canon/saturated_cut")->Arg(30)->Arg(100)->Arg(300)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(floor_copy)->Name("floor/copy")->Arg(10000)->Arg(100000)->Arg(600000);
 BENCHMARK(floor_sort)->Name("floor/sort")->Arg(10000)->Arg(100000)->Arg(600000);

@@ -282,6 +282,13 @@ void series::canonize_fields() const {
         // Powers beyond r^0 matter only under a true period: with τ = +∞ they lie at
         // or after G, with τ = 0 they are dominated by the pattern itself, with ν = 0
         // they lie at or after G = q[0].g, and with ν = +∞ they are ε.
+        // A finite pattern under a true period is first reduced and unfolded as below, so
+        // that its powers no longer dominate one another and each one walked is either
+        // kept or skipped in a run dominated by p.
+        if (true_period && q_.last().d != plus_inf) {
+            reduce_pattern();
+            unfold_pattern();
+        }
         collector below(memory_code::canonical_collect);
         for (const gd& x : p_)
             if (x.g < G) below.push(x);

@@ -621,7 +621,8 @@ TEST(SeriesCanonize, RotatesBackOverManyPeriods) {
 }
 
 // Long staircases in the transient part, with a pattern over several periods that
-// unfolds powers among them and a saturation cut through them: the value stays.
+// unfolds powers among them, and a saturation (τ = +∞, or a date +∞ in the transient
+// part) cutting through them: the value stays.
 TEST(SeriesCanonize, LongTransientsKeepTheirValue) {
     std::mt19937_64 rng(29);
     std::uniform_int_distribution<int> nu(1, 9), tau(1, 20), count(1, 40), length(50, 400), step_g(1, 3),
@@ -632,6 +633,7 @@ TEST(SeriesCanonize, LongTransientsKeepTheirValue) {
         if (round % 4 == 0) s.r.d = reference::pos_inf;
         reference::Val g = start(rng) - 120, d = start(rng) - 200;
         for (int i = length(rng); i > 0; --i) s.p.push_back({g += step_g(rng), d += step_d(rng)});
+        if (round % 4 == 1) s.p.push_back({g - start(rng) - 100, reference::pos_inf});
         std::shuffle(s.p.begin(), s.p.end(), rng);
         g = start(rng) - 100, d = start(rng) - 150;
         for (int i = count(rng); i > 0; --i) s.q.push_back({g += step_g(rng) * 4, d += step_d(rng) * 4});

@@ -284,8 +284,12 @@ void series::canonize_fields() const {
         // they lie at or after G = q[0].g, and with ν = +∞ they are ε.
         // A finite pattern under a true period is first reduced and unfolded as below, so
         // that its powers no longer dominate one another and each one walked is either
-        // kept or skipped in a run dominated by p.
-        if (true_period && q_.last().d != plus_inf) {
+        // kept or skipped in a run dominated by p. The unfolded pattern lies within one
+        // period after the last pattern monomial; where that could leave the exponent
+        // range, the powers are walked as given, since the cut may need none of them.
+        const gd l = q_.last();
+        if (true_period && l.d != plus_inf && std::int64_t{l.g} + nu < plus_inf &&
+            std::int64_t{l.d} + tau < plus_inf) {
             reduce_pattern();
             unfold_pattern();
         }

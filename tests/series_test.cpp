@@ -420,6 +420,14 @@ TEST(SeriesCanonize, ExponentOverflowIsAnError) {
     EXPECT_THROW(t.canonize(), taille_incorrecte);
 }
 
+// A saturation cut before any power that would leave the exponent range: the pattern
+// spans more than a period, but the cut needs only the powers it already has.
+TEST(SeriesCanonize, SaturationCutBeforeTheExponentLimit) {
+    const series s = canon(raw_poly({gd(40, plus_inf)}), raw_poly({gd(0, 0), gd(30, 2147483000)}), gd(25, 2147482990));
+    EXPECT_EQ(s, series::from_fields(raw_poly({gd(0, 0), gd(25, 2147482990), gd(30, 2147483000)}),
+                                     poly(gd(40, plus_inf)), sat, series::form::raw));
+}
+
 // ---- Randomised: every shape, canonized, against the value model.
 
 struct generator {

@@ -348,20 +348,22 @@ void series::reduce_pattern() const {
         return;
     }
 
-    std::vector<wide> residue(n), weight(n), order;
+    // Residues lie in [0, ν), so they and their ranks fit in 64 bits; each rank is found once.
+    std::vector<std::int64_t> residue(n), order;
+    std::vector<wide> weight(n);
     order.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         const wide a = detail::floor_div(q_[i].g, nu);
-        residue[i] = q_[i].g - a * nu;
+        residue[i] = static_cast<std::int64_t>(q_[i].g - a * nu);
         weight[i] = q_[i].d - a * tau;
         order.push_back(residue[i]);
     }
     std::sort(order.begin(), order.end());
     order.erase(std::unique(order.begin(), order.end()), order.end());
     const std::size_t size = order.size();
-    auto rank = [&](wide b) {
-        return static_cast<std::size_t>(std::lower_bound(order.begin(), order.end(), b) - order.begin());
-    };
+    std::vector<std::size_t> rank_of(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        rank_of[i] = static_cast<std::size_t>(std::lower_bound(order.begin(), order.end(), residue[i]) - order.begin());
 
     // low[] holds prefix maxima over ranks 0 .. t, high[] suffix maxima over ranks t .. end
     // (stored reversed); none marks an empty range.
@@ -380,11 +382,11 @@ void series::reduce_pattern() const {
     for (std::uint32_t k = 0; k < n; ++k) {
         const gd& x = q_[k];
         for (; entered < k && wide(q_[entered].g) <= wide(x.g) - nu; ++entered) {
-            const std::size_t t = rank(residue[entered]);
+            const std::size_t t = rank_of[entered];
             add(low, t, weight[entered]);
             add(high, size - 1 - t, weight[entered]);
         }
-        const std::size_t t = rank(residue[k]);
+        const std::size_t t = rank_of[k];
         const wide A = detail::floor_div(x.g, nu);
         const wide at_or_below = best(low, t + 1);
         const wide above = best(high, size - 1 - t);

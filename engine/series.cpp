@@ -38,9 +38,11 @@ std::int64_t first_reaching(std::int64_t a, std::int64_t b, std::int64_t step) {
 }
 
 // Builds a canonical polynomial from many candidate monomials without holding them all
-// at once: they are buffered and folded into the result every `chunk` monomials, so the
-// storage follows the size of the result, not the number of candidates. A buffer that
-// cannot be had is mem_limite `code`.
+// at once: they are buffered and folded into the result once the buffer holds `chunk`
+// monomials or as many as the result, whichever is more, so the storage follows the size
+// of the result, not the number of candidates, and each fold costs no more than the
+// candidates it takes in (n log n over all of them). A buffer that cannot be had is
+// mem_limite `code`.
 class collector {
 public:
     explicit collector(memory_code code) : code_(code) {}
@@ -51,7 +53,7 @@ public:
         } catch (const std::bad_alloc&) {
             throw mem_limite(code_);
         }
-        if (buffer_.size() >= chunk) flush();
+        if (buffer_.size() >= std::max<std::size_t>(chunk, result_.size())) flush();
     }
 
     // The ⊕ of every monomial pushed, in canonical form.
@@ -76,12 +78,32 @@ private:
     poly result_;
 };
 
+// The last index i ≥ from − 1 of dom (canonical, n monomials) with dom[i].g ≤ g, or
+// from − 1 when dom[from].g > g: a gallop from `from`, so the cost is the logarithm of
+// the distance moved, and a walk that only moves forward stays linear overall.
+std::int64_t last_at_most(const poly& dom, std::int64_t n, std::int64_t from, std::int64_t g) {
+    auto at = [&](std::int64_t i) { return std::int64_t{dom[static_cast<std::uint32_t>(i)].g}; };
+    if (from >= n || at(from) > g) return from - 1;
+    std::int64_t lo = from, step = 1;  // at(lo) ≤ g
+    while (lo + step < n && at(lo + step) <= g) {
+        lo += step;
+        step *= 2;
+    }
+    std::int64_t hi = std::min(n, lo + step);  // at(hi) > g or hi = n
+    while (hi - lo > 1) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        (at(mid) <= g ? lo : hi) = mid;
+    }
+    return lo;
+}
+
 // Pushes to out the monomials m ⊗ r^k for k0 ≤ k < k1 whose γ exponent is below
 // g_limit, except those dominated by a monomial of dom (canonical, may be {ε}). Here
 // m is finite and r a true period (1 ≤ ν, τ < +∞), or k1 ≤ k0 + 1 and r unused.
 //
 // Runs of dominated powers are skipped in one step, so the cost is the number of
-// monomials pushed plus the size of dom, however many powers lie in between: while the
+// monomials pushed and of the monomials of dom that dominate a power, each times the
+// logarithm of the size of dom, however many powers lie in between: while the
 // power's γ exponent stays below that of dom[a + 1], the only candidate dominator is
 // dom[a] (the latest with γ exponent at most the power's, which has the largest δ
 // exponent of those), and it dominates exactly the powers with m.d + k·τ ≤ dom[a].d.
@@ -90,8 +112,8 @@ void collect_powers(const gd& m, const gd& r, std::int64_t k0, std::int64_t k1,
     const std::int64_t n = dom.first() == epsilon ? 0 : dom.size();
     if (k1 <= k0 + 1) {  // m alone
         if (k1 <= k0 || m.g >= g_limit) return;
-        for (std::int64_t a = 0; a < n && dom[static_cast<std::uint32_t>(a)].g <= m.g; ++a)
-            if (m <= dom[static_cast<std::uint32_t>(a)]) return;
+        const std::int64_t a = last_at_most(dom, n, 0, m.g);
+        if (a >= 0 && m <= dom[static_cast<std::uint32_t>(a)]) return;
         out.push(m);
         return;
     }
@@ -100,7 +122,7 @@ void collect_powers(const gd& m, const gd& r, std::int64_t k0, std::int64_t k1,
     for (std::int64_t k = k0; k < k1;) {
         const std::int64_t g = advance(m.g, k, r.g);
         const std::int64_t d = advance(m.d, k, r.d);
-        while (a + 1 < n && dom[static_cast<std::uint32_t>(a + 1)].g <= g) ++a;
+        a = last_at_most(dom, n, a + 1, g);
         if (a >= 0 && dom[static_cast<std::uint32_t>(a)].d >= d) {
             const gd& x = dom[static_cast<std::uint32_t>(a)];
             std::int64_t next = k1;
@@ -260,6 +282,17 @@ void series::canonize_fields() const {
         // Powers beyond r^0 matter only under a true period: with τ = +∞ they lie at
         // or after G, with τ = 0 they are dominated by the pattern itself, with ν = 0
         // they lie at or after G = q[0].g, and with ν = +∞ they are ε.
+        // A finite pattern under a true period is first reduced and unfolded as below, so
+        // that its powers no longer dominate one another and each one walked is either
+        // kept or skipped in a run dominated by p. The unfolded pattern lies within one
+        // period after the last pattern monomial; where that could leave the exponent
+        // range, the powers are walked as given, since the cut may need none of them.
+        const gd l = q_.last();
+        if (true_period && l.d != plus_inf && std::int64_t{l.g} + nu < plus_inf &&
+            std::int64_t{l.d} + tau < plus_inf) {
+            reduce_pattern();
+            unfold_pattern();
+        }
         collector below(memory_code::canonical_collect);
         for (const gd& x : p_)
             if (x.g < G) below.push(x);
@@ -315,20 +348,22 @@ void series::reduce_pattern() const {
         return;
     }
 
-    std::vector<wide> residue(n), weight(n), order;
+    // Residues lie in [0, ν), so they and their ranks fit in 64 bits; each rank is found once.
+    std::vector<std::int64_t> residue(n), order;
+    std::vector<wide> weight(n);
     order.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         const wide a = detail::floor_div(q_[i].g, nu);
-        residue[i] = q_[i].g - a * nu;
+        residue[i] = static_cast<std::int64_t>(q_[i].g - a * nu);
         weight[i] = q_[i].d - a * tau;
         order.push_back(residue[i]);
     }
     std::sort(order.begin(), order.end());
     order.erase(std::unique(order.begin(), order.end()), order.end());
     const std::size_t size = order.size();
-    auto rank = [&](wide b) {
-        return static_cast<std::size_t>(std::lower_bound(order.begin(), order.end(), b) - order.begin());
-    };
+    std::vector<std::size_t> rank_of(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        rank_of[i] = static_cast<std::size_t>(std::lower_bound(order.begin(), order.end(), residue[i]) - order.begin());
 
     // low[] holds prefix maxima over ranks 0 .. t, high[] suffix maxima over ranks t .. end
     // (stored reversed); none marks an empty range.
@@ -347,11 +382,11 @@ void series::reduce_pattern() const {
     for (std::uint32_t k = 0; k < n; ++k) {
         const gd& x = q_[k];
         for (; entered < k && wide(q_[entered].g) <= wide(x.g) - nu; ++entered) {
-            const std::size_t t = rank(residue[entered]);
+            const std::size_t t = rank_of[entered];
             add(low, t, weight[entered]);
             add(high, size - 1 - t, weight[entered]);
         }
-        const std::size_t t = rank(residue[k]);
+        const std::size_t t = rank_of[k];
         const wide A = detail::floor_div(x.g, nu);
         const wide at_or_below = best(low, t + 1);
         const wide above = best(high, size - 1 - t);
@@ -433,12 +468,16 @@ void series::factor_period() const {
     }
 }
 
-// A last transient monomial dominated by a pattern monomial adds nothing.
+// A last transient monomial dominated by a pattern monomial adds nothing. The only
+// candidate is the last pattern monomial with γ exponent at most z's, which has the
+// largest date of those.
 void series::absorb_tail() const {
     for (;;) {
         const gd z = p_.last();
         if (z == epsilon) return;
-        if (std::none_of(q_.begin(), q_.end(), [&](const gd& x) { return z <= x; })) return;
+        const gd* x = std::upper_bound(q_.begin(), q_.end(), z.g,
+                                       [](std::int32_t g, const gd& y) { return g < y.g; });
+        if (x == q_.begin() || !(z <= *(x - 1))) return;
         p_.remove_last();
     }
 }
@@ -466,19 +505,26 @@ void series::align_pattern() const {
 // pattern can start one monomial earlier. It stays canonical: the transient monomial
 // lies strictly before q[0] (align_pattern), and dropping the last monomial keeps the span below
 // one period.
+//
+// All the steps are found first and made in one move. Read p and q as one sequence T of
+// m + n monomials: after j steps p is T[0, m − j) and q is T[m − j, m − j + n), so step
+// j + 1 is taken exactly when T[m − 1 − j] ⊗ r = T[m + n − 1 − j].
 void series::rotate() const {
-    for (;;) {
-        const gd z = p_.last();
-        if (z == epsilon) return;
-        const gd l = q_.last();
-        if (std::int64_t{z.g} + r_.g != l.g || std::int64_t{z.d} + r_.d != l.d) return;
-        std::vector<gd> rotated;
-        rotated.reserve(q_.size());
-        rotated.push_back(z);
-        rotated.insert(rotated.end(), q_.begin(), q_.end() - 1);
-        q_.init(static_cast<std::uint32_t>(rotated.size()), rotated.data(), poly::canonical);
-        p_.remove_last();
+    if (p_.last() == epsilon) return;
+    const std::uint32_t m = p_.size(), n = q_.size();
+    auto at = [&](std::uint32_t i) -> const gd& { return i < m ? p_[i] : q_[i - m]; };
+    std::uint32_t k = 0;
+    for (; k < m; ++k) {
+        const gd& z = at(m - 1 - k);
+        const gd& l = at(m + n - 1 - k);
+        if (std::int64_t{z.g} + r_.g != l.g || std::int64_t{z.d} + r_.d != l.d) break;
     }
+    if (k == 0) return;
+    std::vector<gd> rotated;
+    rotated.reserve(n);
+    for (std::uint32_t i = m - k; i < m - k + n; ++i) rotated.push_back(at(i));
+    q_.init(n, rotated.data(), poly::canonical);
+    for (std::uint32_t i = 0; i < k; ++i) p_.remove_last();
 }
 
 namespace {

@@ -420,6 +420,14 @@ TEST(SeriesCanonize, ExponentOverflowIsAnError) {
     EXPECT_THROW(t.canonize(), taille_incorrecte);
 }
 
+// A saturation cut before any power that would leave the exponent range: the pattern
+// spans more than a period, but the cut needs only the powers it already has.
+TEST(SeriesCanonize, SaturationCutBeforeTheExponentLimit) {
+    const series s = canon(raw_poly({gd(40, plus_inf)}), raw_poly({gd(0, 0), gd(30, 2147483000)}), gd(25, 2147482990));
+    EXPECT_EQ(s, series::from_fields(raw_poly({gd(0, 0), gd(25, 2147482990), gd(30, 2147483000)}),
+                                     poly(gd(40, plus_inf)), sat, series::form::raw));
+}
+
 // ---- Randomised: every shape, canonized, against the value model.
 
 struct generator {
@@ -574,6 +582,73 @@ TEST(SeriesCanonize, LongPatternsKeepTheirValueAndReachOneForm) {
         for (const auto& m : s.q) twice.q.push_back({m.g + s.r.g, m.d + s.r.d});
         twice.r = {2 * s.r.g, 2 * s.r.d};
         ASSERT_EQ(test::to_engine(twice), x);
+    }
+}
+
+// The pattern given whole periods (and part of one) later than where it starts: the
+// canonical form rotates back over every transient monomial that repeats it, past the
+// length of the pattern itself and, with no leading monomial, through the whole
+// transient part.
+TEST(SeriesCanonize, RotatesBackOverManyPeriods) {
+    struct row {
+        std::int32_t n;        // block monomials
+        std::int32_t periods;  // whole copies of the block in the raw transient
+        std::int32_t tail;     // last monomials of one more copy before those
+        bool lead;             // a transient monomial that nothing rotates into
+    };
+    for (const row c : {row{1, 1, 0, false}, row{1, 7, 0, true}, row{5, 3, 2, true}, row{5, 0, 4, false},
+                        row{40, 6, 39, true}, row{2000, 4, 1000, false}, row{2000, 3, 0, true}}) {
+        SCOPED_TRACE(::testing::Message() << "n " << c.n << " periods " << c.periods << " tail " << c.tail
+                                          << " lead " << c.lead);
+        const gd r(3 * c.n + 1, 7 * c.n + 3);
+        std::vector<gd> block;
+        for (std::int32_t i = 0; i < c.n; ++i) block.emplace_back(3 * i, 7 * i + (i * i) % 3);
+        auto copy = [&](std::int32_t i, std::int32_t k) { return gd(block[i].g + k * r.g, block[i].d + k * r.d); };
+        // Raw: lead, the last `tail` monomials of block ⊗ r^0, then block ⊗ r^1 … r^periods,
+        // and the pattern: the rest of block ⊗ r^(periods+1) after those … as one period.
+        std::vector<gd> p, q;
+        const gd lead(-50, -40);
+        if (c.lead) p.push_back(lead);
+        for (std::int32_t i = c.n - c.tail; i < c.n; ++i) p.push_back(copy(i, 0));
+        for (std::int32_t k = 1; k <= c.periods; ++k)
+            for (std::int32_t i = 0; i < c.n; ++i) p.push_back(copy(i, k));
+        for (std::int32_t i = 0; i < c.n - c.tail; ++i) q.push_back(copy(i, c.periods + 1));
+        for (std::int32_t i = c.n - c.tail; i < c.n; ++i) q.push_back(copy(i, c.periods + 1));
+        std::reverse(p.begin(), p.end());
+        const series s = canon(p.empty() ? poly() : raw_poly(p), raw_poly(q), r);
+        // Everything but the lead rotates away: the pattern is the first n monomials after
+        // it, the tail of block ⊗ r^0 and the rest of block ⊗ r^1.
+        std::vector<gd> want_q;
+        for (std::int32_t i = c.n - c.tail; i < c.n; ++i) want_q.push_back(copy(i, 0));
+        for (std::int32_t i = 0; i < c.n - c.tail; ++i) want_q.push_back(copy(i, 1));
+        const series want = series::from_fields(c.lead ? poly(lead) : poly(), raw_poly(want_q), r, series::form::raw);
+        EXPECT_TRUE(s == want) << "p " << s.p().size() << " q " << s.q().size() << " from "
+                               << ::testing::PrintToString(s.q().first());
+        EXPECT_TRUE(s.has_canonical_shape());
+    }
+}
+
+// Long staircases in the transient part, with a pattern over several periods that
+// unfolds powers among them, and a saturation (τ = +∞, or a date +∞ in the transient
+// part) cutting through them: the value stays.
+TEST(SeriesCanonize, LongTransientsKeepTheirValue) {
+    std::mt19937_64 rng(29);
+    std::uniform_int_distribution<int> nu(1, 9), tau(1, 20), count(1, 40), length(50, 400), step_g(1, 3),
+        step_d(0, 5), start(-30, 30);
+    for (int round = 0; round < 300; ++round) {
+        reference::Series s;
+        s.r = {nu(rng), tau(rng)};
+        if (round % 4 == 0) s.r.d = reference::pos_inf;
+        reference::Val g = start(rng) - 120, d = start(rng) - 200;
+        for (int i = length(rng); i > 0; --i) s.p.push_back({g += step_g(rng), d += step_d(rng)});
+        if (round % 4 == 1) s.p.push_back({g - start(rng) - 100, reference::pos_inf});
+        std::shuffle(s.p.begin(), s.p.end(), rng);
+        g = start(rng) - 100, d = start(rng) - 150;
+        for (int i = count(rng); i > 0; --i) s.q.push_back({g += step_g(rng) * 4, d += step_d(rng) * 4});
+        SCOPED_TRACE(reference::to_string(s));
+        const series x = test::to_engine(s);
+        ASSERT_TRUE(x.has_canonical_shape());
+        ASSERT_SAME_VALUE(x, reference::sample(s, -700, 1500), -600, 1200);
     }
 }
 

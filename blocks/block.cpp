@@ -1,5 +1,6 @@
 #include "blocks/block.h"
 
+#include <cmath>
 #include <new>
 #include <stdexcept>
 
@@ -31,7 +32,15 @@ check validate_block(const unsigned char* bytes, std::int64_t length) {
     if (values_offset(n) + value_bytes * doubles != length)
         return {"data block longer than its contents"};
 
+    // One pass without branches answers the common case; the reason for a refusal is
+    // then that of the first value at fault, found by the exact pass below.
     const unsigned char* v = bytes + values_offset(n);
+    bool all_in_range = true;
+    for (std::int64_t i = 0; i < doubles; ++i) {
+        const double a = std::fabs(load_f64(v + value_bytes * i));
+        all_in_range &= (a < 2147483648.0) | (a == inf_double);  // false for NaN
+    }
+    if (all_in_range) return {};
     for (std::int64_t i = 0; i < doubles; ++i) {
         const double x = load_f64(v + value_bytes * i);
         if (x != x) return {"NaN in data block"};
@@ -82,6 +91,14 @@ void writer::default_element() {
     exponent(minus_inf);
     exponent(0);  // r = e
     exponent(0);
+}
+
+void writer::copy(const record& r) {
+    element(r.np(), r.nq());
+    const std::int64_t bytes = value_bytes * r.doubles();
+    if (pos_ > length_ - bytes) throw std::length_error("data block buffer overrun");
+    std::memcpy(out_ + pos_, r.values(), static_cast<std::size_t>(bytes));
+    pos_ += bytes;
 }
 
 void writer::value(double v) {

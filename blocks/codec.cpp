@@ -1,6 +1,7 @@
 #include "blocks/codec.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -86,6 +87,144 @@ private:
     const smatrix& m_;
 };
 
+// Decodes records with working storage made once and reused for every element.
+class decoder {
+public:
+    series element(const block::record& rec) {
+        const auto p_at = [&](std::int32_t m) {
+            return gd(exponent_from_double(rec.p_g(m)), exponent_from_double(rec.p_d(m)));
+        };
+        const auto q_at = [&](std::int32_t m) {
+            return gd(exponent_from_double(rec.q_g(m)), exponent_from_double(rec.q_d(m)));
+        };
+        const gd r(exponent_from_double(rec.nu()), exponent_from_double(rec.tau()));
+        // The fields as they stand, flagged canonical only while the check confirms it.
+        if (rec.np() <= static_cast<std::int32_t>(poly::max_monomials) &&
+            rec.nq() <= static_cast<std::int32_t>(poly::max_monomials)) {
+            take(p_, rec.np(), p_at);
+            take(q_, rec.nq(), q_at);
+            series s = series::from_fields(p_, q_, r, series::form::canonical);
+            if (s.has_canonical_shape()) return s;
+        }
+        load(p_, run_, rec.np(), p_at);
+        load(q_, run_, rec.nq(), q_at);
+        series s;
+        s.init(p_, q_, r);
+        return s;
+    }
+
+private:
+    // n monomials as they are; {ε} when n is 0. The flag only matters once the series
+    // check has passed, and that check covers the polynomial's own canonical form.
+    template <class At>
+    void take(poly& p, std::int32_t n, At at) {
+        if (n <= 0) {
+            p = poly();
+            return;
+        }
+        run_.resize(static_cast<std::size_t>(n));
+        for (std::int32_t k = 0; k < n; ++k) run_[static_cast<std::size_t>(k)] = at(k);
+        p.assign(static_cast<std::uint32_t>(n), run_.data(), poly::canonical);
+    }
+
+    poly p_, q_;
+    std::vector<gd> run_;
+};
+
+// The record of the default element, which most cells of a large value are.
+constexpr double zero_record[6] = {block::inf_double, -block::inf_double, block::inf_double,
+                                   -block::inf_double, 0.0, 0.0};
+
+// A value in the writer's form: what exponent_to_double gives back, bit for bit.
+bool written_value(double v) {
+    const double w = block::exponent_to_double(exponent_from_double(v));
+    return std::memcmp(&v, &w, sizeof v) == 0;
+}
+
+bool before_both(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; }
+
+// One polynomial run of a record, read as exponents.
+struct run_of {
+    const block::record& rec;
+    bool is_p;
+    std::int32_t size() const { return is_p ? rec.np() : rec.nq(); }
+    gd operator[](std::int32_t m) const {
+        return is_p ? gd(exponent_from_double(rec.p_g(m)), exponent_from_double(rec.p_d(m)))
+                    : gd(exponent_from_double(rec.q_g(m)), exponent_from_double(rec.q_d(m)));
+    }
+    gd first() const { return (*this)[0]; }
+    gd last() const { return (*this)[size() - 1]; }
+};
+
+// p or q of a canonical shape: ε, ⊤, or monomials finite in γ with no date −∞, both
+// exponents strictly increasing, and a date +∞ only on the last one.
+bool canonical_part(const run_of& x) {
+    const std::int32_t n = x.size();
+    if (n == 1 && (x.first() == gd::epsilon() || x.first() == gd::top())) return true;
+    gd previous;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const gd m = x[i];
+        if (!is_finite(m.g) || m.d == minus_inf) return false;
+        if (m.d == plus_inf && i + 1 != n) return false;
+        if (i > 0 && !before_both(previous, m)) return false;
+        previous = m;
+    }
+    return true;
+}
+
+// The five canonical shapes on a record with counts of at least 1, property for property
+// as series::has_canonical_shape states them on a series' fields.
+bool written_shape(const block::record& rec) {
+    const run_of p{rec, true}, q{rec, false};
+    if (!canonical_part(p) || !canonical_part(q)) return false;
+    const gd r(exponent_from_double(rec.nu()), exponent_from_double(rec.tau()));
+    const gd q0 = q.first(), ql = q.last(), pl = p.last();
+    const gd eps = gd::epsilon();
+    const bool single = q.size() == 1;
+    const gd unit_period{0, 0}, saturated_period{0, plus_inf};
+    // zero, top
+    if (pl == eps && single && (q0 == eps || q0 == gd::top()) && r == unit_period) return true;
+    // polynomial
+    if (r == unit_period && single && is_finite(q0.g) && is_finite(q0.d) &&
+        (pl == eps || before_both(pl, q0)))
+        return true;
+    // saturated
+    if (r == saturated_period && single && is_finite(q0.g) && q0.d == plus_inf &&
+        (pl == eps || (pl.d != plus_inf && before_both(pl, q0))))
+        return true;
+    // periodic
+    const std::int32_t nu = r.g, tau = r.d;
+    if (nu < 1 || tau < 1 || !is_finite(nu) || !is_finite(tau)) return false;
+    const bool p_empty = pl == eps;
+    for (std::int32_t m = 0; m < p.size(); ++m) {
+        const gd x = p[m];
+        if (!(x == eps) && (!is_finite(x.g) || !is_finite(x.d))) return false;
+    }
+    for (std::int32_t m = 0; m < q.size(); ++m) {
+        const gd x = q[m];
+        if (!is_finite(x.g) || !is_finite(x.d)) return false;
+    }
+    if (std::int64_t{ql.g} - q0.g >= nu || std::int64_t{ql.d} - q0.d >= tau) return false;
+    if (!p_empty && !before_both(pl, q0)) return false;
+    if (!p_empty && std::int64_t{pl.g} + nu == ql.g && std::int64_t{pl.d} + tau == ql.d)
+        return false;
+    // The period is the least one: no s >= 2 dividing ν, τ and the pattern's length
+    // makes the pattern s shifted copies of a shorter one.
+    const std::int32_t n = q.size();
+    for (std::int32_t s = 2; s <= n; ++s) {
+        if (n % s != 0 || nu % s != 0 || tau % s != 0) continue;
+        const std::int32_t c = n / s;
+        const std::int64_t sg = nu / s, sd = tau / s;
+        bool copies = true;
+        for (std::int32_t i = c; copies && i < n; ++i) {
+            const gd a = q[i - c], b = q[i];
+            copies = a.g + sg == b.g && a.d + sd == b.d;
+        }
+        if (copies) return false;
+    }
+    return true;
+}
+
 // The length a block claims through its header and counts; std::invalid_argument when
 // those cannot be a block. Reads the header and the count table only, each field once.
 std::int64_t claimed_length(const unsigned char* b) {
@@ -118,28 +257,68 @@ namespace codec {
 smatrix read(const block::view& v) {
     smatrix result(v.rows(), v.cols());
     if (result.empty()) return result;
-
-    // Working objects made once per block; their storage serves every element.
-    poly p, q;
-    series s;
-    std::vector<gd> run;
+    decoder work;
     const std::int32_t cols = v.cols();
     std::int32_t i = 0, j = 0;
     for (const block::record rec : v.records()) {
-        load(p, run, rec.np(), [&](std::int32_t m) {
-            return gd(exponent_from_double(rec.p_g(m)), exponent_from_double(rec.p_d(m)));
-        });
-        load(q, run, rec.nq(), [&](std::int32_t m) {
-            return gd(exponent_from_double(rec.q_g(m)), exponent_from_double(rec.q_d(m)));
-        });
-        s.init(p, q, gd(exponent_from_double(rec.nu()), exponent_from_double(rec.tau())));
-        result(i, j) = s;
+        result(i, j) = work.element(rec);
         if (++j == cols) {
             j = 0;
             ++i;
         }
     }
     return result;
+}
+
+series element(const block::record& rec) { return decoder().element(rec); }
+
+bool as_written(const block::record& rec) {
+    const std::int32_t np = rec.np(), nq = rec.nq();
+    if (np < 1 || nq < 1) return false;
+    if (np == 1 && nq == 1 &&
+        std::memcmp(rec.values(), zero_record, sizeof zero_record) == 0)
+        return true;
+    const std::int64_t doubles = rec.doubles();
+    for (std::int64_t k = 0; k < doubles; ++k)
+        if (!written_value(block::load_f64(rec.values() + block::value_bytes * k))) return false;
+    return written_shape(rec);
+}
+
+block::record record_at(const block::view& v, std::int64_t k) {
+    std::int64_t doubles = 0;
+    for (std::int64_t e = 0; e < k; ++e) doubles += block::record_doubles(v.np(e), v.nq(e));
+    return block::record(v.np(k), v.nq(k),
+                         v.bytes() + block::values_offset(v.elements()) + block::value_bytes * doubles);
+}
+
+elements::elements(const block::view& v) : bytes_(v.bytes()), rows_(v.rows()), cols_(v.cols()) {
+    where_.resize(static_cast<std::size_t>(v.elements()));
+    decoder work;
+    const auto all = v.records();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        const block::record rec = *it;
+        std::int32_t& w = where_[static_cast<std::size_t>(it.element())];
+        if (as_written(rec)) {
+            // Inside a block of at most INT32_MAX bytes.
+            w = static_cast<std::int32_t>(rec.values() - bytes_);
+        } else {
+            w = -1 - static_cast<std::int32_t>(decoded_.size());
+            decoded_.push_back(work.element(rec));
+        }
+    }
+}
+
+std::optional<block::record> elements::record(std::int32_t i, std::int32_t j) const {
+    const std::int64_t k = at(i, j);
+    const std::int32_t w = where_[static_cast<std::size_t>(k)];
+    if (w < 0) return std::nullopt;
+    return block::record(block::load_i32(bytes_ + block::np_offset(k)),
+                         block::load_i32(bytes_ + block::nq_offset(k)), bytes_ + w);
+}
+
+const series* elements::decoded(std::int32_t i, std::int32_t j) const {
+    const std::int32_t w = where_[static_cast<std::size_t>(at(i, j))];
+    return w < 0 ? &decoded_[static_cast<std::size_t>(-1 - w)] : nullptr;
 }
 
 block::owned write(std::int32_t rows, std::int32_t cols, const cells& source) {
@@ -152,8 +331,12 @@ block::owned write(std::int32_t rows, std::int32_t cols, const cells& source) {
     std::int64_t monomials = 0;
     for (std::int32_t i = 0; i < rows; ++i)
         for (std::int32_t j = 0; j < cols; ++j) {
-            const series* s = source.at(i, j);
-            monomials += s ? static_cast<std::int64_t>(stored(s->p())) + stored(s->q()) : 2;
+            if (const auto r = source.record(i, j)) {
+                monomials += static_cast<std::int64_t>(r->np()) + r->nq();
+            } else {
+                const series* s = source.at(i, j);
+                monomials += s ? static_cast<std::int64_t>(stored(s->p())) + stored(s->q()) : 2;
+            }
             // Checked as it grows: a sum past int32 fails at once, never wraps.
             if (monomials > INT32_MAX) throw std::length_error("result too large for a data block");
         }
@@ -163,7 +346,10 @@ block::owned write(std::int32_t rows, std::int32_t cols, const cells& source) {
     block::owned out = block::allocate(*size);
     block::writer w(out.bytes.get(), *size, rows, cols);
     for (std::int32_t i = 0; i < rows; ++i)
-        for (std::int32_t j = 0; j < cols; ++j) put(w, source.at(i, j));
+        for (std::int32_t j = 0; j < cols; ++j) {
+            if (const auto r = source.record(i, j)) w.copy(*r);
+            else put(w, source.at(i, j));
+        }
     if (!w.complete()) throw std::length_error("data block size changed while written");
     return out;
 }

@@ -43,11 +43,17 @@ test::host& host() { return test::host::get(); }
 void ext(benchmark::State& state) {
     const auto n = static_cast<std::int32_t>(state.range(0));
     const auto a = value(n, state.range(1) != 0);
-    host().reset();
-    host().arg_int(1, {n});
-    host().arg_int(2, {n});
-    host().arg_block(3, a);
+    // The host's value area grows with every call: each call starts from fresh arguments.
+    const auto arguments = [&] {
+        host().reset();
+        host().arg_int(1, {n});
+        host().arg_int(2, {n});
+        host().arg_block(3, a);
+    };
     for (auto _ : state) {
+        state.PauseTiming();
+        arguments();
+        state.ResumeTiming();
         host().call_entry(intext, "ext", 3);
         benchmark::DoNotOptimize(host().result_pos());
     }
@@ -57,14 +63,20 @@ void ext(benchmark::State& state) {
 void insert(benchmark::State& state) {
     const auto n = static_cast<std::int32_t>(state.range(0));
     const auto x = value(n, state.range(1) != 0);
-    host().reset();
-    host().arg_int(1, {1});
-    host().arg_int(2, {2});
     smatrix one(1, 1);
     one(0, 0) = cell(7, 7);
-    host().arg_block(3, bytes_of(one));
-    host().arg_block(4, x);
+    const auto s = bytes_of(one);
+    const auto arguments = [&] {
+        host().reset();
+        host().arg_int(1, {1});
+        host().arg_int(2, {2});
+        host().arg_block(3, s);
+        host().arg_block(4, x);
+    };
     for (auto _ : state) {
+        state.PauseTiming();
+        arguments();
+        state.ResumeTiming();
         host().call_entry(intinsgdgd, "insgdgd", 4);
         benchmark::DoNotOptimize(host().result_pos());
     }

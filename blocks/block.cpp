@@ -1,6 +1,7 @@
 #include "blocks/block.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -35,11 +36,20 @@ check validate_block(const unsigned char* bytes, std::int64_t length) {
     // One pass without branches answers the common case; the reason for a refusal is
     // then that of the first value at fault, found by the exact pass below.
     const unsigned char* v = bytes + values_offset(n);
-    bool all_in_range = true;
-    for (std::int64_t i = 0; i < doubles; ++i) {
-        const double a = std::fabs(load_f64(v + value_bytes * i));
-        all_in_range &= (a < 2147483648.0) | (a == inf_double);  // false for NaN
+    // In chunks moved to aligned storage, so that the loop over them vectorizes; the test
+    // is exponent_in_range's, on |x| (false for NaN).
+    std::int64_t faults = 0;
+    constexpr std::int64_t chunk = 256;
+    alignas(64) double chunk_values[chunk];
+    for (std::int64_t at = 0; at < doubles; at += chunk) {
+        const std::int64_t len = doubles - at < chunk ? doubles - at : chunk;
+        std::memcpy(chunk_values, v + value_bytes * at, static_cast<std::size_t>(value_bytes * len));
+        for (std::int64_t i = 0; i < len; ++i) {
+            const double a = std::fabs(chunk_values[i]);
+            faults += (a < 2147483648.0) | (a == inf_double) ? 0 : 1;
+        }
     }
+    const bool all_in_range = faults == 0;
     if (all_in_range) return {};
     for (std::int64_t i = 0; i < doubles; ++i) {
         const double x = load_f64(v + value_bytes * i);

@@ -1,6 +1,7 @@
 #include "blocks/codec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -135,52 +136,45 @@ private:
 constexpr double zero_record[6] = {block::inf_double, -block::inf_double, block::inf_double,
                                    -block::inf_double, 0.0, 0.0};
 
-// A value in the writer's form: what exponent_to_double gives back, bit for bit.
-bool written_value(double v) {
-    const double w = block::exponent_to_double(exponent_from_double(v));
-    return std::memcmp(&v, &w, sizeof v) == 0;
+// The exponent of a value in the writer's form, the one exponent_to_double gives back
+// bit for bit (±infinity for the sentinels, else an integral double strictly inside
+// ±2147483647 and not -0); false for any other value.
+bool written_exponent(double v, std::int32_t& e) {
+    if (v == block::inf_double) {
+        e = plus_inf;
+        return true;
+    }
+    if (v == -block::inf_double) {
+        e = minus_inf;
+        return true;
+    }
+    if (!(v > -2147483647.0 && v < 2147483647.0)) return false;  // NaN included
+    e = static_cast<std::int32_t>(v);
+    return static_cast<double>(e) == v && !(e == 0 && std::signbit(v));
 }
 
 bool before_both(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; }
 
-// One polynomial run of a record, read as exponents.
-struct run_of {
-    const block::record& rec;
-    bool is_p;
-    std::int32_t size() const { return is_p ? rec.np() : rec.nq(); }
-    gd operator[](std::int32_t m) const {
-        return is_p ? gd(exponent_from_double(rec.p_g(m)), exponent_from_double(rec.p_d(m)))
-                    : gd(exponent_from_double(rec.q_g(m)), exponent_from_double(rec.q_d(m)));
-    }
-    gd first() const { return (*this)[0]; }
-    gd last() const { return (*this)[size() - 1]; }
-};
-
 // p or q of a canonical shape: ε, ⊤, or monomials finite in γ with no date −∞, both
 // exponents strictly increasing, and a date +∞ only on the last one.
-bool canonical_part(const run_of& x) {
-    const std::int32_t n = x.size();
-    if (n == 1 && (x.first() == gd::epsilon() || x.first() == gd::top())) return true;
-    gd previous;
+bool canonical_part(const gd* x, std::int32_t n) {
+    if (n == 1 && (x[0] == gd::epsilon() || x[0] == gd::top())) return true;
     for (std::int32_t i = 0; i < n; ++i) {
         const gd m = x[i];
         if (!is_finite(m.g) || m.d == minus_inf) return false;
         if (m.d == plus_inf && i + 1 != n) return false;
-        if (i > 0 && !before_both(previous, m)) return false;
-        previous = m;
+        if (i > 0 && !before_both(x[i - 1], m)) return false;
     }
     return true;
 }
 
-// The five canonical shapes on a record with counts of at least 1, property for property
-// as series::has_canonical_shape states them on a series' fields.
-bool written_shape(const block::record& rec) {
-    const run_of p{rec, true}, q{rec, false};
-    if (!canonical_part(p) || !canonical_part(q)) return false;
-    const gd r(exponent_from_double(rec.nu()), exponent_from_double(rec.tau()));
-    const gd q0 = q.first(), ql = q.last(), pl = p.last();
+// The five canonical shapes on fields p (np >= 1 monomials), q (nq >= 1) and r, property
+// for property as series::has_canonical_shape states them.
+bool canonical_fields(const gd* p, std::int32_t np, const gd* q, std::int32_t nq, gd r) {
+    if (!canonical_part(p, np) || !canonical_part(q, nq)) return false;
+    const gd q0 = q[0], ql = q[nq - 1], pl = p[np - 1];
     const gd eps = gd::epsilon();
-    const bool single = q.size() == 1;
+    const bool single = nq == 1;
     const gd unit_period{0, 0}, saturated_period{0, plus_inf};
     // zero, top
     if (pl == eps && single && (q0 == eps || q0 == gd::top()) && r == unit_period) return true;
@@ -196,33 +190,48 @@ bool written_shape(const block::record& rec) {
     const std::int32_t nu = r.g, tau = r.d;
     if (nu < 1 || tau < 1 || !is_finite(nu) || !is_finite(tau)) return false;
     const bool p_empty = pl == eps;
-    for (std::int32_t m = 0; m < p.size(); ++m) {
-        const gd x = p[m];
-        if (!(x == eps) && (!is_finite(x.g) || !is_finite(x.d))) return false;
-    }
-    for (std::int32_t m = 0; m < q.size(); ++m) {
-        const gd x = q[m];
-        if (!is_finite(x.g) || !is_finite(x.d)) return false;
-    }
+    for (std::int32_t m = 0; m < np; ++m)
+        if (!(p[m] == eps) && (!is_finite(p[m].g) || !is_finite(p[m].d))) return false;
+    for (std::int32_t m = 0; m < nq; ++m)
+        if (!is_finite(q[m].g) || !is_finite(q[m].d)) return false;
     if (std::int64_t{ql.g} - q0.g >= nu || std::int64_t{ql.d} - q0.d >= tau) return false;
     if (!p_empty && !before_both(pl, q0)) return false;
     if (!p_empty && std::int64_t{pl.g} + nu == ql.g && std::int64_t{pl.d} + tau == ql.d)
         return false;
     // The period is the least one: no s >= 2 dividing ν, τ and the pattern's length
     // makes the pattern s shifted copies of a shorter one.
-    const std::int32_t n = q.size();
-    for (std::int32_t s = 2; s <= n; ++s) {
-        if (n % s != 0 || nu % s != 0 || tau % s != 0) continue;
-        const std::int32_t c = n / s;
+    for (std::int32_t s = 2; s <= nq; ++s) {
+        if (nq % s != 0 || nu % s != 0 || tau % s != 0) continue;
+        const std::int32_t c = nq / s;
         const std::int64_t sg = nu / s, sd = tau / s;
         bool copies = true;
-        for (std::int32_t i = c; copies && i < n; ++i) {
-            const gd a = q[i - c], b = q[i];
-            copies = a.g + sg == b.g && a.d + sd == b.d;
-        }
+        for (std::int32_t i = c; copies && i < nq; ++i)
+            copies = q[i - c].g + sg == q[i].g && q[i - c].d + sd == q[i].d;
         if (copies) return false;
     }
     return true;
+}
+
+// as_written, with scratch storage for the monomials that the caller reuses.
+bool written(const block::record& rec, std::vector<gd>& scratch) {
+    const std::int32_t np = rec.np(), nq = rec.nq();
+    if (np < 1 || nq < 1) return false;
+    if (np == 1 && nq == 1 && std::memcmp(rec.values(), zero_record, sizeof zero_record) == 0)
+        return true;
+    scratch.resize(static_cast<std::size_t>(np) + static_cast<std::size_t>(nq));
+    gd* p = scratch.data();
+    gd* q = p + np;
+    std::int32_t g, d;
+    for (std::int32_t m = 0; m < np; ++m) {
+        if (!written_exponent(rec.p_g(m), g) || !written_exponent(rec.p_d(m), d)) return false;
+        p[m] = gd(g, d);
+    }
+    for (std::int32_t m = 0; m < nq; ++m) {
+        if (!written_exponent(rec.q_g(m), g) || !written_exponent(rec.q_d(m), d)) return false;
+        q[m] = gd(g, d);
+    }
+    if (!written_exponent(rec.nu(), g) || !written_exponent(rec.tau(), d)) return false;
+    return canonical_fields(p, np, q, nq, gd(g, d));
 }
 
 // The length a block claims through its header and counts; std::invalid_argument when
@@ -273,15 +282,8 @@ smatrix read(const block::view& v) {
 series element(const block::record& rec) { return decoder().element(rec); }
 
 bool as_written(const block::record& rec) {
-    const std::int32_t np = rec.np(), nq = rec.nq();
-    if (np < 1 || nq < 1) return false;
-    if (np == 1 && nq == 1 &&
-        std::memcmp(rec.values(), zero_record, sizeof zero_record) == 0)
-        return true;
-    const std::int64_t doubles = rec.doubles();
-    for (std::int64_t k = 0; k < doubles; ++k)
-        if (!written_value(block::load_f64(rec.values() + block::value_bytes * k))) return false;
-    return written_shape(rec);
+    std::vector<gd> scratch;
+    return written(rec, scratch);
 }
 
 block::record record_at(const block::view& v, std::int64_t k) {
@@ -294,11 +296,12 @@ block::record record_at(const block::view& v, std::int64_t k) {
 elements::elements(const block::view& v) : bytes_(v.bytes()), rows_(v.rows()), cols_(v.cols()) {
     where_.resize(static_cast<std::size_t>(v.elements()));
     decoder work;
+    std::vector<gd> scratch;
     const auto all = v.records();
     for (auto it = all.begin(); it != all.end(); ++it) {
         const block::record rec = *it;
         std::int32_t& w = where_[static_cast<std::size_t>(it.element())];
-        if (as_written(rec)) {
+        if (written(rec, scratch)) {
             // Inside a block of at most INT32_MAX bytes.
             w = static_cast<std::int32_t>(rec.values() - bytes_);
         } else {

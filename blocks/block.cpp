@@ -46,7 +46,7 @@ check validate_block(const unsigned char* bytes, std::int64_t length) {
         std::memcpy(chunk_values, v + value_bytes * at, static_cast<std::size_t>(value_bytes * len));
         for (std::int64_t i = 0; i < len; ++i) {
             const double a = std::fabs(chunk_values[i]);
-            faults += (a < 2147483648.0) | (a == inf_double) ? 0 : 1;
+            faults += ((a < 2147483648.0) | (a == inf_double)) ? 0 : 1;
         }
     }
     const bool all_in_range = faults == 0;

@@ -234,6 +234,16 @@ bool written(const block::record& rec, std::vector<gd>& scratch) {
     return canonical_fields(p, np, q, nq, gd(g, d));
 }
 
+// One series as a 1 x 1 source.
+class single_cell final : public codec::cells {
+public:
+    explicit single_cell(const series& s) : s_(s) {}
+    const series* at(std::int32_t, std::int32_t) const override { return &s_; }
+
+private:
+    const series& s_;
+};
+
 // The length a block claims through its header and counts; std::invalid_argument when
 // those cannot be a block. Reads the header and the count table only, each field once.
 std::int64_t claimed_length(const unsigned char* b) {
@@ -291,6 +301,42 @@ block::record record_at(const block::view& v, std::int64_t k) {
     for (std::int64_t e = 0; e < k; ++e) doubles += block::record_doubles(v.np(e), v.nq(e));
     return block::record(v.np(k), v.nq(k),
                          v.bytes() + block::values_offset(v.elements()) + block::value_bytes * doubles);
+}
+
+std::optional<block::owned> replace(const block::view& t, std::int64_t k, const series& s) {
+    std::vector<gd> scratch;
+    const unsigned char* old_values = nullptr;
+    std::int64_t old_doubles = 0;
+    const auto all = t.records();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        const block::record rec = *it;
+        if (it.element() == k) {
+            old_values = rec.values();
+            old_doubles = rec.doubles();
+        } else if (!written(rec, scratch)) {
+            return std::nullopt;
+        }
+    }
+    const block::owned one = write(1, 1, single_cell(s));
+    const block::record fresh(block::load_i32(one.bytes.get() + block::np_offset(0)),
+                              block::load_i32(one.bytes.get() + block::nq_offset(0)),
+                              one.bytes.get() + block::values_offset(1));
+    const std::int64_t size = std::int64_t{t.size()} + block::value_bytes * (fresh.doubles() - old_doubles);
+    if (size > INT32_MAX) throw std::length_error("result too large for a data block");
+
+    block::owned out = block::allocate(static_cast<std::int32_t>(size));
+    unsigned char* o = out.bytes.get();
+    const unsigned char* b = t.bytes();
+    const std::int64_t before = old_values - b;  // header, counts and the records before k
+    const std::int64_t after = t.size() - before - block::value_bytes * old_doubles;
+    const std::int64_t fresh_bytes = block::value_bytes * fresh.doubles();
+    std::memcpy(o, b, static_cast<std::size_t>(before));
+    block::store_i32(o + block::np_offset(k), fresh.np());
+    block::store_i32(o + block::nq_offset(k), fresh.nq());
+    std::memcpy(o + before, fresh.values(), static_cast<std::size_t>(fresh_bytes));
+    std::memcpy(o + before + fresh_bytes, old_values + block::value_bytes * old_doubles,
+                static_cast<std::size_t>(after));
+    return out;
 }
 
 elements::elements(const block::view& v) : bytes_(v.bytes()), rows_(v.rows()), cols_(v.cols()) {

@@ -50,6 +50,12 @@ bool as_written(const block::record& rec);
 // table without reading any value. Precondition: 0 <= k < v.elements().
 block::record record_at(const block::view& v, std::int64_t k);
 
+// The block t with element k (row-major, inside t) replaced by s, built from t's bytes in
+// three copies when every other record of t is as written; empty otherwise (the caller
+// then lays the result out element by element). The bytes are those of writing t's
+// elements and s one by one. std::length_error when the result leaves int32.
+std::optional<block::owned> replace(const block::view& t, std::int64_t k, const series& s);
+
 // The elements of a validated block as a result takes them: each record that is as
 // written is kept for a byte copy, each other element is decoded once, here.
 class elements {

@@ -279,8 +279,15 @@ extern "C" int intinsgdgd(const char* fname) {
         const auto vv = entry::valid_block(3, msg::insgdgd_label);
         if (!vv) return 0;
         const auto v = first_element(*vv);
-        const auto t = elements_arg(4, msg::insgdgd_label);
-        if (!t) return 0;
+        const auto tv = entry::valid_block(4, msg::insgdgd_label);
+        if (!tv) return 0;
+        // Inside the target: its bytes with one record replaced, when its records allow.
+        if (v && *i.value <= tv->rows() && *j.value <= tv->cols()) {
+            const std::int64_t k =
+                static_cast<std::int64_t>(*i.value - 1) * tv->cols() + (*j.value - 1);
+            if (auto out = codec::replace(*tv, k, *v)) return entry::put_result(5, std::move(*out));
+        }
+        const auto t = std::optional<codec::elements>(std::in_place, *tv);
         const std::int32_t rows = std::max(t->rows(), *i.value);
         const std::int32_t cols = std::max(t->cols(), *j.value);
         // The value lies over the target; cells added by the growth are default elements.

@@ -301,6 +301,9 @@ TEST_F(Entries, InsertionIntoAMatrix) {
          block_of(2, 2, {A, B, C, F})},
         {1, 1, block_of(1, 1, {F}), block_of(1, 1, {A}), block_of(1, 1, {F})},
         {1, 3, block_of(1, 1, {F}), block_of(2, 1, {A, B}), block_of(2, 3, {A, D, F, B, D, D})},
+        // The replaced element need not be canonical, only the ones kept.
+        {1, 2, block_of(1, 1, {F}), block_of(2, 2, {A, {{{5, 6}, {2, 3}, {4, 1}}, {}, 0, 0}, C, E}),
+         block_of(2, 2, {A, F, C, E})},
     };
     for (const auto& c : cases) {
         host.reset();

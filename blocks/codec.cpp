@@ -155,23 +155,31 @@ bool written_exponent(double v, std::int32_t& e) {
 
 bool before_both(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; }
 
+// One polynomial of a record as exponents: γ exponents at g, δ exponents at d.
+struct part {
+    const std::int32_t* g;
+    const std::int32_t* d;
+    std::int32_t n;
+    gd operator[](std::int32_t m) const { return gd(g[m], d[m]); }
+};
+
 // p or q of a canonical shape: ε, ⊤, or monomials finite in γ with no date −∞, both
 // exponents strictly increasing, and a date +∞ only on the last one.
-bool canonical_part(const gd* x, std::int32_t n) {
-    if (n == 1 && (x[0] == gd::epsilon() || x[0] == gd::top())) return true;
-    for (std::int32_t i = 0; i < n; ++i) {
-        const gd m = x[i];
-        if (!is_finite(m.g) || m.d == minus_inf) return false;
-        if (m.d == plus_inf && i + 1 != n) return false;
-        if (i > 0 && !before_both(x[i - 1], m)) return false;
+bool canonical_part(const part& x) {
+    if (x.n == 1 && (x[0] == gd::epsilon() || x[0] == gd::top())) return true;
+    for (std::int32_t i = 0; i < x.n; ++i) {
+        if (!is_finite(x.g[i]) || x.d[i] == minus_inf) return false;
+        if (x.d[i] == plus_inf && i + 1 != x.n) return false;
+        if (i > 0 && !(x.g[i - 1] < x.g[i] && x.d[i - 1] < x.d[i])) return false;
     }
     return true;
 }
 
-// The five canonical shapes on fields p (np >= 1 monomials), q (nq >= 1) and r, property
-// for property as series::has_canonical_shape states them.
-bool canonical_fields(const gd* p, std::int32_t np, const gd* q, std::int32_t nq, gd r) {
-    if (!canonical_part(p, np) || !canonical_part(q, nq)) return false;
+// The five canonical shapes on fields p, q (each of at least one monomial) and r,
+// property for property as series::has_canonical_shape states them.
+bool canonical_fields(const part& p, const part& q, gd r) {
+    if (!canonical_part(p) || !canonical_part(q)) return false;
+    const std::int32_t np = p.n, nq = q.n;
     const gd q0 = q[0], ql = q[nq - 1], pl = p[np - 1];
     const gd eps = gd::epsilon();
     const bool single = nq == 1;
@@ -191,9 +199,9 @@ bool canonical_fields(const gd* p, std::int32_t np, const gd* q, std::int32_t nq
     if (nu < 1 || tau < 1 || !is_finite(nu) || !is_finite(tau)) return false;
     const bool p_empty = pl == eps;
     for (std::int32_t m = 0; m < np; ++m)
-        if (!(p[m] == eps) && (!is_finite(p[m].g) || !is_finite(p[m].d))) return false;
+        if (!(p[m] == eps) && (!is_finite(p.g[m]) || !is_finite(p.d[m]))) return false;
     for (std::int32_t m = 0; m < nq; ++m)
-        if (!is_finite(q[m].g) || !is_finite(q[m].d)) return false;
+        if (!is_finite(q.g[m]) || !is_finite(q.d[m])) return false;
     if (std::int64_t{ql.g} - q0.g >= nu || std::int64_t{ql.d} - q0.d >= tau) return false;
     if (!p_empty && !before_both(pl, q0)) return false;
     if (!p_empty && std::int64_t{pl.g} + nu == ql.g && std::int64_t{pl.d} + tau == ql.d)
@@ -206,32 +214,28 @@ bool canonical_fields(const gd* p, std::int32_t np, const gd* q, std::int32_t nq
         const std::int64_t sg = nu / s, sd = tau / s;
         bool copies = true;
         for (std::int32_t i = c; copies && i < nq; ++i)
-            copies = q[i - c].g + sg == q[i].g && q[i - c].d + sd == q[i].d;
+            copies = q.g[i - c] + sg == q.g[i] && q.d[i - c] + sd == q.d[i];
         if (copies) return false;
     }
     return true;
 }
 
-// as_written, with scratch storage for the monomials that the caller reuses.
-bool written(const block::record& rec, std::vector<gd>& scratch) {
+// as_written, with scratch storage for the exponents that the caller reuses.
+bool written(const block::record& rec, std::vector<std::int32_t>& scratch) {
     const std::int32_t np = rec.np(), nq = rec.nq();
     if (np < 1 || nq < 1) return false;
     if (np == 1 && nq == 1 && std::memcmp(rec.values(), zero_record, sizeof zero_record) == 0)
         return true;
-    scratch.resize(static_cast<std::size_t>(np) + static_cast<std::size_t>(nq));
-    gd* p = scratch.data();
-    gd* q = p + np;
-    std::int32_t g, d;
-    for (std::int32_t m = 0; m < np; ++m) {
-        if (!written_exponent(rec.p_g(m), g) || !written_exponent(rec.p_d(m), d)) return false;
-        p[m] = gd(g, d);
-    }
-    for (std::int32_t m = 0; m < nq; ++m) {
-        if (!written_exponent(rec.q_g(m), g) || !written_exponent(rec.q_d(m), d)) return false;
-        q[m] = gd(g, d);
-    }
-    if (!written_exponent(rec.nu(), g) || !written_exponent(rec.tau(), d)) return false;
-    return canonical_fields(p, np, q, nq, gd(g, d));
+    // Every value in one run, in the record's order: g(p) d(p) g(q) d(q) nu tau.
+    const std::int64_t n = rec.doubles();
+    if (scratch.size() < static_cast<std::size_t>(n)) scratch.resize(static_cast<std::size_t>(n));
+    std::int32_t* e = scratch.data();
+    const unsigned char* v = rec.values();
+    for (std::int64_t k = 0; k < n; ++k)
+        if (!written_exponent(block::load_f64(v + block::value_bytes * k), e[k])) return false;
+    const part p{e, e + np, np};
+    const part q{e + 2 * np, e + 2 * np + nq, nq};
+    return canonical_fields(p, q, gd(e[n - 2], e[n - 1]));
 }
 
 // One series as a 1 x 1 source.
@@ -292,7 +296,7 @@ smatrix read(const block::view& v) {
 series element(const block::record& rec) { return decoder().element(rec); }
 
 bool as_written(const block::record& rec) {
-    std::vector<gd> scratch;
+    std::vector<std::int32_t> scratch;
     return written(rec, scratch);
 }
 
@@ -304,7 +308,7 @@ block::record record_at(const block::view& v, std::int64_t k) {
 }
 
 std::optional<block::owned> replace(const block::view& t, std::int64_t k, const series& s) {
-    std::vector<gd> scratch;
+    std::vector<std::int32_t> scratch;
     const unsigned char* old_values = nullptr;
     std::int64_t old_doubles = 0;
     const auto all = t.records();
@@ -342,7 +346,7 @@ std::optional<block::owned> replace(const block::view& t, std::int64_t k, const 
 elements::elements(const block::view& v) : bytes_(v.bytes()), rows_(v.rows()), cols_(v.cols()) {
     where_.resize(static_cast<std::size_t>(v.elements()));
     decoder work;
-    std::vector<gd> scratch;
+    std::vector<std::int32_t> scratch;
     const auto all = v.records();
     for (auto it = all.begin(); it != all.end(); ++it) {
         const block::record rec = *it;

@@ -136,23 +136,6 @@ private:
 constexpr double zero_record[6] = {block::inf_double, -block::inf_double, block::inf_double,
                                    -block::inf_double, 0.0, 0.0};
 
-// The exponent of a value in the writer's form, the one exponent_to_double gives back
-// bit for bit (±infinity for the sentinels, else an integral double strictly inside
-// ±2147483647 and not -0); false for any other value.
-bool written_exponent(double v, std::int32_t& e) {
-    if (v == block::inf_double) {
-        e = plus_inf;
-        return true;
-    }
-    if (v == -block::inf_double) {
-        e = minus_inf;
-        return true;
-    }
-    if (!(v > -2147483647.0 && v < 2147483647.0)) return false;  // NaN included
-    e = static_cast<std::int32_t>(v);
-    return static_cast<double>(e) == v && !(e == 0 && std::signbit(v));
-}
-
 bool before_both(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; }
 
 // One polynomial of a record as exponents: γ exponents at g, δ exponents at d.
@@ -231,8 +214,21 @@ bool written(const block::record& rec, std::vector<std::int32_t>& scratch) {
     if (scratch.size() < static_cast<std::size_t>(n)) scratch.resize(static_cast<std::size_t>(n));
     std::int32_t* e = scratch.data();
     const unsigned char* v = rec.values();
-    for (std::int64_t k = 0; k < n; ++k)
-        if (!written_exponent(block::load_f64(v + block::value_bytes * k), e[k])) return false;
+    // Each value must be in the writer's form, the one exponent_to_double gives back bit
+    // for bit: ±infinity for the sentinels, else an integral double strictly inside
+    // ±2147483647 and not -0. Without branches, every value visited: the run is short and
+    // most records pass.
+    bool ok = true;
+    for (std::int64_t k = 0; k < n; ++k) {
+        const double x = block::load_f64(v + block::value_bytes * k);
+        const double a = std::fabs(x);
+        const bool inside = a < 2147483647.0;  // false for NaN
+        const auto t = static_cast<std::int32_t>(inside ? x : 0.0);
+        e[k] = inside ? t : (x > 0 ? plus_inf : minus_inf);
+        ok &= (inside & (static_cast<double>(t) == x) & !((t == 0) & std::signbit(x))) |
+              (a == block::inf_double);
+    }
+    if (!ok) return false;
     const part p{e, e + np, np};
     const part q{e + 2 * np, e + 2 * np + nq, nq};
     return canonical_fields(p, q, gd(e[n - 2], e[n - 1]));

@@ -1,6 +1,8 @@
 // The constructor series(p, q, r) and the entries that rearrange or compare matrices:
 // [a, b], [a; b], a(i, j), x(i, j) = a (both targets), a' and a == b. None of them
-// computes on series; results are written straight from their operands' elements.
+// computes on series; results are written straight from their operands' elements, a
+// record that is already as the writer stores it being copied instead of decoded, and
+// a(i, j) and x(i, j) = a reading only the elements they use.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -47,8 +49,7 @@ index_arg index_at(std::int32_t pos) {
 // default element, or the one series placed over them all.
 class layout final : public codec::cells {
 public:
-    // The top-left rows x cols of m (transposed: of m'), with m(0, 0) at (row0, col0);
-    // rows and cols are clipped to m's own shape.
+    // m (transposed: m'), with m(0, 0) at (row0, col0).
     struct piece {
         const codec::elements* m;
         std::int32_t row0, col0;
@@ -287,14 +288,13 @@ extern "C" int intinsgdgd(const char* fname) {
                 static_cast<std::int64_t>(*i.value - 1) * tv->cols() + (*j.value - 1);
             if (auto out = codec::replace(*tv, k, *v)) return entry::put_result(5, std::move(*out));
         }
-        const auto t = std::optional<codec::elements>(std::in_place, *tv);
-        const std::int32_t rows = std::max(t->rows(), *i.value);
-        const std::int32_t cols = std::max(t->cols(), *j.value);
+        const codec::elements t(*tv);
+        const std::int32_t rows = std::max(t.rows(), *i.value);
+        const std::int32_t cols = std::max(t.cols(), *j.value);
         // The value lies over the target; cells added by the growth are default elements.
         check_value(v);
         return entry::put_result(
-            5, codec::write(rows, cols,
-                            layout({{&*t, 0, 0}}, {&*v, *i.value - 1, *j.value - 1})));
+            5, codec::write(rows, cols, layout({{&t, 0, 0}}, {&*v, *i.value - 1, *j.value - 1})));
     });
 }
 

@@ -1,5 +1,7 @@
 #include "blocks/block.h"
 
+#include <cmath>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -31,7 +33,29 @@ check validate_block(const unsigned char* bytes, std::int64_t length) {
     if (values_offset(n) + value_bytes * doubles != length)
         return {"data block longer than its contents"};
 
+    // One pass without branches answers the common case; the reason for a refusal is
+    // then that of the first value at fault, found by the exact pass below.
     const unsigned char* v = bytes + values_offset(n);
+    // In chunks moved to aligned storage, so that the loop over them vectorizes. The test
+    // is exponent_in_range's, on the two 32-bit halves of each double (little-endian):
+    // |x| < 2^31 exactly when the high half without its sign is below that of 2^31, and
+    // the only other values taken are the infinities (a NaN has the same high half as an
+    // infinity, with low bits set).
+    constexpr std::int64_t chunk = 256;
+    constexpr std::uint32_t magnitude = 0x7fffffffU, two_31 = 0x41e00000U, infinity = 0x7ff00000U;
+    alignas(64) std::uint32_t halves[2 * chunk];
+    std::uint32_t faults = 0;
+    for (std::int64_t at = 0; at < doubles; at += chunk) {
+        const std::int64_t len = doubles - at < chunk ? doubles - at : chunk;
+        std::memcpy(halves, v + value_bytes * at, static_cast<std::size_t>(value_bytes * len));
+        for (std::int64_t i = 0; i < len; ++i) {
+            const std::uint32_t low = halves[2 * i], high = halves[2 * i + 1] & magnitude;
+            faults |= static_cast<std::uint32_t>(high >= two_31) &
+                      (static_cast<std::uint32_t>(high != infinity) | static_cast<std::uint32_t>(low != 0));
+        }
+    }
+    const bool all_in_range = !faults;
+    if (all_in_range) return {};
     for (std::int64_t i = 0; i < doubles; ++i) {
         const double x = load_f64(v + value_bytes * i);
         if (x != x) return {"NaN in data block"};
@@ -82,6 +106,14 @@ void writer::default_element() {
     exponent(minus_inf);
     exponent(0);  // r = e
     exponent(0);
+}
+
+void writer::copy(const record& r) {
+    element(r.np(), r.nq());
+    const std::int64_t bytes = value_bytes * r.doubles();
+    if (pos_ > length_ - bytes) throw std::length_error("data block buffer overrun");
+    std::memcpy(out_ + pos_, r.values(), static_cast<std::size_t>(bytes));
+    pos_ += bytes;
 }
 
 void writer::value(double v) {

@@ -125,6 +125,8 @@ public:
     double nu() const { return at(2 * static_cast<std::int64_t>(np_) + 2 * nq_); }
     double tau() const { return at(2 * static_cast<std::int64_t>(np_) + 2 * nq_ + 1); }
     std::int64_t doubles() const { return record_doubles(np_, nq_); }
+    // The first byte of its values.
+    const unsigned char* values() const { return values_; }
 
 private:
     double at(std::int64_t i) const { return load_f64(values_ + value_bytes * i); }
@@ -214,6 +216,8 @@ public:
     void exponent(std::int32_t e) { value(exponent_to_double(e)); }
     // The default series: p = ε, q = ε, period e (counts 1 and 1).
     void default_element();
+    // An element copied from another block: its counts, then its values as bytes.
+    void copy(const record& r);
     // True once every count and value has been written and the buffer is full.
     bool complete() const { return k_ == n_ && pos_ == length_; }
 

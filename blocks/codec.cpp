@@ -1,6 +1,8 @@
 #include "blocks/codec.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -86,6 +88,162 @@ private:
     const smatrix& m_;
 };
 
+// Decodes records with working storage made once and reused for every element.
+class decoder {
+public:
+    series element(const block::record& rec) {
+        const auto p_at = [&](std::int32_t m) {
+            return gd(exponent_from_double(rec.p_g(m)), exponent_from_double(rec.p_d(m)));
+        };
+        const auto q_at = [&](std::int32_t m) {
+            return gd(exponent_from_double(rec.q_g(m)), exponent_from_double(rec.q_d(m)));
+        };
+        const gd r(exponent_from_double(rec.nu()), exponent_from_double(rec.tau()));
+        // The fields as they stand, flagged canonical only while the check confirms it.
+        if (rec.np() <= static_cast<std::int32_t>(poly::max_monomials) &&
+            rec.nq() <= static_cast<std::int32_t>(poly::max_monomials)) {
+            take(p_, rec.np(), p_at);
+            take(q_, rec.nq(), q_at);
+            series s = series::from_fields(p_, q_, r, series::form::canonical);
+            if (s.has_canonical_shape()) return s;
+        }
+        load(p_, run_, rec.np(), p_at);
+        load(q_, run_, rec.nq(), q_at);
+        series s;
+        s.init(p_, q_, r);
+        return s;
+    }
+
+private:
+    // n monomials as they are; {ε} when n is 0. The flag only matters once the series
+    // check has passed, and that check covers the polynomial's own canonical form.
+    template <class At>
+    void take(poly& p, std::int32_t n, At at) {
+        if (n <= 0) {
+            p = poly();
+            return;
+        }
+        run_.resize(static_cast<std::size_t>(n));
+        for (std::int32_t k = 0; k < n; ++k) run_[static_cast<std::size_t>(k)] = at(k);
+        p.assign(static_cast<std::uint32_t>(n), run_.data(), poly::canonical);
+    }
+
+    poly p_, q_;
+    std::vector<gd> run_;
+};
+
+// The record of the default element, which most cells of a large value are.
+constexpr double zero_record[6] = {block::inf_double, -block::inf_double, block::inf_double,
+                                   -block::inf_double, 0.0, 0.0};
+
+bool before_both(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; }
+
+// One polynomial of a record as exponents: γ exponents at g, δ exponents at d.
+struct part {
+    const std::int32_t* g;
+    const std::int32_t* d;
+    std::int32_t n;
+    gd operator[](std::int32_t m) const { return gd(g[m], d[m]); }
+};
+
+// p or q of a canonical shape: ε, ⊤, or monomials finite in γ with no date −∞, both
+// exponents strictly increasing, and a date +∞ only on the last one.
+bool canonical_part(const part& x) {
+    if (x.n == 1 && (x[0] == gd::epsilon() || x[0] == gd::top())) return true;
+    for (std::int32_t i = 0; i < x.n; ++i) {
+        if (!is_finite(x.g[i]) || x.d[i] == minus_inf) return false;
+        if (x.d[i] == plus_inf && i + 1 != x.n) return false;
+        if (i > 0 && !(x.g[i - 1] < x.g[i] && x.d[i - 1] < x.d[i])) return false;
+    }
+    return true;
+}
+
+// The five canonical shapes on fields p, q (each of at least one monomial) and r,
+// property for property as series::has_canonical_shape states them.
+bool canonical_fields(const part& p, const part& q, gd r) {
+    if (!canonical_part(p) || !canonical_part(q)) return false;
+    const std::int32_t np = p.n, nq = q.n;
+    const gd q0 = q[0], ql = q[nq - 1], pl = p[np - 1];
+    const gd eps = gd::epsilon();
+    const bool single = nq == 1;
+    const gd unit_period{0, 0}, saturated_period{0, plus_inf};
+    // zero, top
+    if (pl == eps && single && (q0 == eps || q0 == gd::top()) && r == unit_period) return true;
+    // polynomial
+    if (r == unit_period && single && is_finite(q0.g) && is_finite(q0.d) &&
+        (pl == eps || before_both(pl, q0)))
+        return true;
+    // saturated
+    if (r == saturated_period && single && is_finite(q0.g) && q0.d == plus_inf &&
+        (pl == eps || (pl.d != plus_inf && before_both(pl, q0))))
+        return true;
+    // periodic
+    const std::int32_t nu = r.g, tau = r.d;
+    if (nu < 1 || tau < 1 || !is_finite(nu) || !is_finite(tau)) return false;
+    const bool p_empty = pl == eps;
+    for (std::int32_t m = 0; m < np; ++m)
+        if (!(p[m] == eps) && (!is_finite(p.g[m]) || !is_finite(p.d[m]))) return false;
+    for (std::int32_t m = 0; m < nq; ++m)
+        if (!is_finite(q.g[m]) || !is_finite(q.d[m])) return false;
+    if (std::int64_t{ql.g} - q0.g >= nu || std::int64_t{ql.d} - q0.d >= tau) return false;
+    if (!p_empty && !before_both(pl, q0)) return false;
+    if (!p_empty && std::int64_t{pl.g} + nu == ql.g && std::int64_t{pl.d} + tau == ql.d)
+        return false;
+    // The period is the least one: no s >= 2 dividing ν, τ and the pattern's length
+    // makes the pattern s shifted copies of a shorter one.
+    for (std::int32_t s = 2; s <= nq; ++s) {
+        if (nq % s != 0 || nu % s != 0 || tau % s != 0) continue;
+        const std::int32_t c = nq / s;
+        const std::int64_t sg = nu / s, sd = tau / s;
+        bool copies = true;
+        for (std::int32_t i = c; copies && i < nq; ++i)
+            copies = q.g[i - c] + sg == q.g[i] && q.d[i - c] + sd == q.d[i];
+        if (copies) return false;
+    }
+    return true;
+}
+
+// as_written, with scratch storage for the exponents that the caller reuses.
+bool written(const block::record& rec, std::vector<std::int32_t>& scratch) {
+    const std::int32_t np = rec.np(), nq = rec.nq();
+    if (np < 1 || nq < 1) return false;
+    if (np == 1 && nq == 1 && std::memcmp(rec.values(), zero_record, sizeof zero_record) == 0)
+        return true;
+    // Every value in one run, in the record's order: g(p) d(p) g(q) d(q) nu tau.
+    const std::int64_t n = rec.doubles();
+    if (scratch.size() < static_cast<std::size_t>(n)) scratch.resize(static_cast<std::size_t>(n));
+    std::int32_t* e = scratch.data();
+    const unsigned char* v = rec.values();
+    // Each value must be in the writer's form, the one exponent_to_double gives back bit
+    // for bit: ±infinity for the sentinels, else an integral double strictly inside
+    // ±2147483647 and not -0. Without branches, every value visited: the run is short and
+    // most records pass.
+    bool ok = true;
+    for (std::int64_t k = 0; k < n; ++k) {
+        const double x = block::load_f64(v + block::value_bytes * k);
+        const double a = std::fabs(x);
+        const bool inside = a < 2147483647.0;  // false for NaN
+        const auto t = static_cast<std::int32_t>(inside ? x : 0.0);
+        e[k] = inside ? t : (x > 0 ? plus_inf : minus_inf);
+        ok &= (inside & (static_cast<double>(t) == x) & !((t == 0) & std::signbit(x))) |
+              (a == block::inf_double);
+    }
+    if (!ok) return false;
+    const part p{e, e + np, np};
+    const part q{e + 2 * np, e + 2 * np + nq, nq};
+    return canonical_fields(p, q, gd(e[n - 2], e[n - 1]));
+}
+
+// One series as a 1 x 1 source.
+class single_cell final : public codec::cells {
+public:
+    explicit single_cell(const series& s) : s_(s) {}
+    const series* at(std::int32_t, std::int32_t) const override { return &s_; }
+
+private:
+    const series& s_;
+};
+
 // The length a block claims through its header and counts; std::invalid_argument when
 // those cannot be a block. Reads the header and the count table only, each field once.
 std::int64_t claimed_length(const unsigned char* b) {
@@ -118,28 +276,98 @@ namespace codec {
 smatrix read(const block::view& v) {
     smatrix result(v.rows(), v.cols());
     if (result.empty()) return result;
-
-    // Working objects made once per block; their storage serves every element.
-    poly p, q;
-    series s;
-    std::vector<gd> run;
+    decoder work;
     const std::int32_t cols = v.cols();
     std::int32_t i = 0, j = 0;
     for (const block::record rec : v.records()) {
-        load(p, run, rec.np(), [&](std::int32_t m) {
-            return gd(exponent_from_double(rec.p_g(m)), exponent_from_double(rec.p_d(m)));
-        });
-        load(q, run, rec.nq(), [&](std::int32_t m) {
-            return gd(exponent_from_double(rec.q_g(m)), exponent_from_double(rec.q_d(m)));
-        });
-        s.init(p, q, gd(exponent_from_double(rec.nu()), exponent_from_double(rec.tau())));
-        result(i, j) = s;
+        result(i, j) = work.element(rec);
         if (++j == cols) {
             j = 0;
             ++i;
         }
     }
     return result;
+}
+
+series element(const block::record& rec) { return decoder().element(rec); }
+
+bool as_written(const block::record& rec) {
+    std::vector<std::int32_t> scratch;
+    return written(rec, scratch);
+}
+
+block::record record_at(const block::view& v, std::int64_t k) {
+    std::int64_t doubles = 0;
+    for (std::int64_t e = 0; e < k; ++e) doubles += block::record_doubles(v.np(e), v.nq(e));
+    return block::record(v.np(k), v.nq(k),
+                         v.bytes() + block::values_offset(v.elements()) + block::value_bytes * doubles);
+}
+
+std::optional<block::owned> replace(const block::view& t, std::int64_t k, const series& s) {
+    std::vector<std::int32_t> scratch;
+    const unsigned char* old_values = nullptr;
+    std::int64_t old_doubles = 0;
+    const auto all = t.records();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        const block::record rec = *it;
+        if (it.element() == k) {
+            old_values = rec.values();
+            old_doubles = rec.doubles();
+        } else if (!written(rec, scratch)) {
+            return std::nullopt;
+        }
+    }
+    const block::owned one = write(1, 1, single_cell(s));
+    const block::record fresh(block::load_i32(one.bytes.get() + block::np_offset(0)),
+                              block::load_i32(one.bytes.get() + block::nq_offset(0)),
+                              one.bytes.get() + block::values_offset(1));
+    const std::int64_t size = std::int64_t{t.size()} + block::value_bytes * (fresh.doubles() - old_doubles);
+    if (size > INT32_MAX) throw std::length_error("result too large for a data block");
+
+    block::owned out = block::allocate(static_cast<std::int32_t>(size));
+    unsigned char* o = out.bytes.get();
+    const unsigned char* b = t.bytes();
+    const std::int64_t before = old_values - b;  // header, counts and the records before k
+    const std::int64_t after = t.size() - before - block::value_bytes * old_doubles;
+    const std::int64_t fresh_bytes = block::value_bytes * fresh.doubles();
+    std::memcpy(o, b, static_cast<std::size_t>(before));
+    block::store_i32(o + block::np_offset(k), fresh.np());
+    block::store_i32(o + block::nq_offset(k), fresh.nq());
+    std::memcpy(o + before, fresh.values(), static_cast<std::size_t>(fresh_bytes));
+    std::memcpy(o + before + fresh_bytes, old_values + block::value_bytes * old_doubles,
+                static_cast<std::size_t>(after));
+    return out;
+}
+
+elements::elements(const block::view& v) : bytes_(v.bytes()), rows_(v.rows()), cols_(v.cols()) {
+    where_.resize(static_cast<std::size_t>(v.elements()));
+    decoder work;
+    std::vector<std::int32_t> scratch;
+    const auto all = v.records();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        const block::record rec = *it;
+        std::int32_t& w = where_[static_cast<std::size_t>(it.element())];
+        if (written(rec, scratch)) {
+            // Inside a block of at most INT32_MAX bytes.
+            w = static_cast<std::int32_t>(rec.values() - bytes_);
+        } else {
+            w = -1 - static_cast<std::int32_t>(decoded_.size());
+            decoded_.push_back(work.element(rec));
+        }
+    }
+}
+
+std::optional<block::record> elements::record(std::int32_t i, std::int32_t j) const {
+    const std::int64_t k = at(i, j);
+    const std::int32_t w = where_[static_cast<std::size_t>(k)];
+    if (w < 0) return std::nullopt;
+    return block::record(block::load_i32(bytes_ + block::np_offset(k)),
+                         block::load_i32(bytes_ + block::nq_offset(k)), bytes_ + w);
+}
+
+const series* elements::decoded(std::int32_t i, std::int32_t j) const {
+    const std::int32_t w = where_[static_cast<std::size_t>(at(i, j))];
+    return w < 0 ? &decoded_[static_cast<std::size_t>(-1 - w)] : nullptr;
 }
 
 block::owned write(std::int32_t rows, std::int32_t cols, const cells& source) {
@@ -152,8 +380,12 @@ block::owned write(std::int32_t rows, std::int32_t cols, const cells& source) {
     std::int64_t monomials = 0;
     for (std::int32_t i = 0; i < rows; ++i)
         for (std::int32_t j = 0; j < cols; ++j) {
-            const series* s = source.at(i, j);
-            monomials += s ? static_cast<std::int64_t>(stored(s->p())) + stored(s->q()) : 2;
+            if (const auto r = source.record(i, j)) {
+                monomials += static_cast<std::int64_t>(r->np()) + r->nq();
+            } else {
+                const series* s = source.at(i, j);
+                monomials += s ? static_cast<std::int64_t>(stored(s->p())) + stored(s->q()) : 2;
+            }
             // Checked as it grows: a sum past int32 fails at once, never wraps.
             if (monomials > INT32_MAX) throw std::length_error("result too large for a data block");
         }
@@ -163,7 +395,10 @@ block::owned write(std::int32_t rows, std::int32_t cols, const cells& source) {
     block::owned out = block::allocate(*size);
     block::writer w(out.bytes.get(), *size, rows, cols);
     for (std::int32_t i = 0; i < rows; ++i)
-        for (std::int32_t j = 0; j < cols; ++j) put(w, source.at(i, j));
+        for (std::int32_t j = 0; j < cols; ++j) {
+            if (const auto r = source.record(i, j)) w.copy(*r);
+            else put(w, source.at(i, j));
+        }
     if (!w.complete()) throw std::length_error("data block size changed while written");
     return out;
 }

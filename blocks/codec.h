@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "blocks/block.h"
 #include "engine/smatrix.h"
@@ -28,7 +30,58 @@ std::int32_t smatrix_to_block(smatrix m, char** out);
 namespace codec {
 
 // The reader on a validated block. An element whose count is 0 has that polynomial ε.
+// Each element is decoded by element().
 smatrix read(const block::view& v);
+
+// The series of one record of a validated block. Fields that already have one of the five
+// canonical shapes (series::has_canonical_shape, a linear check) are taken as they are
+// and flagged canonical; any other record is rebuilt monomial by monomial and canonized,
+// so that nothing a block claims is trusted unchecked.
+series element(const block::record& rec);
+
+// True when rec is, byte for byte, the record that write() gives for its element: counts
+// of at least 1, every value an exponent in the form the writer stores (±infinity or an
+// integral double other than -0 and ±2147483647), and fields with a canonical shape, the
+// same five shapes with the same properties as series::has_canonical_shape. Such a record
+// is copied into a result instead of being decoded and written again.
+bool as_written(const block::record& rec);
+
+// The record of element k (row-major) of a validated block, found through the count
+// table without reading any value. Precondition: 0 <= k < v.elements().
+block::record record_at(const block::view& v, std::int64_t k);
+
+// The block t with element k (row-major, inside t) replaced by s, built from t's bytes in
+// three copies when every other record of t is as written; empty otherwise (the caller
+// then lays the result out element by element). The bytes are those of writing t's
+// elements and s one by one. std::length_error when the result leaves int32.
+std::optional<block::owned> replace(const block::view& t, std::int64_t k, const series& s);
+
+// The elements of a validated block as a result takes them: each record that is as
+// written is kept for a byte copy, each other element is decoded once, here.
+class elements {
+public:
+    explicit elements(const block::view& v);
+
+    std::int32_t rows() const { return rows_; }
+    std::int32_t cols() const { return cols_; }
+    bool empty() const { return rows_ == 0 || cols_ == 0; }
+    // Element (i, j): the record to copy, or else the decoded series. Precondition:
+    // (i, j) inside the shape.
+    std::optional<block::record> record(std::int32_t i, std::int32_t j) const;
+    const series* decoded(std::int32_t i, std::int32_t j) const;
+
+private:
+    std::int64_t at(std::int32_t i, std::int32_t j) const {
+        return static_cast<std::int64_t>(i) * cols_ + j;
+    }
+
+    const unsigned char* bytes_;
+    std::int32_t rows_, cols_;
+    // Per element: its record's byte offset in the block when copied (>= 0), or
+    // -1 - (its index in decoded_).
+    std::vector<std::int32_t> where_;
+    std::vector<series> decoded_;
+};
 
 // Element source of a block being written: the series at (i, j) of the result, or null
 // for the default element (p = ε, q = ε, r = e, as a matrix built from a shape holds).
@@ -38,6 +91,10 @@ smatrix read(const block::view& v);
 class cells {
 public:
     virtual const series* at(std::int32_t i, std::int32_t j) const = 0;
+    // A record to copy as it is in place of at(i, j); empty for the series at(i, j).
+    virtual std::optional<block::record> record(std::int32_t, std::int32_t) const {
+        return std::nullopt;
+    }
 
 protected:
     ~cells() = default;

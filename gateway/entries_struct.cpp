@@ -1,6 +1,8 @@
 // The constructor series(p, q, r) and the entries that rearrange or compare matrices:
 // [a, b], [a; b], a(i, j), x(i, j) = a (both targets), a' and a == b. None of them
-// computes on series; results are written straight from their operands' elements.
+// computes on series; results are written straight from their operands' elements, a
+// record that is already as the writer stores it being copied instead of decoded, and
+// a(i, j) and x(i, j) = a reading only the elements they use.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -21,11 +23,12 @@ namespace msg = gateway::messages;
 
 namespace {
 
-// The matrix at a position, decoded (every element canonical); empty as entry::valid_block.
-std::optional<smatrix> matrix_arg(std::int32_t pos, const char* label) {
+// The elements of the block at a position, each copied or decoded once; empty as
+// entry::valid_block.
+std::optional<codec::elements> elements_arg(std::int32_t pos, const char* label) {
     const auto v = entry::valid_block(pos, label);
     if (!v) return std::nullopt;
-    return codec::read(*v);
+    return codec::elements(*v);
 }
 
 // An index argument: its one int32, or empty when it does not hold exactly one value.
@@ -42,35 +45,55 @@ index_arg index_at(std::int32_t pos) {
 }
 
 // Cells of a result laid out from pieces: a cell inside a piece's rectangle is that
-// piece's element, every other cell the default element.
+// piece's element (its record copied when it is as written), every other cell the
+// default element, or the one series placed over them all.
 class layout final : public codec::cells {
 public:
-    // The top-left rows x cols of m (transposed: of m'), with m(0, 0) at (row0, col0);
-    // rows and cols are clipped to m's own shape.
+    // m (transposed: m'), with m(0, 0) at (row0, col0).
     struct piece {
-        const smatrix* m;
+        const codec::elements* m;
         std::int32_t row0, col0;
         bool transposed = false;
-        std::int32_t rows = INT32_MAX, cols = INT32_MAX;
+    };
+    // A series at one cell, lying over every piece (an insertion over its target).
+    struct placed {
+        const series* s = nullptr;
+        std::int32_t i = -1, j = -1;
     };
     explicit layout(std::vector<piece> pieces) : pieces_(std::move(pieces)) {}
+    layout(std::vector<piece> pieces, placed top) : pieces_(std::move(pieces)), top_(top) {}
 
     const series* at(std::int32_t i, std::int32_t j) const override {
-        // Later pieces lie over earlier ones (an insertion over its target).
-        for (auto it = pieces_.rbegin(); it != pieces_.rend(); ++it) {
-            const std::int64_t a = static_cast<std::int64_t>(i) - it->row0;
-            const std::int64_t b = static_cast<std::int64_t>(j) - it->col0;
-            if (a < 0 || b < 0 || a >= it->rows || b >= it->cols) continue;
-            const std::int64_t r = it->transposed ? b : a;
-            const std::int64_t c = it->transposed ? a : b;
-            if (r < it->m->rows() && c < it->m->cols())
-                return &(*it->m)(static_cast<std::int32_t>(r), static_cast<std::int32_t>(c));
-        }
-        return nullptr;
+        if (top_.s && i == top_.i && j == top_.j) return top_.s;
+        const auto e = find(i, j);
+        return e.m ? e.m->decoded(e.r, e.c) : nullptr;
+    }
+    std::optional<block::record> record(std::int32_t i, std::int32_t j) const override {
+        if (top_.s && i == top_.i && j == top_.j) return std::nullopt;
+        const auto e = find(i, j);
+        return e.m ? e.m->record(e.r, e.c) : std::nullopt;
     }
 
 private:
+    struct found {
+        const codec::elements* m = nullptr;
+        std::int32_t r = 0, c = 0;
+    };
+    found find(std::int32_t i, std::int32_t j) const {
+        for (auto it = pieces_.rbegin(); it != pieces_.rend(); ++it) {
+            const std::int64_t a = static_cast<std::int64_t>(i) - it->row0;
+            const std::int64_t b = static_cast<std::int64_t>(j) - it->col0;
+            if (a < 0 || b < 0) continue;
+            const std::int64_t r = it->transposed ? b : a;
+            const std::int64_t c = it->transposed ? a : b;
+            if (r < it->m->rows() && c < it->m->cols())
+                return {it->m, static_cast<std::int32_t>(r), static_cast<std::int32_t>(c)};
+        }
+        return {};
+    }
+
     std::vector<piece> pieces_;
+    placed top_;
 };
 
 // One cell over nothing: the single element s at (i, j), default elsewhere.
@@ -95,9 +118,9 @@ std::int32_t add_dims(std::int32_t a, std::int32_t b) {
 
 int concat(const char* fname, const char* label, bool side_by_side) {
     if (!entry::check_rhs(fname, 2, 2)) return 0;
-    const auto a = matrix_arg(1, label);
+    const auto a = elements_arg(1, label);
     if (!a) return 0;
-    const auto b = matrix_arg(2, label);
+    const auto b = elements_arg(2, label);
     if (!b) return 0;
     std::int32_t rows, cols;
     layout::piece second{&*b, 0, 0};
@@ -113,9 +136,13 @@ int concat(const char* fname, const char* label, bool side_by_side) {
     return entry::put_result(3, codec::write(rows, cols, layout({{&*a, 0, 0}, second})));
 }
 
-// Only the first element of an inserted value is used; it must have one.
-void check_value(const smatrix& v) {
-    if (v.empty()) throw taille_incorrecte(size_code::shape, msg::empty_value);
+// Only the first element of an inserted value is used, decoded alone; it must have one.
+std::optional<series> first_element(const block::view& v) {
+    if (v.elements() == 0) return std::nullopt;
+    return codec::element(codec::record_at(v, 0));
+}
+void check_value(const std::optional<series>& v) {
+    if (!v) throw taille_incorrecte(size_code::shape, msg::empty_value);
 }
 
 bool is_scalar_indices(const index_arg& i, const index_arg& j) { return i.value && j.value; }
@@ -224,9 +251,9 @@ extern "C" int intext(const char* fname) {
         if (!va) return 0;
         if (*i.value < 1 || *i.value > va->rows() || *j.value < 1 || *j.value > va->cols())
             return entry::fail(msg::ext_bad_index);
-        const smatrix a = codec::read(*va);
-        // Bounds-checked access: taille_incorrecte 1 if the test above were ever wrong.
-        const series& s = a(*i.value - 1, *j.value - 1);
+        const std::int64_t k =
+            static_cast<std::int64_t>(*i.value - 1) * va->cols() + (*j.value - 1);
+        const series s = codec::element(codec::record_at(*va, k));
         return entry::put_result(4, codec::write(1, 1, single(s, 0, 0)));
     });
 }
@@ -234,7 +261,7 @@ extern "C" int intext(const char* fname) {
 extern "C" int inttransp(const char* fname) {
     return entry::guard(msg::transp_label, [&] {
         if (!entry::check_rhs(fname, 1, 1)) return 0;
-        const auto a = matrix_arg(1, msg::transp_label);
+        const auto a = elements_arg(1, msg::transp_label);
         if (!a) return 0;
         return entry::put_result(
             2, codec::write(a->cols(), a->rows(), layout({{&*a, 0, 0, true}})));
@@ -250,17 +277,24 @@ extern "C" int intinsgdgd(const char* fname) {
         if (j.refused) return 0;
         if (!is_scalar_indices(i, j)) return entry::fail(msg::insgdgd_not_scalar);
         if (*i.value < 1 || *j.value < 1) return entry::fail(msg::insgdgd_bad_index);
-        const auto v = matrix_arg(3, msg::insgdgd_label);
-        if (!v) return 0;
-        const auto t = matrix_arg(4, msg::insgdgd_label);
-        if (!t) return 0;
-        const std::int32_t rows = std::max(t->rows(), *i.value);
-        const std::int32_t cols = std::max(t->cols(), *j.value);
+        const auto vv = entry::valid_block(3, msg::insgdgd_label);
+        if (!vv) return 0;
+        const auto v = first_element(*vv);
+        const auto tv = entry::valid_block(4, msg::insgdgd_label);
+        if (!tv) return 0;
+        // Inside the target: its bytes with one record replaced, when its records allow.
+        if (v && *i.value <= tv->rows() && *j.value <= tv->cols()) {
+            const std::int64_t k =
+                static_cast<std::int64_t>(*i.value - 1) * tv->cols() + (*j.value - 1);
+            if (auto out = codec::replace(*tv, k, *v)) return entry::put_result(5, std::move(*out));
+        }
+        const codec::elements t(*tv);
+        const std::int32_t rows = std::max(t.rows(), *i.value);
+        const std::int32_t cols = std::max(t.cols(), *j.value);
         // The value lies over the target; cells added by the growth are default elements.
-        check_value(*v);
+        check_value(v);
         return entry::put_result(
-            5, codec::write(rows, cols,
-                            layout({{&*t, 0, 0}, {&*v, *i.value - 1, *j.value - 1, false, 1, 1}})));
+            5, codec::write(rows, cols, layout({{&t, 0, 0}}, {&*v, *i.value - 1, *j.value - 1})));
     });
 }
 
@@ -273,11 +307,12 @@ extern "C" int intinsgdi(const char* fname) {
         if (j.refused) return 0;
         if (!is_scalar_indices(i, j)) return entry::fail(msg::insgdi_not_scalar);
         if (*i.value < 1 || *j.value < 1) return entry::fail(msg::insgdi_bad_index);
-        const auto v = matrix_arg(3, msg::insgdi_label);
-        if (!v) return 0;
-        check_value(*v);
+        const auto vv = entry::valid_block(3, msg::insgdi_label);
+        if (!vv) return 0;
+        const auto v = first_element(*vv);
+        check_value(v);
         return entry::put_result(
-            4, codec::write(*i.value, *j.value, single((*v)(0, 0), *i.value - 1, *j.value - 1)));
+            4, codec::write(*i.value, *j.value, single(*v, *i.value - 1, *j.value - 1)));
     });
 }
 

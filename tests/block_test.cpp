@@ -126,3 +126,54 @@ TEST(BlockWriter, RefusesToOverrun) {
     EXPECT_THROW(w.element(1, 1), std::length_error);
     EXPECT_THROW(block::writer(buf.data(), 12, 1, 1), std::length_error);
 }
+
+// The values are checked in runs: a fault is found wherever it lies, with its own reason.
+TEST(BlockValidate, FindsAFaultAnywhereInALongValueArea) {
+    const std::int32_t n = 300;  // 1,800 doubles
+    bytes b;
+    b.i32(258).i32(1).i32(n);
+    for (std::int32_t k = 0; k < n; ++k) b.i32(1).i32(1);
+    for (std::int32_t k = 0; k < n; ++k)
+        for (const double x : {inf, -inf, inf, -inf, 0.0, 0.0}) b.f64(x);
+    const std::vector<unsigned char> good = b.get();
+    ASSERT_TRUE(validate(good));
+    const std::int64_t values = 12 + 8 * n;
+    const auto bits = [](std::uint64_t u) {
+        double x;
+        std::memcpy(&x, &u, 8);
+        return x;
+    };
+    struct {
+        double x;
+        const char* reason;
+    } faults[] = {
+        {std::nan(""), "NaN in data block"},
+        {-std::nan(""), "NaN in data block"},
+        {bits(0x7ff0000000000001ULL), "NaN in data block"},  // the high half of +infinity
+        {bits(0xfff0000000000001ULL), "NaN in data block"},
+        {2147483648.0, "exponent outside the 32-bit range in data block"},
+        {-2147483648.0, "exponent outside the 32-bit range in data block"},
+        {1e300, "exponent outside the 32-bit range in data block"},
+    };
+    for (const std::int64_t at : {0, 255, 256, 257, 1000, 6 * n - 1})
+        for (const auto& f : faults) {
+            auto bad = good;
+            std::memcpy(bad.data() + values + 8 * at, &f.x, 8);
+            const block::check c = block::validate_block(bad.data(), static_cast<std::int64_t>(bad.size()));
+            ASSERT_FALSE(c.ok()) << at << " " << f.x;
+            EXPECT_STREQ(c.reason, f.reason) << at;
+        }
+    // The first value at fault gives the reason.
+    auto two = good;
+    const double range = 3e9, nan = std::nan("");
+    std::memcpy(two.data() + values + 8 * 700, &range, 8);
+    std::memcpy(two.data() + values + 8 * 900, &nan, 8);
+    EXPECT_STREQ(block::validate_block(two.data(), static_cast<std::int64_t>(two.size())).reason,
+                 "exponent outside the 32-bit range in data block");
+    for (const double x : {2147483647.9, -2147483647.9, 0.5, -0.0, 1e-300})
+        for (const std::int64_t at : {3, 256, 6 * n - 2}) {
+            auto ok = good;
+            std::memcpy(ok.data() + values + 8 * at, &x, 8);
+            EXPECT_TRUE(validate(ok)) << x << " at " << at;
+        }
+}

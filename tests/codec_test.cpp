@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <limits>
 #include <random>
@@ -279,4 +280,149 @@ TEST(Codec, ReaderKeepsEveryValue) {
     }
     EXPECT_GT(long_ones, 0);
     EXPECT_GT(elements, 1000);
+}
+
+namespace {
+
+// The element of a record as a full rebuild gives it: every monomial folded in raw and the
+// series canonized, whatever shape the record claims.
+series rebuilt(const elem& e) {
+    const auto load = [](const std::vector<mono>& ms) {
+        poly x;
+        if (ms.empty()) return x;
+        std::vector<gd> run;
+        for (const mono& m : ms)
+            run.emplace_back(block::exponent_from_double(m.g), block::exponent_from_double(m.d));
+        x.init(static_cast<std::uint32_t>(run.size()), run.data(), poly::raw);
+        return x;
+    };
+    series s;
+    s.init(load(e.p), load(e.q),
+           gd(block::exponent_from_double(e.nu), block::exponent_from_double(e.tau)));
+    return s;
+}
+
+// What the writer would store, bit for bit.
+bool in_written_form(double v) {
+    const double w = block::exponent_to_double(block::exponent_from_double(v));
+    return std::memcmp(&v, &w, sizeof v) == 0;
+}
+
+// as_written by its definition, through the engine's own shape check.
+bool written_by_definition(const elem& e) {
+    if (e.p.empty() || e.q.empty()) return false;
+    std::vector<gd> p, q;
+    for (const auto* part : {&e.p, &e.q})
+        for (const mono& m : *part) {
+            if (!in_written_form(m.g) || !in_written_form(m.d)) return false;
+            (part == &e.p ? p : q)
+                .emplace_back(block::exponent_from_double(m.g), block::exponent_from_double(m.d));
+        }
+    if (!in_written_form(e.nu) || !in_written_form(e.tau)) return false;
+    poly P, Q;
+    P.assign(static_cast<std::uint32_t>(p.size()), p.data(), poly::raw);
+    Q.assign(static_cast<std::uint32_t>(q.size()), q.data(), poly::raw);
+    return series::from_fields(P, Q, gd(block::exponent_from_double(e.nu), block::exponent_from_double(e.tau)),
+                               series::form::raw)
+        .has_canonical_shape();
+}
+
+// Records near the canonical shapes: canonical elements as the writer stores them, and
+// each one changed in one place (an exponent moved by one, two monomials swapped, a
+// period doubled or halved, a value off the writer's form).
+std::vector<elem> near_canonical(std::mt19937& rng) {
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<elem> out;
+    const auto value_of = [](const series& s) { return as_elem(s); };
+    for (int round = 0; round < 400; ++round) {
+        elem raw{{}, {}, static_cast<double>(pick(0, 6)), static_cast<double>(pick(0, 8))};
+        if (pick(0, 9) == 0) raw.tau = oo;
+        for (int m = pick(0, 4); m > 0; --m)
+            raw.p.push_back({static_cast<double>(pick(-10, 20)), static_cast<double>(pick(-10, 30))});
+        for (int m = pick(1, 6); m > 0; --m)
+            raw.q.push_back({static_cast<double>(pick(-10, 20)), pick(0, 15) ? pick(-10, 30) : oo});
+        const elem canonical = value_of(rebuilt(raw));
+        out.push_back(canonical);
+        for (int change = 0; change < 6; ++change) {
+            elem e = canonical;
+            auto& part = pick(0, 1) || e.p.size() < 2 ? e.q : e.p;
+            mono& m = part[static_cast<std::size_t>(pick(0, static_cast<int>(part.size()) - 1))];
+            switch (pick(0, 9)) {
+            case 0: m.g += pick(0, 1) ? 1 : -1; break;
+            case 1: m.d += pick(0, 1) ? 1 : -1; break;
+            case 2:
+                if (part.size() > 1) std::swap(part[0], part[1]);
+                break;
+            case 3:
+                // The pattern over two periods: the same value with a period that is not
+                // the least one.
+                if (e.nu >= 1 && e.tau >= 1 && e.tau != oo) {
+                    const std::size_t n = e.q.size();
+                    for (std::size_t i = 0; i < n; ++i) e.q.push_back({e.q[i].g + e.nu, e.q[i].d + e.tau});
+                    e.nu *= 2;
+                    e.tau *= 2;
+                }
+                break;
+            case 4:
+                if (std::fmod(e.nu, 2) == 0 && std::fmod(e.tau, 2) == 0) { e.nu /= 2; e.tau /= 2; }
+                break;
+            case 5: m.g = m.g == 0 ? -0.0 : m.g + 0.5; break;
+            case 6: m.d = m.d > 0 ? 2147483647.0 : -2147483647.0; break;
+            case 7: part.push_back(part.back()); break;
+            case 8: e.p.clear(); break;  // a count of 0
+            default: e.tau = e.tau == oo ? 0 : oo; break;
+            }
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Codec, RecordsAreTakenAsTheyAreOnlyWhenCanonical) {
+    std::mt19937 rng(20261221);
+    const std::vector<elem> cases = near_canonical(rng);
+    int copied = 0, rebuilt_ones = 0;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const elem& e = cases[k];
+        const auto b = block_of(1, 1, {e});
+        const auto v = block::view::open(b.data(), static_cast<std::int64_t>(b.size()));
+        if (!v) continue;  // a change that leaves the 32-bit range
+        const block::record rec = codec::record_at(*v, 0);
+        const bool as_written = codec::as_written(rec);
+        EXPECT_EQ(as_written, written_by_definition(e)) << "case " << k;
+        (as_written ? copied : rebuilt_ones) += 1;
+
+        // Taken as it is or rebuilt, the element is the one a full rebuild gives, field for
+        // field, and the writer stores an as-written record unchanged.
+        const series got = codec::element(rec);
+        const series want = rebuilt(e);
+        EXPECT_TRUE(got.canonical()) << "case " << k;
+        EXPECT_TRUE(got == want) << "case " << k << ": " << got << " instead of " << want;
+        smatrix one(1, 1);
+        one(0, 0) = got;
+        if (as_written) {
+            EXPECT_EQ(written(one), b) << "case " << k;
+        }
+    }
+    EXPECT_GT(copied, 300);
+    EXPECT_GT(rebuilt_ones, 300);
+}
+
+TEST(Codec, RecordAtWalksTheCountTable) {
+    const std::vector<elem> es = {periodic2, zero, negative, saturated, {{}, {}, 0, 0}, periodic};
+    const auto b = block_of(2, 3, es);
+    const auto v = block::view::open(b.data(), static_cast<std::int64_t>(b.size()));
+    ASSERT_TRUE(v);
+    const smatrix m = codec::read(*v);
+    std::int64_t k = 0;
+    for (const block::record want : v->records()) {
+        const block::record got = codec::record_at(*v, k);
+        EXPECT_EQ(got.values(), want.values()) << k;
+        EXPECT_EQ(got.np(), want.np()) << k;
+        EXPECT_TRUE(codec::element(got) == m(static_cast<std::int32_t>(k / 3), static_cast<std::int32_t>(k % 3)))
+            << k;
+        ++k;
+    }
 }

@@ -200,6 +200,64 @@ TEST_F(Entries, ConcatenationCanonizesItsOperands) {
     expect_result(3, block_of(1, 2, {{{{2, 3}}, {{5, 6}}, 0, 0}, A}));
 }
 
+// Records that are already what the writer stores are copied; every other one is decoded
+// and canonized, also when it has a canonical shape in values the writer would not store.
+TEST_F(Entries, RearrangedElementsAreCanonicalWhetherCopiedOrRebuilt) {
+    const std::vector<elem> given = {
+        A,
+        {{{-0.0, 2}}, {{3, 4}}, 0, 0},                      // -0: written back as 0
+        {{{5, 6}, {2, 3}, {4, 1}}, {}, 0, 0},               // unsorted, dominated, q empty
+        {{eps}, {{0, 0}, {1, 3}, {3, 5}, {4, 8}}, 6, 10},  // not the least period
+        {{{1.5, 2}}, {{3, 4}}, 0, 0},                       // truncated to 1
+        C,
+    };
+    const std::vector<elem> canonical = {
+        A, {{{0, 2}}, {{3, 4}}, 0, 0}, {{{2, 3}}, {{5, 6}}, 0, 0}, E, {{{1, 2}}, {{3, 4}}, 0, 0}, C,
+    };
+    const block t = block_of(2, 3, given);
+    const auto at = [&](int i, int j) { return canonical[static_cast<std::size_t>(3 * i + j)]; };
+
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j) {
+            host.reset();
+            host.arg_int(1, {i + 1});
+            host.arg_int(2, {j + 1});
+            host.arg_block(3, t);
+            host.call_entry(intext, "ext");
+            expect_result(4, block_of(1, 1, {at(i, j)}));
+        }
+
+    host.reset();
+    host.arg_block(1, t);
+    host.call_entry(inttransp, "transp");
+    expect_result(2, block_of(3, 2, {at(0, 0), at(1, 0), at(0, 1), at(1, 1), at(0, 2), at(1, 2)}));
+
+    host.reset();
+    host.arg_block(1, t);
+    host.arg_block(2, block_of(1, 1, {given[2]}));
+    host.call_entry(intconcal, "cat");
+    expect_result(3, block_of(3, 3, {at(0, 0), at(0, 1), at(0, 2), at(1, 0), at(1, 1), at(1, 2),
+                                      canonical[2], D, D}));
+
+    struct {
+        std::int32_t i, j;
+        block want;
+    } insertions[] = {
+        {2, 2, block_of(2, 3, {at(0, 0), at(0, 1), at(0, 2), at(1, 0), F, at(1, 2)})},
+        {3, 4, block_of(3, 4, {at(0, 0), at(0, 1), at(0, 2), D, at(1, 0), at(1, 1), at(1, 2), D,
+                               D, D, D, F})},
+    };
+    for (const auto& c : insertions) {
+        host.reset();
+        host.arg_int(1, {c.i});
+        host.arg_int(2, {c.j});
+        host.arg_block(3, block_of(1, 2, {{{eps}, {{4, 2}, {4, 4}}, 0, 0}, given[3]}));  // F, raw
+        host.arg_block(4, t);
+        host.call_entry(intinsgdgd, "insgdgd");
+        expect_result(5, c.want);
+    }
+}
+
 TEST_F(Entries, Extraction) {
     const block a = block_of(2, 2, {A, B, C, E});
     struct {
@@ -243,6 +301,9 @@ TEST_F(Entries, InsertionIntoAMatrix) {
          block_of(2, 2, {A, B, C, F})},
         {1, 1, block_of(1, 1, {F}), block_of(1, 1, {A}), block_of(1, 1, {F})},
         {1, 3, block_of(1, 1, {F}), block_of(2, 1, {A, B}), block_of(2, 3, {A, D, F, B, D, D})},
+        // The replaced element need not be canonical, only the ones kept.
+        {1, 2, block_of(1, 1, {F}), block_of(2, 2, {A, {{{5, 6}, {2, 3}, {4, 1}}, {}, 0, 0}, C, E}),
+         block_of(2, 2, {A, F, C, E})},
     };
     for (const auto& c : cases) {
         host.reset();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "engine/errors.h"
@@ -261,9 +262,15 @@ series star_finite(const poly& P) {
         for (std::int64_t i = g; i < F; ++i)
             if (table[i - g] != none) table[i] = std::max(table[i], table[i - g] + d);
     }
+    // Only the entries above every earlier one are monomials of the reduced transient; the
+    // others are dominated and do not count against the polynomial limit.
     std::vector<gd> pattern;
+    std::int64_t top = none;
     for (std::int64_t i = 0; i < width; ++i)
-        if (table[i] != none) pattern.emplace_back(static_cast<std::int32_t>(i), exponent(table[i]));
+        if (table[i] > top) {
+            top = table[i];
+            pattern.emplace_back(static_cast<std::int32_t>(i), exponent(table[i]));
+        }
     table.reset();
     if (static_cast<wide>(pattern.size()) > detail::max_monomials) throw mem_limite(memory_code::size_limit);
     poly q;
@@ -311,6 +318,40 @@ poly part_below(const series& X, std::int32_t a) {
     return p;
 }
 
+// s periodic. When a finite monomial t of p or q is steeper than the period r, the powers
+// of t dominate q_i ⊗ r^k as soon as (g, d) = q_i ⊗ r^k satisfies g·t.d − d·t.g ≥ t.g·t.d
+// (then d ≤ ⌊g / t.g⌋·t.d), which holds from some k on since r is less steep than t. A
+// generator ≼ t^J ≼ s* adds nothing to the star, so s* is the star of the polynomial of p
+// and the finitely many q_i ⊗ r^k before that point. This bypasses (q ⊕ r)*, whose
+// transient can be long while that of s* is short (p steeper than everything in q and r).
+// Returns false, leaving P alone, when no such t exists or the polynomial would be large.
+bool unrolled_generators(const series& s, poly& P) {
+    constexpr wide max_unrolled = wide{1} << 16;
+    const gd r = s.r();
+    const gd* t = nullptr;
+    for (const poly* part : {&s.p(), &s.q()})
+        for (const gd& m : *part)
+            if (m != gd::epsilon() && m.g >= 1 && m.d >= 1 && (!t || detail::compare_rates(m, *t) < 0)) t = &m;
+    if (!t) return false;
+    const wide B = wide(r.g) * t->d - wide(r.d) * t->g;  // > 0: t steeper than r
+    if (B <= 0) return false;
+    const wide gt = t->g, dt = t->d;
+    std::vector<gd> out;
+    for (const gd& m : s.p())
+        if (m != gd::epsilon()) out.push_back(m);
+    for (const gd& m : s.q()) {
+        const wide A = wide(m.g) * dt - wide(m.d) * gt;
+        const wide K = A >= gt * dt ? 0 : detail::ceil_div(gt * dt - A, B);  // first dominated k
+        if (K + wide(out.size()) > max_unrolled) return false;
+        const wide g_last = wide(m.g) + (K - 1) * r.g, d_last = wide(m.d) + (K - 1) * r.d;
+        if (K > 0 && (g_last >= plus_inf || d_last >= plus_inf)) return false;
+        for (wide k = 0; k < K; ++k)
+            out.emplace_back(static_cast<std::int32_t>(m.g + k * r.g), static_cast<std::int32_t>(m.d + k * r.d));
+    }
+    P.init(static_cast<std::uint32_t>(out.size()), out.data(), poly::raw);
+    return true;
+}
+
 }  // namespace
 
 series star(poly P) {
@@ -351,6 +392,10 @@ series star(const series& s) {
     if (s.p().first().g < 0 || s.q().first().g < 0) {
         if (series_star_is_top(s)) return series::top();
         throw taille_incorrecte(size_code::not_periodic, not_periodic);
+    }
+    if (s.shape() == canonical_shape::periodic) {
+        poly P;
+        if (unrolled_generators(s, P)) return star(std::move(P));
     }
     const series X = star(oplus(s.q(), s.r()));
     const series Y = oplus(gd::unit(), otimes(s.q(), X));

@@ -289,6 +289,31 @@ series star_finite(const poly& P) {
     return q_times_stars(q, steep);
 }
 
+// The part of P* below γ exponent a, for P canonical with every monomial 1 ≤ g, d < +∞:
+// the table of star_finite over the events 0 … a − 1 alone, each entry exact (every
+// product with γ exponent below a is formed), whatever the transient of the whole star.
+poly star_below(const poly& P, std::int32_t a) {
+    constexpr std::int64_t none = INT64_MIN;
+    std::unique_ptr<std::int64_t[]> table(new (std::nothrow) std::int64_t[a]);
+    if (!table) throw mem_limite(memory_code::star_table);
+    std::fill(table.get(), table.get() + a, none);
+    table[0] = 0;
+    for (const gd& m : P)
+        for (std::int64_t i = m.g; i < a; ++i)
+            if (table[i - m.g] != none) table[i] = std::max(table[i], table[i - m.g] + m.d);
+    std::vector<gd> out;
+    std::int64_t top = none;
+    for (std::int64_t i = 0; i < a; ++i)
+        if (table[i] > top) {
+            top = table[i];
+            if (static_cast<wide>(out.size()) >= detail::max_monomials) throw mem_limite(memory_code::size_limit);
+            out.emplace_back(static_cast<std::int32_t>(i), exponent(table[i]));
+        }
+    poly p;
+    p.init(static_cast<std::uint32_t>(out.size()), out.data(), poly::sorted);
+    return p;
+}
+
 // The part of a canonical star X below γ exponent a, as a canonical polynomial: the
 // monomials of X.p and of the unrolled pattern with γ exponent below a. In canonical form
 // each period lies strictly after the one before in both exponents, so the list comes
@@ -352,6 +377,76 @@ bool unrolled_generators(const series& s, poly& P) {
     return true;
 }
 
+// s periodic, its period r steeper than every monomial of p that is not ≼ e. In a
+// commutative dioid s* = (⊕ p_j)* ⊗ (q ⊗ r*)* = p_1* ⊗ … ⊗ p_m* ⊗ Y with
+// Y = e ⊕ q ⊗ (q ⊕ r)*. Some t = q_i ⊗ r^k is steeper than every p_j; from n_j on, every
+// power p_j^n is ≼ a power of t, which Y holds, so p_j* ⊗ Y = (e ⊕ p_j ⊕ … ⊕ p_j^(n_j−1)) ⊗ Y.
+// This bypasses p*, whose transient can be long while that of s* is short. Returns false
+// when some p_j is not less steep than r, or the truncated stars would be large.
+bool star_by_period(const series& s, series& out) {
+    constexpr wide max_powers = wide{1} << 16;
+    const gd r = s.r();
+    std::vector<gd> ps;
+    for (const gd& m : s.p()) {
+        if (m == gd::epsilon() || m.d <= 0) continue;  // ≼ e
+        if (wide(m.g) * r.d - wide(m.d) * r.g <= 0) return false;  // as steep as r or more
+        ps.push_back(m);
+    }
+    if (ps.empty()) return false;
+    // Powers p_j^n with n ≥ n1 are ≼ a power of t (see power_count); the sum of the n1
+    // over j is the work, so take the candidate t that keeps it least.
+    const auto powers_under = [&](const gd& m, wide gt, wide dt) {
+        const wide D = wide(m.g) * dt - wide(m.d) * gt;
+        const wide c = std::gcd(static_cast<std::int64_t>(gt), std::int64_t{m.g});
+        return detail::ceil_div((gt - c) * dt, D);
+    };
+    wide best = max_powers + 1, best_g = 0, best_d = 0;
+    for (const gd& m : s.q()) {
+        wide k0 = 0;
+        for (const gd& p : ps) {
+            const wide a = wide(p.g) * m.d - wide(p.d) * m.g, B = wide(p.g) * r.d - wide(p.d) * r.g;
+            if (a <= 0) k0 = std::max(k0, detail::floor_div(-a, B) + 1);
+        }
+        // Later powers of r make t steeper but longer: try k0 and doubling steps past it.
+        for (wide step = 0; step <= wide{1} << 24; step = step ? 2 * step : 1) {
+            const wide k = k0 + step;
+            const wide gt = m.g + k * r.g, dt = m.d + k * r.d;
+            if (gt < 1 || gt >= plus_inf || dt >= plus_inf) break;
+            wide total = 0;
+            for (const gd& p : ps) total += powers_under(p, gt, dt);
+            if (total < best) best = total, best_g = gt, best_d = dt;
+        }
+    }
+    if (best > max_powers) return false;
+    // The truncated powers span up to max n_j·g_j events, that p* would span up to the
+    // largest such product against the steepest p_j: take the shorter way.
+    const gd* sp = &ps[0];
+    for (const gd& p : ps)
+        if (detail::compare_rates(p, *sp) < 0) sp = &p;
+    wide span_p = 0, span_t = 0;
+    for (const gd& p : ps) {
+        span_t = std::max(span_t, wide(p.g) * powers_under(p, best_g, best_d));
+        if (detail::compare_rates(p, *sp) != 0) span_p = std::max(span_p, wide(p.g) * powers_under(p, sp->g, sp->d));
+    }
+    if (span_t >= span_p) return false;
+    for (const gd& p : ps)
+        if (wide(p.g) * powers_under(p, best_g, best_d) >= plus_inf || wide(p.d) * powers_under(p, best_g, best_d) >= plus_inf)
+            return false;
+    series W = oplus(gd::unit(), otimes(s.q(), star(oplus(s.q(), s.r()))));
+    for (const gd& p : ps) {
+        const wide n = powers_under(p, best_g, best_d);
+        if (n <= 1) continue;
+        std::vector<gd> run;
+        for (wide j = 0; j < n; ++j)
+            run.emplace_back(static_cast<std::int32_t>(j * p.g), static_cast<std::int32_t>(j * p.d));
+        poly P;
+        P.init(static_cast<std::uint32_t>(run.size()), run.data(), poly::sorted);
+        W = otimes(P, W);
+    }
+    out = std::move(W);
+    return true;
+}
+
 }  // namespace
 
 series star(poly P) {
@@ -380,7 +475,20 @@ series star(poly P) {
         if (P.size() > 1) {
             poly rest;
             rest.assign(P.size() - 1, P.begin(), poly::canonical);
-            below = part_below(star_finite(rest), a);
+            // The table below a costs (n − 1)·a; the whole star may cost far more or far
+            // less, so take the table when it is cheap or when the whole star is refused.
+            const wide work = wide(rest.size()) * a;
+            const bool fits = a <= max_table && work <= max_table_work;
+            if (fits && work <= wide{1} << 22) {
+                below = star_below(rest, a);
+            } else {
+                try {
+                    below = part_below(star_finite(rest), a);
+                } catch (const mem_limite&) {
+                    if (!fits) throw;
+                    below = star_below(rest, a);
+                }
+            }
         }
         return series::from_fields(below, poly(gd(a, plus_inf)), gd(0, plus_inf), series::form::canonical);
     }
@@ -393,9 +501,14 @@ series star(const series& s) {
         if (series_star_is_top(s)) return series::top();
         throw taille_incorrecte(size_code::not_periodic, not_periodic);
     }
+    // p ⊕ γ^G δ^+∞ ⊗ (γ^0 δ^+∞)* is the polynomial p ⊕ γ^G δ^+∞, whose star needs only
+    // the star of p below G.
+    if (s.shape() == canonical_shape::saturated) return star(oplus(s.p(), s.q()));
     if (s.shape() == canonical_shape::periodic) {
         poly P;
         if (unrolled_generators(s, P)) return star(std::move(P));
+        series out;
+        if (star_by_period(s, out)) return out;
     }
     const series X = star(oplus(s.q(), s.r()));
     const series Y = oplus(gd::unit(), otimes(s.q(), X));

@@ -254,25 +254,34 @@ series star_finite(const poly& P) {
     const std::int64_t width = std::max<std::int64_t>(F, 1);
     std::unique_ptr<std::int64_t[]> table(new (std::nothrow) std::int64_t[width]);
     if (!table) throw mem_limite(memory_code::star_table);
+    // Filled block by block of events, each block closed under every monomial in turn
+    // (a product reaching into a block starts from its last partial product in an earlier,
+    // finished block and applies the remaining factors in monomial order), so that the
+    // transient's monomials are counted as they appear and a transient beyond the
+    // polynomial limit is refused once it passes it, not after the whole table.
+    constexpr std::int64_t block = std::int64_t{1} << 16;
     std::fill(table.get(), table.get() + width, none);
     table[0] = 0;
-    for (std::uint32_t k = 0; k < n; ++k) {
-        if (counts[k] == 0) continue;
-        const std::int64_t g = P[k].g, d = P[k].d;
-        for (std::int64_t i = g; i < F; ++i)
-            if (table[i - g] != none) table[i] = std::max(table[i], table[i - g] + d);
-    }
     // Only the entries above every earlier one are monomials of the reduced transient; the
     // others are dominated and do not count against the polynomial limit.
     std::vector<gd> pattern;
     std::int64_t top = none;
-    for (std::int64_t i = 0; i < width; ++i)
-        if (table[i] > top) {
-            top = table[i];
-            pattern.emplace_back(static_cast<std::int32_t>(i), exponent(table[i]));
+    for (std::int64_t lo = 0; lo < width; lo += block) {
+        const std::int64_t hi = std::min(width, lo + block);
+        for (std::uint32_t k = 0; k < n; ++k) {
+            if (counts[k] == 0) continue;
+            const std::int64_t g = P[k].g, d = P[k].d;
+            for (std::int64_t i = std::max(lo, g); i < hi; ++i)
+                if (table[i - g] != none) table[i] = std::max(table[i], table[i - g] + d);
         }
+        for (std::int64_t i = lo; i < hi; ++i)
+            if (table[i] > top) {
+                top = table[i];
+                pattern.emplace_back(static_cast<std::int32_t>(i), exponent(table[i]));
+            }
+        if (static_cast<wide>(pattern.size()) > detail::max_monomials) throw mem_limite(memory_code::size_limit);
+    }
     table.reset();
-    if (static_cast<wide>(pattern.size()) > detail::max_monomials) throw mem_limite(memory_code::size_limit);
     poly q;
     q.init(static_cast<std::uint32_t>(pattern.size()), pattern.data(), poly::sorted);
 

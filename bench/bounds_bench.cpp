@@ -35,7 +35,12 @@ void star_pivot(benchmark::State& state) {
     const series a21(of({gd(8, 7), gd(32, 15), gd(6, 18)}), of({gd(22, 22), gd(25, 27), gd(26, 26)}), gd(2, 3));
     const series a22(of({E}), of({gd(6, 34), gd(7, 35)}), gd(3, 2));
     const series u = oplus(a22, otimes(otimes(a21, star(a11)), a12));
-    for (auto _ : state) benchmark::DoNotOptimize(star(u));
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(star(u));
+        } catch (const mem_limite&) {  // refused by an earlier engine
+        }
+    }
 }
 BENCHMARK(star_pivot)->Name("star/pivot")->Unit(benchmark::kMicrosecond);
 

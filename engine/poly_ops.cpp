@@ -9,9 +9,13 @@
 // the working arrays, and the array handed to init, no longer than needed.
 #include <algorithm>
 #include <bit>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "engine/poly.h"
 
@@ -217,7 +221,60 @@ poly oplus(const poly& a0, const poly& b0, const poly& c0, const poly& d0) {
 poly oplus(const poly& p, const gd& m) { return oplus(poly(m), p); }
 poly oplus(const gd& m, const poly& p) { return oplus(poly(m), p); }
 
-poly otimes(const poly& a, const poly& b) { return row_merge(a, b, product_row, otimes_labels); }
+// Product of two canonical polynomials of finite monomials whose sums stay in range and
+// span few events: the largest δ exponent at each event of the span, one pass over the
+// pairs, then the corners of its running maximum, which are the reduced candidates.
+// Small products keep the row merge, and so its storage requests. Returns nothing when
+// the operands do not qualify or working storage is refused, so that the row merge takes
+// over with its own requests and failure codes.
+std::optional<poly> dense_product(const poly& a, const poly& b) {
+    constexpr std::int64_t max_span = std::int64_t{1} << 22, min_pairs = std::int64_t{1} << 12;
+    if (a.empty() || b.empty()) return std::nullopt;
+    const std::int64_t pairs = std::int64_t{a.size()} * b.size();
+    if (pairs < min_pairs) return std::nullopt;
+    const gd a0 = a.first(), a1 = a.last(), b0 = b.first(), b1 = b.last();
+    for (const gd& m : {a0, a1, b0, b1})
+        if (!is_finite(m.g) || !is_finite(m.d)) return std::nullopt;
+    const std::int64_t g_lo = std::int64_t{a0.g} + b0.g, g_hi = std::int64_t{a1.g} + b1.g;
+    const std::int64_t d_lo = std::int64_t{a0.d} + b0.d, d_hi = std::int64_t{a1.d} + b1.d;
+    if (g_lo <= minus_inf || g_hi >= plus_inf || d_lo <= minus_inf || d_hi >= plus_inf) return std::nullopt;
+    const std::int64_t span = g_hi - g_lo + 1;
+    if (span > max_span || span > 8 * pairs) return std::nullopt;
+    const std::size_t nb = b.size();
+    std::unique_ptr<std::int32_t[]> table(new (std::nothrow) std::int32_t[static_cast<std::size_t>(span) + 2 * nb]);
+    if (!table) return std::nullopt;
+    // b's exponents as offsets from its first monomial, after the table: every index of
+    // the table below lies in [0, span).
+    std::int32_t* const bg = table.get() + span;
+    std::int32_t* const bd = bg + nb;
+    for (std::size_t j = 0; j < nb; ++j) bg[j] = b[j].g - b0.g, bd[j] = b[j].d;
+    constexpr std::int32_t none = INT32_MIN;  // below every finite δ exponent
+    std::fill(table.get(), table.get() + span, none);
+    for (const gd& x : a) {
+        std::int32_t* const row = table.get() + (x.g - a0.g);
+        for (std::size_t j = 0; j < nb; ++j) row[bg[j]] = std::max(row[bg[j]], x.d + bd[j]);
+    }
+    std::size_t n = 0;
+    std::int32_t top = none;
+    for (std::int64_t i = 0; i < span; ++i)
+        if (table[i] > top) top = table[i], ++n;
+    std::unique_ptr<gd[]> corners(new (std::nothrow) gd[n]);
+    if (!corners) return std::nullopt;
+    n = 0;
+    top = none;
+    for (std::int64_t i = 0; i < span; ++i)
+        if (table[i] > top) top = table[i], corners[n++] = gd(static_cast<std::int32_t>(g_lo + i), top);
+    table.reset();
+    return from_sorted({corners.get(), n});
+}
+
+poly otimes(const poly& a0, const poly& b0) {
+    scratch sa, sb;
+    const poly& a = operand(a0, sa, poly::canonical);
+    const poly& b = operand(b0, sb, poly::canonical);
+    if (std::optional<poly> dense = dense_product(a, b)) return std::move(*dense);
+    return row_merge(a, b, product_row, otimes_labels);
+}
 
 poly otimes(const poly& p, const gd& m) {
     poly t;

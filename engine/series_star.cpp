@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "engine/errors.h"
@@ -253,19 +254,34 @@ series star_finite(const poly& P) {
     const std::int64_t width = std::max<std::int64_t>(F, 1);
     std::unique_ptr<std::int64_t[]> table(new (std::nothrow) std::int64_t[width]);
     if (!table) throw mem_limite(memory_code::star_table);
+    // Filled block by block of events, each block closed under every monomial in turn
+    // (a product reaching into a block starts from its last partial product in an earlier,
+    // finished block and applies the remaining factors in monomial order), so that the
+    // transient's monomials are counted as they appear and a transient beyond the
+    // polynomial limit is refused once it passes it, not after the whole table.
+    constexpr std::int64_t block = std::int64_t{1} << 16;
     std::fill(table.get(), table.get() + width, none);
     table[0] = 0;
-    for (std::uint32_t k = 0; k < n; ++k) {
-        if (counts[k] == 0) continue;
-        const std::int64_t g = P[k].g, d = P[k].d;
-        for (std::int64_t i = g; i < F; ++i)
-            if (table[i - g] != none) table[i] = std::max(table[i], table[i - g] + d);
-    }
+    // Only the entries above every earlier one are monomials of the reduced transient; the
+    // others are dominated and do not count against the polynomial limit.
     std::vector<gd> pattern;
-    for (std::int64_t i = 0; i < width; ++i)
-        if (table[i] != none) pattern.emplace_back(static_cast<std::int32_t>(i), exponent(table[i]));
+    std::int64_t top = none;
+    for (std::int64_t lo = 0; lo < width; lo += block) {
+        const std::int64_t hi = std::min(width, lo + block);
+        for (std::uint32_t k = 0; k < n; ++k) {
+            if (counts[k] == 0) continue;
+            const std::int64_t g = P[k].g, d = P[k].d;
+            for (std::int64_t i = std::max(lo, g); i < hi; ++i)
+                if (table[i - g] != none) table[i] = std::max(table[i], table[i - g] + d);
+        }
+        for (std::int64_t i = lo; i < hi; ++i)
+            if (table[i] > top) {
+                top = table[i];
+                pattern.emplace_back(static_cast<std::int32_t>(i), exponent(table[i]));
+            }
+        if (static_cast<wide>(pattern.size()) > detail::max_monomials) throw mem_limite(memory_code::size_limit);
+    }
     table.reset();
-    if (static_cast<wide>(pattern.size()) > detail::max_monomials) throw mem_limite(memory_code::size_limit);
     poly q;
     q.init(static_cast<std::uint32_t>(pattern.size()), pattern.data(), poly::sorted);
 
@@ -280,6 +296,31 @@ series star_finite(const poly& P) {
     }
     counts.reset();
     return q_times_stars(q, steep);
+}
+
+// The part of P* below γ exponent a, for P canonical with every monomial 1 ≤ g, d < +∞:
+// the table of star_finite over the events 0 … a − 1 alone, each entry exact (every
+// product with γ exponent below a is formed), whatever the transient of the whole star.
+poly star_below(const poly& P, std::int32_t a) {
+    constexpr std::int64_t none = INT64_MIN;
+    std::unique_ptr<std::int64_t[]> table(new (std::nothrow) std::int64_t[a]);
+    if (!table) throw mem_limite(memory_code::star_table);
+    std::fill(table.get(), table.get() + a, none);
+    table[0] = 0;
+    for (const gd& m : P)
+        for (std::int64_t i = m.g; i < a; ++i)
+            if (table[i - m.g] != none) table[i] = std::max(table[i], table[i - m.g] + m.d);
+    std::vector<gd> out;
+    std::int64_t top = none;
+    for (std::int64_t i = 0; i < a; ++i)
+        if (table[i] > top) {
+            top = table[i];
+            if (static_cast<wide>(out.size()) >= detail::max_monomials) throw mem_limite(memory_code::size_limit);
+            out.emplace_back(static_cast<std::int32_t>(i), exponent(table[i]));
+        }
+    poly p;
+    p.init(static_cast<std::uint32_t>(out.size()), out.data(), poly::sorted);
+    return p;
 }
 
 // The part of a canonical star X below γ exponent a, as a canonical polynomial: the
@@ -311,6 +352,110 @@ poly part_below(const series& X, std::int32_t a) {
     return p;
 }
 
+// s periodic. When a finite monomial t of p or q is steeper than the period r, the powers
+// of t dominate q_i ⊗ r^k as soon as (g, d) = q_i ⊗ r^k satisfies g·t.d − d·t.g ≥ t.g·t.d
+// (then d ≤ ⌊g / t.g⌋·t.d), which holds from some k on since r is less steep than t. A
+// generator ≼ t^J ≼ s* adds nothing to the star, so s* is the star of the polynomial of p
+// and the finitely many q_i ⊗ r^k before that point. This bypasses (q ⊕ r)*, whose
+// transient can be long while that of s* is short (p steeper than everything in q and r).
+// Returns false, leaving P alone, when no such t exists or the polynomial would be large.
+bool unrolled_generators(const series& s, poly& P) {
+    constexpr wide max_unrolled = wide{1} << 16;
+    const gd r = s.r();
+    const gd* t = nullptr;
+    for (const poly* part : {&s.p(), &s.q()})
+        for (const gd& m : *part)
+            if (m != gd::epsilon() && m.g >= 1 && m.d >= 1 && (!t || detail::compare_rates(m, *t) < 0)) t = &m;
+    if (!t) return false;
+    const wide B = wide(r.g) * t->d - wide(r.d) * t->g;  // > 0: t steeper than r
+    if (B <= 0) return false;
+    const wide gt = t->g, dt = t->d;
+    std::vector<gd> out;
+    for (const gd& m : s.p())
+        if (m != gd::epsilon()) out.push_back(m);
+    for (const gd& m : s.q()) {
+        const wide A = wide(m.g) * dt - wide(m.d) * gt;
+        const wide K = A >= gt * dt ? 0 : detail::ceil_div(gt * dt - A, B);  // first dominated k
+        if (K + wide(out.size()) > max_unrolled) return false;
+        const wide g_last = wide(m.g) + (K - 1) * r.g, d_last = wide(m.d) + (K - 1) * r.d;
+        if (K > 0 && (g_last >= plus_inf || d_last >= plus_inf)) return false;
+        for (wide k = 0; k < K; ++k)
+            out.emplace_back(static_cast<std::int32_t>(m.g + k * r.g), static_cast<std::int32_t>(m.d + k * r.d));
+    }
+    P.init(static_cast<std::uint32_t>(out.size()), out.data(), poly::raw);
+    return true;
+}
+
+// s periodic, its period r steeper than every monomial of p that is not ≼ e. In a
+// commutative dioid s* = (⊕ p_j)* ⊗ (q ⊗ r*)* = p_1* ⊗ … ⊗ p_m* ⊗ Y with
+// Y = e ⊕ q ⊗ (q ⊕ r)*. Some t = q_i ⊗ r^k is steeper than every p_j; from n_j on, every
+// power p_j^n is ≼ a power of t, which Y holds, so p_j* ⊗ Y = (e ⊕ p_j ⊕ … ⊕ p_j^(n_j−1)) ⊗ Y.
+// This bypasses p*, whose transient can be long while that of s* is short. Returns false
+// when some p_j is not less steep than r, or the truncated stars would be large.
+bool star_by_period(const series& s, series& out) {
+    constexpr wide max_powers = wide{1} << 16;
+    const gd r = s.r();
+    std::vector<gd> ps;
+    for (const gd& m : s.p()) {
+        if (m == gd::epsilon() || m.d <= 0) continue;  // ≼ e
+        if (wide(m.g) * r.d - wide(m.d) * r.g <= 0) return false;  // as steep as r or more
+        ps.push_back(m);
+    }
+    if (ps.empty()) return false;
+    // Powers p_j^n with n ≥ n1 are ≼ a power of t (see power_count); the sum of the n1
+    // over j is the work, so take the candidate t that keeps it least.
+    const auto powers_under = [&](const gd& m, wide gt, wide dt) {
+        const wide D = wide(m.g) * dt - wide(m.d) * gt;
+        const wide c = std::gcd(static_cast<std::int64_t>(gt), std::int64_t{m.g});
+        return detail::ceil_div((gt - c) * dt, D);
+    };
+    wide best = max_powers + 1, best_g = 0, best_d = 0;
+    for (const gd& m : s.q()) {
+        wide k0 = 0;
+        for (const gd& p : ps) {
+            const wide a = wide(p.g) * m.d - wide(p.d) * m.g, B = wide(p.g) * r.d - wide(p.d) * r.g;
+            if (a <= 0) k0 = std::max(k0, detail::floor_div(-a, B) + 1);
+        }
+        // Later powers of r make t steeper but longer: try k0 and doubling steps past it.
+        for (wide step = 0; step <= wide{1} << 24; step = step ? 2 * step : 1) {
+            const wide k = k0 + step;
+            const wide gt = m.g + k * r.g, dt = m.d + k * r.d;
+            if (gt < 1 || gt >= plus_inf || dt >= plus_inf) break;
+            wide total = 0;
+            for (const gd& p : ps) total += powers_under(p, gt, dt);
+            if (total < best) best = total, best_g = gt, best_d = dt;
+        }
+    }
+    if (best > max_powers) return false;
+    // The truncated powers span up to max n_j·g_j events, that p* would span up to the
+    // largest such product against the steepest p_j: take the shorter way.
+    const gd* sp = &ps[0];
+    for (const gd& p : ps)
+        if (detail::compare_rates(p, *sp) < 0) sp = &p;
+    wide span_p = 0, span_t = 0;
+    for (const gd& p : ps) {
+        span_t = std::max(span_t, wide(p.g) * powers_under(p, best_g, best_d));
+        if (detail::compare_rates(p, *sp) != 0) span_p = std::max(span_p, wide(p.g) * powers_under(p, sp->g, sp->d));
+    }
+    if (span_t >= span_p) return false;
+    for (const gd& p : ps)
+        if (wide(p.g) * powers_under(p, best_g, best_d) >= plus_inf || wide(p.d) * powers_under(p, best_g, best_d) >= plus_inf)
+            return false;
+    series W = oplus(gd::unit(), otimes(s.q(), star(oplus(s.q(), s.r()))));
+    for (const gd& p : ps) {
+        const wide n = powers_under(p, best_g, best_d);
+        if (n <= 1) continue;
+        std::vector<gd> run;
+        for (wide j = 0; j < n; ++j)
+            run.emplace_back(static_cast<std::int32_t>(j * p.g), static_cast<std::int32_t>(j * p.d));
+        poly P;
+        P.init(static_cast<std::uint32_t>(run.size()), run.data(), poly::sorted);
+        W = otimes(P, W);
+    }
+    out = std::move(W);
+    return true;
+}
+
 }  // namespace
 
 series star(poly P) {
@@ -339,7 +484,20 @@ series star(poly P) {
         if (P.size() > 1) {
             poly rest;
             rest.assign(P.size() - 1, P.begin(), poly::canonical);
-            below = part_below(star_finite(rest), a);
+            // The table below a costs (n − 1)·a; the whole star may cost far more or far
+            // less, so take the table when it is cheap or when the whole star is refused.
+            const wide work = wide(rest.size()) * a;
+            const bool fits = a <= max_table && work <= max_table_work;
+            if (fits && work <= wide{1} << 22) {
+                below = star_below(rest, a);
+            } else {
+                try {
+                    below = part_below(star_finite(rest), a);
+                } catch (const mem_limite&) {
+                    if (!fits) throw;
+                    below = star_below(rest, a);
+                }
+            }
         }
         return series::from_fields(below, poly(gd(a, plus_inf)), gd(0, plus_inf), series::form::canonical);
     }
@@ -351,6 +509,15 @@ series star(const series& s) {
     if (s.p().first().g < 0 || s.q().first().g < 0) {
         if (series_star_is_top(s)) return series::top();
         throw taille_incorrecte(size_code::not_periodic, not_periodic);
+    }
+    // p ⊕ γ^G δ^+∞ ⊗ (γ^0 δ^+∞)* is the polynomial p ⊕ γ^G δ^+∞, whose star needs only
+    // the star of p below G.
+    if (s.shape() == canonical_shape::saturated) return star(oplus(s.p(), s.q()));
+    if (s.shape() == canonical_shape::periodic) {
+        poly P;
+        if (unrolled_generators(s, P)) return star(std::move(P));
+        series out;
+        if (star_by_period(s, out)) return out;
     }
     const series X = star(oplus(s.q(), s.r()));
     const series Y = oplus(gd::unit(), otimes(s.q(), X));

@@ -15,6 +15,7 @@
 #include "engine/errors.h"
 #include "engine/poly.h"
 #include "engine/series.h"
+#include "reference/dater.h"
 #include "reference/poly_model.h"
 #include "support/engine_ref.h"
 #include "support/fixtures.h"
@@ -453,6 +454,36 @@ TEST(PolyOps, LimitBoundsResultsNotCandidates) {
     EXPECT_EQ(r.last(), gd(1998, 999999));
 }
 
+// Products of thousands of pairs, against the reference's product of the two daters:
+// staircases of 60 to 150 monomials, with negative exponents too, some with long runs of
+// single steps where most candidates tie.
+TEST(PolyOps, LargeProductsMatchTheReference) {
+    std::mt19937_64 rng(77);
+    const auto staircase = [&](std::size_t n, std::int32_t start, std::uint64_t spread) {
+        mono v;
+        std::int32_t g = start, d = start / 2;
+        for (std::size_t i = 0; i < n; ++i) {
+            v.emplace_back(g, d);
+            g += 1 + static_cast<std::int32_t>(rng() % spread);
+            d += 1 + static_cast<std::int32_t>(rng() % (2 * spread));
+        }
+        return make(v, poly::canonical);
+    };
+    const auto as_series = [](const poly& p) { return series(poly(), p, gd(0, 0)); };
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::int32_t start = round % 3 == 0 ? -400 : static_cast<std::int32_t>(rng() % 50);
+        const std::uint64_t spread = round % 2 ? 5 : 1;
+        const poly a = staircase(60 + rng() % 90, start, spread), b = staircase(60 + rng() % 90, 0, spread);
+        const poly got = otimes(a, b);
+        ASSERT_TRUE(canonical(got));
+        const reference::Val lo = -1000, hi = std::int64_t{a.last().g} + b.last().g + 10;
+        const reference::Dater want =
+            reference::otimes(test::sample(as_series(a), lo, hi), test::sample(as_series(b), lo, hi));
+        ASSERT_EQ(reference::diff(test::sample(as_series(got), lo, hi), want, lo, hi), "");
+    }
+}
+
 // ---------------------------------------------------------------- failing storage
 
 namespace {
@@ -540,6 +571,18 @@ TEST(PolyStorageFailure, EveryRequestReportsItsCode) {
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->code, static_cast<std::int32_t>(by_add ? memory_code::poly_add : memory_code::poly_assign));
         EXPECT_EQ(items(keep), items(pair));
+    }
+    // A product large enough for the table over its span: the table or the array of its
+    // corners refused, the row merge gives the same value.
+    mono steep, flat;
+    for (std::int32_t k = 0; k < 100; ++k) steep.emplace_back(k, 1000 * k), flat.emplace_back(k, k);
+    const poly s = make(steep, poly::canonical), l = make(flat, poly::canonical);
+    const poly want = otimes(s, l);
+    for (long k : {0L, 1L}) {
+        nothrow_countdown = k;
+        const poly got = otimes(s, l);
+        nothrow_countdown = -1;
+        EXPECT_EQ(items(got), items(want)) << "request " << k << " refused";
     }
     // The operands are untouched by every failure.
     EXPECT_EQ(items(a), (mono{{1, 1}, {2, 4}, {3, 6}}));

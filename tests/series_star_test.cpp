@@ -10,6 +10,7 @@
 
 #include "engine/errors.h"
 #include "engine/series.h"
+#include "engine/smatrix.h"
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"
@@ -212,6 +213,49 @@ TEST(SeriesStar, NegativeEvents) {
     }
 }
 
+// The pivot u = A(2,2) ⊕ A(2,1) ⊗ A(1,1)* ⊗ A(1,2) of the star of a 2 × 2 matrix. Its
+// transient is steeper than its period, and the star of pattern and period alone,
+// (q ⊕ r)*, has a transient of millions of events that s* never needs. The reverse case:
+// a period steeper than every transient monomial, where the transient's own star is
+// long (beyond the polynomial limit) and the star of s is short.
+TEST(SeriesStar, ShortStarsOfLongPieces) {
+    const gd E = gd::epsilon();
+    const series a11 = series_of({gd(21, 40), E}, {gd(20, 38), gd(25, 39), gd(21, 38)}, gd(2, 1));
+    const series a12 = series_of({gd(4, 34)}, {gd(40, 11)}, gd(1, 0));
+    const series a21 = series_of({gd(8, 7), gd(32, 15), gd(6, 18)}, {gd(22, 22), gd(25, 27), gd(26, 26)}, gd(2, 3));
+    const series a22 = series_of({E}, {gd(6, 34), gd(7, 35)}, gd(3, 2));
+    const series u = oplus(a22, otimes(otimes(a21, star(a11)), a12));
+    const series want = fields({gd(0, 0), gd(6, 34), gd(7, 35), gd(9, 36), gd(10, 52), gd(12, 68), gd(13, 69), gd(14, 70)},
+                               {gd(16, 86), gd(17, 87), gd(18, 102), gd(19, 103), gd(20, 104), gd(21, 105)}, gd(6, 34));
+    const series got = star(u);
+    EXPECT_TRUE(same_fields(got, want)) << show(got);
+    EXPECT_EQ(star_diff(test::to_reference(u), got), "");
+
+    smatrix A(2, 2);
+    A(0, 0) = a11, A(0, 1) = a12, A(1, 0) = a21, A(1, 1) = a22;
+    EXPECT_TRUE(same_fields(star(A)(1, 1), want));
+
+    // Below a saturating monomial only the events before it count: the whole star of the
+    // two finite monomials has a transient of some 2·10^8 events.
+    const series saturated = series_of({gd(9999, 19997), gd(10000, 20000)}, {gd(30000, plus_inf)}, sat);
+    EXPECT_TRUE(same_fields(star(saturated), fields({e, gd(9999, 19997), gd(10000, 20000), gd(19998, 39994),
+                                                     gd(19999, 39997), gd(20000, 40000), gd(29997, 59991),
+                                                     gd(29998, 59994), gd(29999, 59997)},
+                                                    {gd(30000, plus_inf)}, sat)))
+        << show(star(saturated));
+
+    // A transient of 99 monomials close in rate to its last one, γ^372 δ^1329, under the
+    // steeper period γ^2 δ^8.
+    const reference::Series ra{.p = {{36, 20}, {10, 37}, {33, 1}, {4, 0}}, .q = {{29, 3}, {33, 31}, {39, 28}}, .r = {2, 8}},
+        rb{.p = {}, .q = {{30, 32}, {26, 35}, {36, 8}, {32, 7}}, .r = {6, 6}},
+        rc{.p = {{6, 36}}, .q = {{44, 2}, {32, 26}, {14, 28}, {33, 11}}, .r = {3, 3}},
+        rd{.p = {{13, 9}, {18, 31}}, .q = {{19, 35}, {12, 12}}, .r = {4, 4}};
+    const series v = oplus(test::to_engine(rd),
+                           otimes(otimes(test::to_engine(rc), star(test::to_engine(ra))), test::to_engine(rb)));
+    EXPECT_ENGINE_ERROR(star(v.p()), mem_limite, memory_code::size_limit);
+    EXPECT_EQ(star_diff(test::to_reference(v), star(v)), "");
+}
+
 // ---- Randomised comparisons with the reference.
 
 TEST(PolyStar, MatchesTheReference) {
@@ -246,6 +290,28 @@ TEST(SeriesStar, MatchesTheReference) {
         ++compared;
     });
     EXPECT_GT(compared, 2000);
+}
+
+// Pivots of 2 × 2 matrix stars, d ⊕ c ⊗ a* ⊗ b, from series with exponents up to 40: their
+// stars are small, though the stars of their transient or of their pattern and period
+// alone can be long. None may be refused, and each equals the reference's.
+TEST(SeriesStar, PivotsMatchTheReference) {
+    std::mt19937_64 rng(20261222);
+    for (int n = 0; n < 8000; ++n) {
+        const reference::Val period = n % 2 ? 40 : 8;
+        const reference::RandomOptions o{.causal = true, .max_exp = 40, .max_nu = period, .max_tau = period};
+        reference::Series in[4];
+        for (reference::Series& x : in) x = reference::random_series(rng, o);
+        const std::string text = reference::to_string(in[0]) + " | " + reference::to_string(in[1]) + " | " +
+                                 reference::to_string(in[2]) + " | " + reference::to_string(in[3]);
+        SCOPED_TRACE(text);
+        const series a = test::to_engine(in[0]), b = test::to_engine(in[1]), c = test::to_engine(in[2]),
+                     d = test::to_engine(in[3]);
+        series u, got;
+        ASSERT_EQ(engine_error([&] { u = oplus(d, otimes(otimes(c, star(a)), b)); }), "");
+        ASSERT_EQ(engine_error([&] { got = star(u); }), "") << show(u);
+        ASSERT_EQ(star_diff(test::to_reference(u), got), "") << show(u) << " -> " << show(got);
+    }
 }
 
 // With a monomial at a negative event, products of up to 2^j factors computed by the

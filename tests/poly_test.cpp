@@ -459,8 +459,8 @@ TEST(PolyStorageFailure, EveryRequestReportsItsCode) {
     walk_requests([&] { (void)otimes(a, b); },
                   {{t + "2", 9}, {t + "3", 9}, {t + "4", 9}, {t + "5", 9}, {t + "5", 9},
                    {t + "6", 9}, {t + "5", 9}, {t + "7", 9}, {"", 2}});
-    walk_requests([&] { (void)inf(a, b); },
-                  {{i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {"", 2}});
+    // Two staircases: one merge buffer, then the result.
+    walk_requests([&] { (void)inf(a, b); }, {{i, 9}, {"", 2}});
     walk_requests([&] { (void)frac(a, gd(1, 1)); }, {{f, 9}, {"", 2}});
     walk_requests([&] { (void)prcaus(a); }, {{"", 2}, {"poly::add(const gd &)", 5}});
 

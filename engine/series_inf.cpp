@@ -11,6 +11,7 @@
 // mem_limite 0 rather than grown monomial by monomial. Counts and bounds are exact 64- or
 // 128-bit integers; exponents go through the checked arithmetic of gd.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -92,28 +93,8 @@ poly unroll_periods_against(const poly& q, const gd& r, std::int64_t h_max, cons
     return from_sorted(v);
 }
 
-// a ∧ b of two canonical polynomials. The product frame of the polynomial lower bound
-// visits, for each monomial of the shorter operand, every monomial of the other below its
-// date: quadratic on long operands. Past a size the bound is taken as the minimum of the
-// two step functions instead, one merge over the events of both, same value.
-poly lower_bound(const poly& a, const poly& b) {
-    if (static_cast<wide>(a.size()) * b.size() <= (wide{1} << 16)) return inf(a, b);
-    const gd a0 = a.first(), b0 = b.first();
-    if (a0.g == plus_inf || b0.g == plus_inf) return poly();
-    if (a0.g == minus_inf) return b;
-    if (b0.g == minus_inf) return a;
-    std::vector<gd> out;
-    std::uint32_t i = 0, j = 0;  // next monomial of a and of b
-    std::int32_t da = minus_inf, db = minus_inf;  // dates of a and b at the current event
-    while (i < a.size() || j < b.size()) {
-        const std::int32_t k = std::min(i < a.size() ? a[i].g : plus_inf, j < b.size() ? b[j].g : plus_inf);
-        if (i < a.size() && a[i].g == k) da = a[i++].d;
-        if (j < b.size() && b[j].g == k) db = b[j++].d;
-        const std::int32_t d = std::min(da, db);
-        if (d != minus_inf && (out.empty() || d > out.back().d)) out.push_back(gd(k, d));
-    }
-    return from_sorted(out);
-}
+// a ∧ b of two canonical polynomials: one merge of their staircases.
+poly lower_bound(const poly& a, const poly& b) { return inf(a, b); }
 
 // (p, q, r) brought to canonical form.
 series assemble(const poly& p, const poly& q, const gd& r) {
@@ -164,7 +145,11 @@ poly patterns_by_events(const series& s1, const series& s2, const gd& c) {
 poly equal_rate_patterns(const series& s1, const series& s2, gd& c) {
     c = gd(lcm(s1.r().g, s2.r().g), lcm(s1.r().d, s2.r().d));
     const std::int64_t e = c.g / s1.r().g, rr = c.g / s2.r().g;
-    if (static_cast<wide>(s1.q().size()) * s2.q().size() * e * rr * 2 > detail::max_monomials)
+    // The pairwise bounds cost the product of the unrolled sizes, the events their sum
+    // times two binary searches: take the cheaper, so the work follows the operands.
+    const wide n1 = static_cast<wide>(s1.q().size()) * e, n2 = static_cast<wide>(s2.q().size()) * rr;
+    const wide searches = std::bit_width(static_cast<std::uint64_t>(n1 + n2)) + 1;
+    if (n1 * n2 * 2 > std::min<wide>((n1 + n2 + 1) * searches, detail::max_monomials))
         return patterns_by_events(s1, s2, c);
     std::vector<gd> u1, u2;
     for (std::int64_t w = 0; w < e; ++w)

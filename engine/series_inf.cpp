@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -103,16 +104,64 @@ series assemble(const poly& p, const poly& q, const gd& r) {
     return x;
 }
 
+// Dater evaluations a domination check may spend before the size check refuses the call.
+constexpr wide scan_limit = wide{1} << 24;
+
+// Whether the dater of low is at most that of other at every event of [start, end), both
+// periodic with events from start on: low's dater only rises at start and at its own
+// events, and other's never falls.
+bool below_over(const series& low, const series& other, wide start, wide end) {
+    auto at = [&](wide k) {
+        return detail::pattern_date(low.q(), low.r(), k) <= detail::pattern_date(other.q(), other.r(), k);
+    };
+    if (!at(start)) return false;
+    const gd r = low.r();
+    for (const gd& m : low.q()) {
+        for (wide k = m.g + std::max<wide>(0, ceil_div(start - m.g, r.g)) * r.g; k < end; k += r.g)
+            if (!at(k)) return false;
+    }
+    return true;
+}
+
+// The bound of low and other at start and at low's events in [start, end), a pattern of
+// low's period when low is the lower over it.
+poly events_of(const series& low, const series& other, wide start, wide end) {
+    const gd r = low.r();
+    std::vector<gd> out;
+    auto put = [&](wide k) {
+        const wide d = std::min(detail::pattern_date(low.q(), r, k), detail::pattern_date(other.q(), other.r(), k));
+        out.push_back(gd(exponent(k), exponent(d)));
+    };
+    put(start);
+    for (const gd& m : low.q())
+        for (wide k = m.g + std::max<wide>(0, ceil_div(start - m.g, r.g)) * r.g; k < end; k += r.g) put(k);
+    poly q;
+    q.init(static_cast<std::uint32_t>(out.size()), out.data(), poly::raw);
+    return q;
+}
+
 // q1 r1* ∧ q2 r2* under the common period c by its corners: from S, the later of the two
 // first events, both daters repeat with c, so the lower bound is −∞ before S and from S
 // on rises only at S and at the events of either pattern. One period of those events,
 // each with the smaller of the two dates there, is the pattern. Linear in the unrolled
 // patterns where the pairwise bounds are quadratic; used when those would not fit.
-poly patterns_by_events(const series& s1, const series& s2, const gd& c) {
+//
+// A common period too long to unroll does not make the answer long: when one operand's
+// dater stays at or below the other's over a whole common period from S on, the bound is
+// that operand cut below S, and its own period, of one pattern's length, is returned in c.
+poly patterns_by_events(const series& s1, const series& s2, gd& c) {
     const wide start = std::max(s1.q().first().g, s2.q().first().g);
     const wide end = start + c.g;  // one period of events: [start, end)
-    check_budget(static_cast<wide>(c.g / s1.r().g) * s1.q().size() +
-                 static_cast<wide>(c.g / s2.r().g) * s2.q().size() + 1);
+    const wide n1 = static_cast<wide>(c.g / s1.r().g) * s1.q().size();
+    const wide n2 = static_cast<wide>(c.g / s2.r().g) * s2.q().size();
+    if (n1 + n2 + 1 > detail::max_monomials) {
+        for (const auto& [low, other, n] : {std::tuple{&s1, &s2, n1}, std::tuple{&s2, &s1, n2}}) {
+            if (n > scan_limit || !below_over(*low, *other, start, end)) continue;
+            c = low->r();
+            return events_of(*low, *other, start, start + c.g);
+        }
+    }
+    check_budget(n1 + n2 + 1);
     std::vector<wide> events{start};
     for (const series* s : {&s1, &s2}) {
         const gd r = s->r();

@@ -162,20 +162,45 @@ poly patterns_by_events(const series& s1, const series& s2, gd& c) {
         }
     }
     check_budget(n1 + n2 + 1);
-    std::vector<wide> events{start};
-    for (const series* s : {&s1, &s2}) {
-        const gd r = s->r();
-        for (const gd& m : s->q()) {
-            // The first repetition of m at or after start, then every ν until end.
-            wide k = m.g + std::max<wide>(0, ceil_div(start - m.g, r.g)) * r.g;
-            for (; k < end; k += r.g) events.push_back(k);
+    // Each operand's events in [start, end), in order: the first repetition at or after
+    // start of each pattern monomial lies in [start, start + ν), so those sorted, then
+    // repeated every ν, come out sorted. At its own event an operand's dater is the
+    // monomial's date; in between it keeps the last one, so one merge of the two event
+    // streams gives both daters at every event.
+    struct stream {
+        std::vector<std::pair<wide, wide>> first;  // (event, date) of each first repetition
+        wide nu, tau, reps;
+        std::size_t i = 0;
+        wide t = 0;
+        bool done() const { return t == reps || first.empty(); }
+        wide event() const { return first[i].first + t * nu; }
+        wide date() const { return first[i].second + t * tau; }
+        void next() {
+            if (++i == first.size()) i = 0, ++t;
         }
-    }
+    };
+    auto make_stream = [&](const series& x) {
+        const gd r = x.r();
+        stream st{{}, r.g, r.d, c.g / r.g};
+        st.first.reserve(x.q().size());
+        for (const gd& m : x.q()) {
+            const wide j = std::max<wide>(0, ceil_div(start - m.g, r.g));
+            st.first.emplace_back(m.g + j * r.g, m.d + j * r.d);
+        }
+        std::sort(st.first.begin(), st.first.end());
+        return st;
+    };
+    stream a = make_stream(s1), b = make_stream(s2);
+    wide da = detail::pattern_date(s1.q(), s1.r(), start), db = detail::pattern_date(s2.q(), s2.r(), start);
     std::vector<gd> out;
-    out.reserve(events.size());
-    for (const wide k : events) {
-        const wide d = std::min(detail::pattern_date(s1.q(), s1.r(), k), detail::pattern_date(s2.q(), s2.r(), k));
-        out.push_back(gd(exponent(k), exponent(d)));
+    out.reserve(static_cast<std::size_t>(n1 + n2 + 1));
+    out.push_back(gd(exponent(start), exponent(std::min(da, db))));
+    while (!a.done() || !b.done()) {
+        const wide ka = a.done() ? end : a.event(), kb = b.done() ? end : b.event();
+        const wide k = std::min(ka, kb);
+        if (ka == k) da = a.date(), a.next();
+        if (kb == k) db = b.date(), b.next();
+        if (k != start) out.push_back(gd(exponent(k), exponent(std::min(da, db))));
     }
     poly q;
     q.init(static_cast<std::uint32_t>(out.size()), out.data(), poly::raw);

@@ -109,7 +109,7 @@ void series_frac_periodic(benchmark::State& state) {
     const series a = periodic(n, 2, 3, 0), b = periodic(n, 3, 2, 1);
     for (auto _ : state) benchmark::DoNotOptimize(frac(a, b));
 }
-BENCHMARK(series_frac_periodic)->Name("series/frac_periodic")->Arg(200)->Arg(400)
+BENCHMARK(series_frac_periodic)->Name("series/frac_periodic")->Arg(200)->Arg(400)->Arg(5000)
     ->Unit(benchmark::kMillisecond);
 
 // A periodic series of a 50-monomial pattern (period γ^1000δ^3000) by a polynomial.

@@ -173,6 +173,67 @@ std::size_t lower_row(const gd& s, run l, gd* row) {
     return j;
 }
 
+// ---- Lower bound of two staircases by one merge.
+//
+// A polynomial whose monomials all have finite γ exponents and δ exponents above −∞,
+// strictly increasing in both (a canonical one other than ε and ⊤), is the dater step
+// function k ↦ max{d : (g, d) in P, g <= k}, −∞ before its first γ exponent. The lower
+// bound of two of them is the pointwise minimum of their daters, and its canonical form
+// is the list of the steps where that minimum rises: one merge over the γ exponents.
+
+bool staircase(run r) noexcept {
+    return r.n > 1 || (is_finite(r.m[0].g) && r.m[0].d != minus_inf);
+}
+
+// The j-th monomial of a staircase, read as stored or shifted by P ◦/ q for a q with
+// two finite exponents (every exponent of a staircase is finite but a last δ = +∞,
+// which the shift keeps).
+struct as_stored {
+    run r;
+    gd operator[](std::size_t j) const noexcept { return r.m[j]; }
+};
+struct shifted {
+    run r;
+    gd q;
+    gd operator[](std::size_t j) const noexcept {
+        const gd x = r.m[j];
+        return {x.g - q.g, x.d == plus_inf ? plus_inf : x.d - q.d};
+    }
+};
+
+// Writes the steps of min(D_a, D_b) into out (room for a.n + b.n − 1) and returns their
+// count; b is read from index `from` on, every monomial before it having a γ exponent
+// below a's first (so it only sets b's dater value at the start).
+template <class B>
+std::size_t staircase_min(run a, const B& b, std::size_t nb, std::size_t from, gd* out) noexcept {
+    std::size_t i = 0, j = from, k = 0;
+    std::int32_t da = minus_inf, db = minus_inf, last = minus_inf;
+    if (j > 0) db = b[j - 1].d;
+    while (i < a.n || j < nb) {
+        // Once one side has no steps left and the other's dater has reached its value,
+        // the minimum stays where it is.
+        if (i == a.n && db >= da) break;
+        if (j == nb && da >= db) break;
+        const gd x = i < a.n ? a.m[i] : gd(plus_inf, 0);
+        const gd y = j < nb ? b[j] : gd(plus_inf, 0);
+        const std::int32_t g = x.g < y.g ? x.g : y.g;
+        if (x.g == g) { da = x.d; ++i; }
+        if (y.g == g) { db = y.d; ++j; }
+        const std::int32_t v = da < db ? da : db;
+        if (v > last) {
+            out[k++] = gd(g, v);
+            last = v;
+        }
+    }
+    return k;
+}
+
+poly from_canonical(const gd* m, std::size_t n) {
+    poly result;
+    result.assign(static_cast<std::uint32_t>(n), m, poly::canonical);
+    return result;
+}
+
 constexpr frame_labels otimes_labels{
     "poly::otimes(const poly &,const poly &) - 2", "poly::otimes(const poly &,const poly &) - 3",
     "poly::otimes(const poly &,const poly &) - 4", "poly::otimes(const poly &,const poly &) - 5",
@@ -285,7 +346,16 @@ poly otimes(const poly& p, const gd& m) {
 
 poly otimes(const gd& m, const poly& p) { return otimes(p, m); }
 
-poly inf(const poly& a, const poly& b) { return row_merge(a, b, lower_row, inf_labels); }
+poly inf(const poly& a0, const poly& b0) {
+    scratch sa, sb;
+    const poly& pa = operand(a0, sa, poly::canonical);
+    const poly& pb = operand(b0, sb, poly::canonical);
+    const run a = view(pa), b = view(pb);
+    // ε and ⊤ are one monomial: the row frame is linear for them.
+    if (!staircase(a) || !staircase(b)) return row_merge(pa, pb, lower_row, inf_labels);
+    auto buffer = obtain<gd>(a.n + b.n, inf_label, memory_code::poly_merge);
+    return from_canonical(buffer.get(), staircase_min(a, as_stored{b}, b.n, 0, buffer.get()));
+}
 
 poly frac(const poly& p, const gd& m) {
     constexpr const char* label = "poly::frac(const poly &,const gd &)";
@@ -307,6 +377,22 @@ poly frac(const poly& p, const gd& m) {
     return result;
 }
 
+namespace {
+
+// Raises what P ◦/ q raises, monomial by monomial, for a staircase P and a finite q:
+// its exponents are monotone, so the extreme ones decide.
+void check_shift(run p, const gd& q) {
+    (void)frac(gd(p.m[0].g, p.m[0].d), q);
+    const gd last = p.m[p.n - 1];
+    if (last.d != plus_inf) (void)frac(last, q);
+    else {
+        (void)frac(gd(last.g, 0), gd(q.g, 0));
+        if (p.n > 1) (void)frac(p.m[p.n - 2], q);
+    }
+}
+
+}  // namespace
+
 poly frac(const poly& p, const poly& q0) {
     // A non-canonical divisor may hold zeros such as (g, −∞) that the monomial
     // residuation does not read as zero; its canonical form has none but ε itself.
@@ -315,10 +401,36 @@ poly frac(const poly& p, const poly& q0) {
     poly result = frac(p, d.m[0]);
     if (d.n == 1) return result;
     result.simplify();
+    // A staircase P shifted by a finite q is still one: its bound with the running
+    // result is merged straight from P, from the first monomial that can matter, into
+    // one working array reused for every q.
+    const run pr = view(p);
+    const bool fast = p.simplified() == poly::canonical && staircase(pr);
+    std::unique_ptr<gd[]> work;
+    std::size_t room = 0;
     for (std::size_t i = 1; i < d.n; ++i) {
-        // Each residual is sorted but not reduced, and the lower bound's row builder
-        // needs a reduced column operand: reduce it here, in place.
-        poly partial = frac(p, d.m[i]);
+        const gd q = d.m[i];
+        const run r = view(result);
+        if (fast && is_finite(q.g) && is_finite(q.d) && staircase(r)) {
+            check_shift(pr, q);
+            const shifted b{pr, q};
+            // Monomials of P whose shifted γ exponent is below r's first only set the
+            // starting dater value.
+            const std::int64_t key = std::int64_t{r.m[0].g} + q.g;
+            const std::size_t from = static_cast<std::size_t>(
+                std::upper_bound(pr.m, pr.m + pr.n, key,
+                                 [](std::int64_t k, const gd& x) { return k < x.g; }) - pr.m);
+            const std::size_t start = from > 0 ? from - 1 : 0;
+            if (room < r.n + pr.n) {
+                room = r.n + pr.n;
+                work = obtain<gd>(room, inf_label, memory_code::poly_merge);
+            }
+            result = from_canonical(work.get(), staircase_min(r, b, pr.n, start, work.get()));
+            continue;
+        }
+        // Each residual is sorted but not reduced; the lower bound reads it through a
+        // reduced copy anyway, so reduce it here, in place.
+        poly partial = frac(p, q);
         partial.simplify();
         result = inf(result, partial);
     }

@@ -71,6 +71,46 @@ series inf_of_translates(const series& s, const gd& step, std::int64_t h0, std::
     return translated(acc, exponent.power(step, h0));
 }
 
+// Dater evaluations one domination check may spend before giving up.
+constexpr wide check_limit = wide{1} << 20;
+
+// Whether x ≼ y for canonical periodic x and y of the same period, checked at the events
+// where x's dater rises: its transient, then its pattern up to one period past the event
+// T from which both are periodic (from T on the difference of the daters repeats with
+// the period, and y's dater never falls between x's events). false also when that would
+// take more than check_limit evaluations.
+bool below(const series& x, const series& y) {
+    if (x.shape() != canonical_shape::periodic || y.shape() != canonical_shape::periodic || x.r() != y.r())
+        return false;
+    const gd r = x.r();
+    const gd xq0 = x.q().first(), yq0 = y.q().first();
+    const wide end = std::max<wide>(xq0.g, yq0.g) + r.g;  // x's events before end decide
+    const wide periods = ceil_div(end - xq0.g, r.g);
+    if (periods * x.q().size() + x.p().size() > check_limit) return false;
+    auto date_y = [&](wide k) -> wide {
+        if (k >= yq0.g) return detail::pattern_date(y.q(), r, k);
+        const gd* it = std::upper_bound(y.p().begin(), y.p().end(), k,
+                                        [](wide e, const gd& m) { return e < m.g; });
+        return it == y.p().begin() ? wide{minus_inf} : wide{(it - 1)->d};
+    };
+    if (x.p().first() != gd())
+        for (const gd& m : x.p())
+            if (m.d > date_y(m.g)) return false;
+    for (const gd& m : x.q()) {
+        for (wide k = m.g, d = m.d; k < end; k += r.g, d += r.d)
+            if (d > date_y(k)) return false;
+    }
+    return true;
+}
+
+// x ∧ y for canonical x and y, taken as one of them when it lies below the other: the
+// canonical form of a value is unique, so that is the same result without the work.
+series lower(const series& x, const series& y) {
+    if (below(x, y)) return x;
+    if (below(y, x)) return y;
+    return inf(x, y);
+}
+
 }  // namespace
 
 series frac(const series& s, const gd& m) {
@@ -99,7 +139,7 @@ series frac(const series& a, const series& b) {
         // a periodic, b a polynomial: the lower bound of shifts of a.
         const poly f = as_poly(b);
         series x = frac(a, f[0]);
-        for (std::uint32_t i = 1; i < f.size(); ++i) x = inf(x, frac(a, f[i]));
+        for (std::uint32_t i = 1; i < f.size(); ++i) x = lower(x, frac(a, f[i]));
         return x;
     }
     if (ka != shape::periodic && kb != shape::periodic) return series(frac(as_poly(a), as_poly(b)));
@@ -122,7 +162,7 @@ series frac(const series& a, const series& b) {
     // b steeper than a: x ⊗ b outgrows a.
     if (detail::compare_rates(rb, ra) < 0) return series::zero();
     series q = frac(a, b.p()[0]);
-    for (std::uint32_t i = 1; i < b.p().size(); ++i) q = inf(q, frac(a, b.p()[i]));
+    for (std::uint32_t i = 1; i < b.p().size(); ++i) q = lower(q, frac(a, b.p()[i]));
     // R = a ◦/ rb*. From shift Cg on, a shifted back by rb^i is −∞ wherever its transient
     // part would count (before a.q0), and a itself is −∞ there, so only the periodic
     // part A0 needs shifting. S further shifts of A0 make one common period; after it
@@ -139,7 +179,7 @@ series frac(const series& a, const series& b) {
     r = inf(r, inf_of_translates(periodic_part(a), back, n, s_count));
     series t = translated(r, gd(-b.q()[0].g, -b.q()[0].d));
     for (std::uint32_t j = 1; j < b.q().size(); ++j)
-        t = inf(t, translated(r, gd(-b.q()[j].g, -b.q()[j].d)));
+        t = lower(t, translated(r, gd(-b.q()[j].g, -b.q()[j].d)));
     return inf(q, t);
 }
 

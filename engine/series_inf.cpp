@@ -11,7 +11,9 @@
 // mem_limite 0 rather than grown monomial by monomial. Counts and bounds are exact 64- or
 // 128-bit integers; exponents go through the checked arithmetic of gd.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -92,28 +94,8 @@ poly unroll_periods_against(const poly& q, const gd& r, std::int64_t h_max, cons
     return from_sorted(v);
 }
 
-// a ∧ b of two canonical polynomials. The product frame of the polynomial lower bound
-// visits, for each monomial of the shorter operand, every monomial of the other below its
-// date: quadratic on long operands. Past a size the bound is taken as the minimum of the
-// two step functions instead, one merge over the events of both, same value.
-poly lower_bound(const poly& a, const poly& b) {
-    if (static_cast<wide>(a.size()) * b.size() <= (wide{1} << 16)) return inf(a, b);
-    const gd a0 = a.first(), b0 = b.first();
-    if (a0.g == plus_inf || b0.g == plus_inf) return poly();
-    if (a0.g == minus_inf) return b;
-    if (b0.g == minus_inf) return a;
-    std::vector<gd> out;
-    std::uint32_t i = 0, j = 0;  // next monomial of a and of b
-    std::int32_t da = minus_inf, db = minus_inf;  // dates of a and b at the current event
-    while (i < a.size() || j < b.size()) {
-        const std::int32_t k = std::min(i < a.size() ? a[i].g : plus_inf, j < b.size() ? b[j].g : plus_inf);
-        if (i < a.size() && a[i].g == k) da = a[i++].d;
-        if (j < b.size() && b[j].g == k) db = b[j++].d;
-        const std::int32_t d = std::min(da, db);
-        if (d != minus_inf && (out.empty() || d > out.back().d)) out.push_back(gd(k, d));
-    }
-    return from_sorted(out);
-}
+// a ∧ b of two canonical polynomials: one merge of their staircases.
+poly lower_bound(const poly& a, const poly& b) { return inf(a, b); }
 
 // (p, q, r) brought to canonical form.
 series assemble(const poly& p, const poly& q, const gd& r) {
@@ -122,30 +104,103 @@ series assemble(const poly& p, const poly& q, const gd& r) {
     return x;
 }
 
+// Dater evaluations a domination check may spend before the size check refuses the call.
+constexpr wide scan_limit = wide{1} << 24;
+
+// Whether the dater of low is at most that of other at every event of [start, end), both
+// periodic with events from start on: low's dater only rises at start and at its own
+// events, and other's never falls.
+bool below_over(const series& low, const series& other, wide start, wide end) {
+    auto at = [&](wide k) {
+        return detail::pattern_date(low.q(), low.r(), k) <= detail::pattern_date(other.q(), other.r(), k);
+    };
+    if (!at(start)) return false;
+    const gd r = low.r();
+    for (const gd& m : low.q()) {
+        for (wide k = m.g + std::max<wide>(0, ceil_div(start - m.g, r.g)) * r.g; k < end; k += r.g)
+            if (!at(k)) return false;
+    }
+    return true;
+}
+
+// The bound of low and other at start and at low's events in [start, end), a pattern of
+// low's period when low is the lower over it.
+poly events_of(const series& low, const series& other, wide start, wide end) {
+    const gd r = low.r();
+    std::vector<gd> out;
+    auto put = [&](wide k) {
+        const wide d = std::min(detail::pattern_date(low.q(), r, k), detail::pattern_date(other.q(), other.r(), k));
+        out.push_back(gd(exponent(k), exponent(d)));
+    };
+    put(start);
+    for (const gd& m : low.q())
+        for (wide k = m.g + std::max<wide>(0, ceil_div(start - m.g, r.g)) * r.g; k < end; k += r.g) put(k);
+    poly q;
+    q.init(static_cast<std::uint32_t>(out.size()), out.data(), poly::raw);
+    return q;
+}
+
 // q1 r1* ∧ q2 r2* under the common period c by its corners: from S, the later of the two
 // first events, both daters repeat with c, so the lower bound is −∞ before S and from S
 // on rises only at S and at the events of either pattern. One period of those events,
 // each with the smaller of the two dates there, is the pattern. Linear in the unrolled
 // patterns where the pairwise bounds are quadratic; used when those would not fit.
-poly patterns_by_events(const series& s1, const series& s2, const gd& c) {
+//
+// A common period too long to unroll does not make the answer long: when one operand's
+// dater stays at or below the other's over a whole common period from S on, the bound is
+// that operand cut below S, and its own period, of one pattern's length, is returned in c.
+poly patterns_by_events(const series& s1, const series& s2, gd& c) {
     const wide start = std::max(s1.q().first().g, s2.q().first().g);
     const wide end = start + c.g;  // one period of events: [start, end)
-    check_budget(static_cast<wide>(c.g / s1.r().g) * s1.q().size() +
-                 static_cast<wide>(c.g / s2.r().g) * s2.q().size() + 1);
-    std::vector<wide> events{start};
-    for (const series* s : {&s1, &s2}) {
-        const gd r = s->r();
-        for (const gd& m : s->q()) {
-            // The first repetition of m at or after start, then every ν until end.
-            wide k = m.g + std::max<wide>(0, ceil_div(start - m.g, r.g)) * r.g;
-            for (; k < end; k += r.g) events.push_back(k);
+    const wide n1 = static_cast<wide>(c.g / s1.r().g) * s1.q().size();
+    const wide n2 = static_cast<wide>(c.g / s2.r().g) * s2.q().size();
+    if (n1 + n2 + 1 > detail::max_monomials) {
+        for (const auto& [low, other, n] : {std::tuple{&s1, &s2, n1}, std::tuple{&s2, &s1, n2}}) {
+            if (n > scan_limit || !below_over(*low, *other, start, end)) continue;
+            c = low->r();
+            return events_of(*low, *other, start, start + c.g);
         }
     }
+    check_budget(n1 + n2 + 1);
+    // Each operand's events in [start, end), in order: the first repetition at or after
+    // start of each pattern monomial lies in [start, start + ν), so those sorted, then
+    // repeated every ν, come out sorted. At its own event an operand's dater is the
+    // monomial's date; in between it keeps the last one, so one merge of the two event
+    // streams gives both daters at every event.
+    struct stream {
+        std::vector<std::pair<wide, wide>> first;  // (event, date) of each first repetition
+        wide nu, tau, reps;
+        std::size_t i = 0;
+        wide t = 0;
+        bool done() const { return t == reps || first.empty(); }
+        wide event() const { return first[i].first + t * nu; }
+        wide date() const { return first[i].second + t * tau; }
+        void next() {
+            if (++i == first.size()) i = 0, ++t;
+        }
+    };
+    auto make_stream = [&](const series& x) {
+        const gd r = x.r();
+        stream st{{}, r.g, r.d, c.g / r.g};
+        st.first.reserve(x.q().size());
+        for (const gd& m : x.q()) {
+            const wide j = std::max<wide>(0, ceil_div(start - m.g, r.g));
+            st.first.emplace_back(m.g + j * r.g, m.d + j * r.d);
+        }
+        std::sort(st.first.begin(), st.first.end());
+        return st;
+    };
+    stream a = make_stream(s1), b = make_stream(s2);
+    wide da = detail::pattern_date(s1.q(), s1.r(), start), db = detail::pattern_date(s2.q(), s2.r(), start);
     std::vector<gd> out;
-    out.reserve(events.size());
-    for (const wide k : events) {
-        const wide d = std::min(detail::pattern_date(s1.q(), s1.r(), k), detail::pattern_date(s2.q(), s2.r(), k));
-        out.push_back(gd(exponent(k), exponent(d)));
+    out.reserve(static_cast<std::size_t>(n1 + n2 + 1));
+    out.push_back(gd(exponent(start), exponent(std::min(da, db))));
+    while (!a.done() || !b.done()) {
+        const wide ka = a.done() ? end : a.event(), kb = b.done() ? end : b.event();
+        const wide k = std::min(ka, kb);
+        if (ka == k) da = a.date(), a.next();
+        if (kb == k) db = b.date(), b.next();
+        if (k != start) out.push_back(gd(exponent(k), exponent(std::min(da, db))));
     }
     poly q;
     q.init(static_cast<std::uint32_t>(out.size()), out.data(), poly::raw);
@@ -164,7 +219,11 @@ poly patterns_by_events(const series& s1, const series& s2, const gd& c) {
 poly equal_rate_patterns(const series& s1, const series& s2, gd& c) {
     c = gd(lcm(s1.r().g, s2.r().g), lcm(s1.r().d, s2.r().d));
     const std::int64_t e = c.g / s1.r().g, rr = c.g / s2.r().g;
-    if (static_cast<wide>(s1.q().size()) * s2.q().size() * e * rr * 2 > detail::max_monomials)
+    // The pairwise bounds cost the product of the unrolled sizes, the events their sum
+    // times two binary searches: take the cheaper, so the work follows the operands.
+    const wide n1 = static_cast<wide>(s1.q().size()) * e, n2 = static_cast<wide>(s2.q().size()) * rr;
+    const wide searches = std::bit_width(static_cast<std::uint64_t>(n1 + n2)) + 1;
+    if (n1 * n2 * 2 > std::min<wide>((n1 + n2 + 1) * searches, detail::max_monomials))
         return patterns_by_events(s1, s2, c);
     std::vector<gd> u1, u2;
     for (std::int64_t w = 0; w < e; ++w)

@@ -540,8 +540,8 @@ TEST(PolyStorageFailure, EveryRequestReportsItsCode) {
     walk_requests([&] { (void)otimes(a, b); },
                   {{t + "2", 9}, {t + "3", 9}, {t + "4", 9}, {t + "5", 9}, {t + "5", 9},
                    {t + "6", 9}, {t + "5", 9}, {t + "7", 9}, {"", 1}});
-    walk_requests([&] { (void)inf(a, b); },
-                  {{i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {i, 9}, {"", 1}});
+    // Two staircases: one merge buffer, then the result.
+    walk_requests([&] { (void)inf(a, b); }, {{i, 9}, {"", 1}});
     walk_requests([&] { (void)frac(a, gd(1, 1)); }, {{f, 9}, {"", 1}});
     walk_requests([&] { (void)prcaus(a); }, {{"poly::add(const gd &)", 5}, {"", 1}});
 
@@ -656,6 +656,35 @@ struct generator {
 }
 
 }  // namespace
+
+// Residuation by a polynomial merges each shift of the dividend without forming it: a
+// difference leaving the range anywhere in the dividend (its extreme events and dates
+// decide, and a last date +∞ is no difference) is still an error, wherever it lies.
+TEST(PolyOps, MergedShiftsStillReportOverflow) {
+    const struct {
+        const char* name;
+        mono p, q;
+        bool throws;
+    } cases[] = {
+        {"last event", {{0, 0}, {5, 5}, {2147483000, 9}}, {{-1000, 0}, {0, 1}}, true},
+        {"first event", {{-2147483000, 0}, {5, 5}}, {{0, 0}, {1000, 1}}, true},
+        {"first date", {{0, -2147483000}, {5, 7}}, {{0, 0}, {1, 1000}}, true},
+        {"last finite date", {{0, 0}, {5, 2147483000}, {6, plus_inf}}, {{-1, -1000}, {0, 0}}, true},
+        {"middle of the range", {{0, 0}, {5, 2147483000}, {6, plus_inf}}, {{-1, -600}, {0, 0}}, false},
+        {"last date +oo", {{0, 0}, {6, plus_inf}}, {{0, 0}, {-3, -2147483000}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const poly p = make(c.p), q = make(c.q);
+        if (c.throws) {
+            EXPECT_ENGINE_ERROR(frac(p, q), taille_incorrecte, size_code::exponent_range);
+            continue;
+        }
+        const poly r = frac(p, q);
+        EXPECT_TRUE(canonical(r));
+        EXPECT_TRUE(same_value(r, model::residual(test::to_reference(c.p), test::to_reference(c.q))));
+    }
+}
 
 TEST(PolyModel, RandomOperationsAgreeWithTheModel) {
     generator gen;

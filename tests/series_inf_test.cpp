@@ -215,6 +215,31 @@ TEST(SeriesInf, LongCommonPeriod) {
     }
 }
 
+// Equal rates whose common period holds more events than a polynomial can: when one
+// operand stays below the other over it, the answer is that operand from the later first
+// event on, of its own short period, and no size bound may refuse it.
+TEST(SeriesInf, OneOperandBelowOverALongCommonPeriod) {
+    const series low = series_of({}, {{0, -1000000}, {1, -999998}}, {2, 2});
+    for (const std::int32_t start : {0, 7, -5}) {
+        SCOPED_TRACE(start);
+        const series high = series_of({}, {{start, 10 + start}, {start + 500000, 500011 + start}}, {999983, 999983});
+        for (const auto& [x, y] : {std::pair{low, high}, std::pair{high, low}}) {
+            const series got = inf(x, y);
+            ASSERT_TRUE(got.has_canonical_shape());
+            EXPECT_EQ(got.r(), gd(2, 2));
+            const auto rx = to_reference(x), ry = to_reference(y), rg = to_reference(got);
+            for (reference::Val k = -20; k <= 2100000; k += k < 40 ? 1 : 997) {
+                const reference::Val want = std::min(reference::eval(rx, k), reference::eval(ry, k));
+                ASSERT_EQ(reference::eval(rg, k), want) << "event " << k;
+            }
+        }
+    }
+    // Neither below the other: the answer really needs the whole common period.
+    const series crossing = series_of({}, {{0, 5}, {1, 6}}, {2, 2});
+    const series wide = series_of({}, {{0, 0}, {500000, 500011}}, {999983, 999983});
+    EXPECT_THROW(inf(crossing, wide), mem_limite);
+}
+
 TEST(SeriesInf, SparsePolynomialStaysCheap) {
     // P's two monomials 1.9·10^9 events apart: only the periods next to each of them
     // count, not the 0.95·10^9 periods between.

@@ -4,21 +4,26 @@
 // integer; 1 runs everything on the calling thread), or is every core when the variable is
 // unset or not a positive integer. Tests may override it with set_threads.
 //
-// Threads live for one call of parallel_for only and are all joined before it returns, so
-// nothing outlives the operation that asked for them (a host that loads the engine as a
-// module sees no thread between calls). Results never depend on the number of threads:
+// The threads are started on first need and then wait, idle, for the next operation;
+// every task of an operation has ended when the operation returns. Results never depend on the number of threads:
 // every task writes only what it owns, and an error is reported from the lowest failing
 // task index, the one a serial run would meet first.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace quorvane::detail {
 
@@ -43,53 +48,129 @@ inline int thread_count() {
 // thread, fewer threads are used.
 inline constexpr std::int64_t work_per_thread = 64;
 
+// The helper threads, started on first need and kept, idle, for the next operations; one
+// operation uses them at a time. They are joined when the program (or the module holding
+// the engine) is unloaded.
+class thread_pool {
+public:
+    static thread_pool& shared() {
+        static thread_pool pool;
+        return pool;
+    }
+
+    thread_pool(const thread_pool&) = delete;
+    thread_pool& operator=(const thread_pool&) = delete;
+
+    ~thread_pool() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+    // Runs job(0) on the calling thread and job(1) … job(h) on helpers, h ≤ helpers (fewer
+    // when threads cannot be had), and returns once all have returned; job must not throw.
+    // Returns false, having run nothing, when another operation holds the helpers or the
+    // process is a fork of the one that started them: the caller then works alone.
+    bool run(int helpers, const std::function<void(int)>& job) {
+        std::unique_lock<std::mutex> region(region_, std::try_to_lock);
+        if (!region.owns_lock() || ::getpid() != pid_) return false;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            while (static_cast<int>(threads_.size()) < helpers) {
+                try {
+                    threads_.emplace_back(&thread_pool::serve, this, static_cast<int>(threads_.size()) + 1);
+                } catch (const std::system_error&) {
+                    break;
+                }
+            }
+            job_ = &job;
+            wanted_ = std::min(helpers, static_cast<int>(threads_.size()));
+            finished_ = 0;
+            ++generation_;
+        }
+        wake_.notify_all();
+        job(0);
+        std::unique_lock<std::mutex> lock(m_);
+        done_.wait(lock, [&] { return finished_ == wanted_; });
+        job_ = nullptr;
+        return true;
+    }
+
+private:
+    thread_pool() : pid_(::getpid()) {}
+
+    void serve(int id) {
+        // Signals are for the host's own threads (an interrupt handler, say), never a helper.
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        std::uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            if (stop_) return;
+            seen = generation_;
+            if (id > wanted_) continue;
+            const std::function<void(int)>* job = job_;
+            lock.unlock();
+            (*job)(id);
+            lock.lock();
+            if (++finished_ == wanted_) done_.notify_one();
+        }
+    }
+
+    std::mutex region_;  // held by the operation using the helpers
+    std::mutex m_;       // guards everything below
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> threads_;
+    const std::function<void(int)>* job_ = nullptr;
+    std::uint64_t generation_ = 0;
+    int wanted_ = 0;    // helpers 1 … wanted_ take part in the current job
+    int finished_ = 0;  // of those, the ones done
+    bool stop_ = false;
+    const pid_t pid_;
+};
+
 // Runs task(i) for i = 0 … tasks − 1, each exactly once unless a task throws. work is an
 // estimate of the series operations involved, which limits the number of threads.
-// Indices are handed out in increasing order; after a task throws no new index is handed
-// out, every index already handed out runs to its end, and the exception of the lowest
-// failing index is rethrown: as every lower index ran, that is the error of the serial
-// order.
+// Indices are handed out one by one in increasing order, so a thread slowed down by the
+// machine's other work holds up nobody. After a task throws, no index at or above the
+// lowest failing one so far is started; as indices go out in order, every index below the
+// lowest failing one has run, and its exception, the error of the serial order, is the one
+// rethrown.
 template <class Task>
 void parallel_for(std::int32_t tasks, std::int64_t work, Task&& task) {
     if (tasks <= 0) return;
     const std::int64_t by_work = std::max<std::int64_t>(1, work / work_per_thread);
     const int workers = static_cast<int>(
         std::min<std::int64_t>({thread_count(), tasks, by_work}));
-    if (workers <= 1) {
+    const auto serial = [&] {
         for (std::int32_t i = 0; i < tasks; ++i) task(i);
-        return;
-    }
+    };
+    if (workers <= 1) return serial();
 
-    std::atomic<std::int32_t> next{0};
-    std::atomic<bool> stop{false};
+    std::atomic<std::int32_t> limit{tasks};  // the lowest failing index so far, or tasks
     std::vector<std::exception_ptr> errors(static_cast<std::size_t>(workers));
     std::vector<std::int32_t> failed_at(static_cast<std::size_t>(workers), tasks);
-    auto run = [&](int w) {
-        while (!stop.load(std::memory_order_relaxed)) {
-            const std::int32_t i = next.fetch_add(1);
-            if (i >= tasks) return;
+    std::atomic<std::int32_t> next{0};
+    const std::function<void(int)> run = [&](int w) {
+        for (std::int32_t i = next.fetch_add(1); i < limit.load(std::memory_order_relaxed); i = next.fetch_add(1)) {
             try {
                 task(i);
             } catch (...) {
                 errors[static_cast<std::size_t>(w)] = std::current_exception();
                 failed_at[static_cast<std::size_t>(w)] = i;
-                stop.store(true);
+                std::int32_t seen = limit.load();
+                while (i < seen && !limit.compare_exchange_weak(seen, i)) {
+                }
                 return;
             }
         }
     };
-
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(workers - 1));
-    for (int w = 1; w < workers; ++w) {
-        try {
-            pool.emplace_back(run, w);
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: the ones started and this one do the rest
-        }
-    }
-    run(0);
-    for (std::thread& t : pool) t.join();
+    if (!thread_pool::shared().run(workers - 1, run)) return serial();
 
     std::size_t first = 0;
     for (std::size_t w = 1; w < failed_at.size(); ++w)

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/teg.h"
+#include "engine/errors.h"
 #include "engine/series.h"
 #include "engine/smatrix.h"
 
@@ -29,18 +30,27 @@ void use_threads(std::int64_t threads) {
         unsetenv("QUORVANE_THREADS");
 }
 
+// Runs op for every iteration; an engine error ends the benchmark with its message (with
+// this seed, A* of n = 256 passes the polynomial limit on the way).
+template <class Op>
+void measure(benchmark::State& state, Op op) {
+    use_threads(state.range(1));
+    try {
+        for (auto _ : state) benchmark::DoNotOptimize(op());
+    } catch (const quorvane::error& e) {
+        state.SkipWithError(e.what());
+    }
+    unsetenv("QUORVANE_THREADS");
+}
+
 void teg_product(benchmark::State& state) {
     const smatrix a = bench::event_graph(static_cast<std::int32_t>(state.range(0)), max_delay);
-    use_threads(state.range(1));
-    for (auto _ : state) benchmark::DoNotOptimize(otimes(a, a));
-    unsetenv("QUORVANE_THREADS");
+    measure(state, [&] { return otimes(a, a); });
 }
 
 void teg_star(benchmark::State& state) {
     const smatrix a = bench::event_graph(static_cast<std::int32_t>(state.range(0)), max_delay);
-    use_threads(state.range(1));
-    for (auto _ : state) benchmark::DoNotOptimize(star(a));
-    unsetenv("QUORVANE_THREADS");
+    measure(state, [&] { return star(a); });
 }
 
 void teg_transfer(benchmark::State& state) {
@@ -56,9 +66,7 @@ void teg_transfer(benchmark::State& state) {
     b(n / 2, 1) = series::unit();
     c(0, n - 1) = series::unit();
     c(1, n / 3) = series::unit();
-    use_threads(state.range(1));
-    for (auto _ : state) benchmark::DoNotOptimize(otimes(otimes(c, star(a)), b));
-    unsetenv("QUORVANE_THREADS");
+    measure(state, [&] { return otimes(otimes(c, star(a)), b); });
 }
 
 void args(benchmark::internal::Benchmark* b) {

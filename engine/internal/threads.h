@@ -1,13 +1,13 @@
 // Running the independent tasks of one matrix operation on several threads.
 //
 // The number of threads comes from the environment variable QUORVANE_THREADS (a positive
-// integer; 1 runs everything on the calling thread), or is every core when the variable is
-// unset or not a positive integer. Tests may override it with set_threads.
+// integer, at most 1024; 1 runs everything on the calling thread), or is every core when
+// the variable is unset or not a positive integer. Tests may override it with set_threads.
 //
 // The threads are started on first need and then wait, idle, for the next operation;
-// every task of an operation has ended when the operation returns. Results never depend on the number of threads:
-// every task writes only what it owns, and an error is reported from the lowest failing
-// task index, the one a serial run would meet first.
+// every task of an operation has ended when the operation returns. Results never depend
+// on the number of threads: every task writes only what it owns, and an error is reported
+// from the lowest failing task index, the one a serial run would meet first.
 #pragma once
 
 #include <algorithm>
@@ -44,8 +44,8 @@ inline int thread_count() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// A thread costs about as much as a few series operations; below this many operations per
-// thread, fewer threads are used.
+// Waking a thread costs about as much as a few series operations: each thread is given
+// at least this many, so small operations use fewer threads or none.
 inline constexpr std::int64_t work_per_thread = 64;
 
 // The helper threads, started on first need and kept, idle, for the next operations; one

@@ -1,9 +1,12 @@
 // Matrix product and star of timed-event-graph matrices (n transitions, 2–3 arcs each,
 // γ^{0,1}δ^{1..20}, a token on every circuit), n = 8 … 256: A ⊗ A, A* and C A* B with C
-// and B reading and feeding two transitions each, on one thread (/1) and on every core
-// (/0). The floors beside them: a bare loop over the n³ entry reads of an elimination or
-// a product, and n copies of the result matrix.
+// and B reading and feeding two transitions each, on one thread (/1), two (/2) and every
+// core (/0). The floors beside them: a bare loop over the n³ entry reads of an elimination
+// or a product, and n copies of the result matrix.
 //   ./build-bench/bench/smatrix_bench --benchmark_min_time=0.1
+//   bench/smatrix_ratios.py build-bench/bench/smatrix_bench [before/bench/smatrix_bench]
+// prints the table of ratios (threads against one thread, against a second build, and
+// against the floors).
 // The thread count is set through QUORVANE_THREADS, as a caller would.
 #include <benchmark/benchmark.h>
 
@@ -22,7 +25,7 @@ using namespace quorvane;
 
 constexpr std::int32_t max_delay = 20;
 
-// Arg 1 of each benchmark: 1 thread, or 0 for every core.
+// Arg 1 of each benchmark: that many threads, or 0 for every core.
 void use_threads(std::int64_t threads) {
     if (threads > 0)
         setenv("QUORVANE_THREADS", std::to_string(threads).c_str(), 1);
@@ -71,7 +74,7 @@ void teg_transfer(benchmark::State& state) {
 
 void args(benchmark::internal::Benchmark* b) {
     for (const std::int64_t n : {8, 16, 32, 64, 128, 256})
-        for (const std::int64_t t : {1, 0}) b->Args({n, t});
+        for (const std::int64_t t : {1, 2, 0}) b->Args({n, t});
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 

@@ -30,17 +30,20 @@ smatrix star(smatrix a) {
     smatrix w = std::move(a);
     const std::int32_t n = w.rows();
     detail::canonize_all(w);
-    std::vector<std::int32_t> rows, cols;
+    std::vector<std::int32_t> cols;
     std::vector<series> factors;
+    std::vector<char> in_column(static_cast<std::size_t>(n));
     for (std::int32_t k = 0; k < n; ++k) {
         const series s = star(w(k, k));
-        rows.clear();
+        std::int64_t rows = 0;
         cols.clear();
-        for (std::int32_t i = 0; i < n; ++i)
-            if (!detail::is_zero(w(i, k))) rows.push_back(i);
+        for (std::int32_t i = 0; i < n; ++i) {
+            in_column[static_cast<std::size_t>(i)] = !detail::is_zero(w(i, k));
+            rows += in_column[static_cast<std::size_t>(i)];
+        }
         for (std::int32_t j = 0; j < n; ++j)
             if (!detail::is_zero(w(k, j))) cols.push_back(j);
-        if (rows.empty() || cols.empty()) continue;
+        if (rows == 0 || cols.empty()) continue;
 
         const auto m = static_cast<std::int32_t>(cols.size());
         factors.assign(cols.size(), series());
@@ -48,9 +51,11 @@ smatrix star(smatrix a) {
             factors[static_cast<std::size_t>(c)] = otimes(s, w(k, cols[static_cast<std::size_t>(c)]));
         });
 
-        const auto work = static_cast<std::int64_t>(rows.size()) * m;
-        detail::parallel_for(static_cast<std::int32_t>(rows.size()), work, [&](std::int32_t t) {
-            const std::int32_t i = rows[static_cast<std::size_t>(t)];
+        // Tasks are indexed by the row itself, so that a row keeps its thread from step to
+        // step; the rows with W(i, k) = ε return at once.
+        const std::int64_t work = rows * m;
+        detail::parallel_for(n, work, [&](std::int32_t i) {
+            if (!in_column[static_cast<std::size_t>(i)]) return;
             const series x = w(i, k);
             for (std::int32_t c = 0; c < m; ++c) {
                 series& y = w(i, cols[static_cast<std::size_t>(c)]);

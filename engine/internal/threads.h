@@ -136,11 +136,13 @@ private:
 
 // Runs task(i) for i = 0 … tasks − 1, each exactly once unless a task throws. work is an
 // estimate of the series operations involved, which limits the number of threads.
-// Indices are handed out one by one in increasing order, so a thread slowed down by the
-// machine's other work holds up nobody. After a task throws, no index at or above the
-// lowest failing one so far is started; as indices go out in order, every index below the
-// lowest failing one has run, and its exception, the error of the serial order, is the one
-// rethrown.
+// Worker w of W takes the indices w, w + W, w + 2W, … in increasing order, so that with
+// the same W (the dense steps of a star) index i runs on the same thread every time: the
+// storage of a result is then freed by the thread that allocated it, and the threads do
+// not contend for the allocator's locks (handing out indices one by one, as they come
+// free, runs two threads hardly faster than one). After a task throws, every worker goes
+// on only below the lowest index that failed so far; so every index below the lowest
+// failing one runs, and its exception, the error of the serial order, is rethrown.
 template <class Task>
 void parallel_for(std::int32_t tasks, std::int64_t work, Task&& task) {
     if (tasks <= 0) return;
@@ -155,9 +157,8 @@ void parallel_for(std::int32_t tasks, std::int64_t work, Task&& task) {
     std::atomic<std::int32_t> limit{tasks};  // the lowest failing index so far, or tasks
     std::vector<std::exception_ptr> errors(static_cast<std::size_t>(workers));
     std::vector<std::int32_t> failed_at(static_cast<std::size_t>(workers), tasks);
-    std::atomic<std::int32_t> next{0};
     const std::function<void(int)> run = [&](int w) {
-        for (std::int32_t i = next.fetch_add(1); i < limit.load(std::memory_order_relaxed); i = next.fetch_add(1)) {
+        for (std::int32_t i = w; i < limit.load(std::memory_order_relaxed); i += workers) {
             try {
                 task(i);
             } catch (...) {

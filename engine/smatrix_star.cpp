@@ -3,10 +3,21 @@
 //   A* = E ⊕ W⁽ⁿ⁾.
 // W⁽ᵏ⁾(i, j) sums the paths from i to j whose inner indices are all below k, so W⁽ⁿ⁾ is
 // A ⊕ A² ⊕ … and adding e on the diagonal gives A*.
+//
+// Step k works in place. The factors W⁽ᵏ⁾(k, k)* ⊗ W⁽ᵏ⁾(k, j) are formed first, once per
+// column, and each row task copies its W⁽ᵏ⁾(i, k) before it writes the row, so every entry
+// reads the previous W only. An entry whose term has an ε factor keeps its value (ε is
+// absorbing for ⊗ and neutral for ⊕), so only the rows with W(i, k) ≠ ε and the columns
+// with W(k, j) ≠ ε are touched; the rows run as parallel tasks.
+#include <cstddef>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "engine/errors.h"
 #include "engine/internal/detail.h"
+#include "engine/internal/matrix_work.h"
+#include "engine/internal/threads.h"
 #include "engine/series.h"
 #include "engine/smatrix.h"
 
@@ -17,16 +28,40 @@ smatrix star(smatrix a) {
         throw taille_incorrecte(size_code::shape,
                                 "star : shape " + detail::shape_text(a) + " is not square");
     smatrix w = std::move(a);
-    smatrix r(w.rows(), w.cols());
     const std::int32_t n = w.rows();
+    detail::canonize_all(w);
+    std::vector<std::int32_t> cols;
+    std::vector<series> factors;
+    std::vector<char> in_column(static_cast<std::size_t>(n));
     for (std::int32_t k = 0; k < n; ++k) {
         const series s = star(w(k, k));
-        for (std::int32_t i = 0; i < n; ++i)
-            for (std::int32_t j = 0; j < r.cols(); ++j)
-                r(i, j) = oplus(w(i, j), otimes(w(i, k), otimes(s, w(k, j))));
-        // Every entry of step k reads the previous W only; r's old contents are all
-        // overwritten in the next step.
-        std::swap(w, r);
+        std::int64_t rows = 0;
+        cols.clear();
+        for (std::int32_t i = 0; i < n; ++i) {
+            in_column[static_cast<std::size_t>(i)] = !detail::is_zero(w(i, k));
+            rows += in_column[static_cast<std::size_t>(i)];
+        }
+        for (std::int32_t j = 0; j < n; ++j)
+            if (!detail::is_zero(w(k, j))) cols.push_back(j);
+        if (rows == 0 || cols.empty()) continue;
+
+        const auto m = static_cast<std::int32_t>(cols.size());
+        factors.assign(cols.size(), series());
+        detail::parallel_for(m, m, [&](std::int32_t c) {
+            factors[static_cast<std::size_t>(c)] = otimes(s, w(k, cols[static_cast<std::size_t>(c)]));
+        });
+
+        // Tasks are indexed by the row itself, so that a row keeps its thread from step to
+        // step; the rows with W(i, k) = ε return at once.
+        const std::int64_t work = rows * m;
+        detail::parallel_for(n, work, [&](std::int32_t i) {
+            if (!in_column[static_cast<std::size_t>(i)]) return;
+            const series x = w(i, k);
+            for (std::int32_t c = 0; c < m; ++c) {
+                series& y = w(i, cols[static_cast<std::size_t>(c)]);
+                y = oplus(y, otimes(x, factors[static_cast<std::size_t>(c)]));
+            }
+        });
     }
     for (std::int32_t i = 0; i < n; ++i) w(i, i) = oplus(gd::unit(), w(i, i));
     return w;

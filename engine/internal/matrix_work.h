@@ -1,0 +1,31 @@
+// Helpers of the matrix operations that skip ε entries. Entries are canonized on the
+// calling thread before any parallel work, so that the tasks then only read them: a
+// canonical series is never written by an operation that takes it as operand.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/series.h"
+#include "engine/smatrix.h"
+
+namespace quorvane::detail {
+
+inline void canonize_all(const smatrix& a) {
+    for (std::int32_t i = 0; i < a.rows(); ++i)
+        for (std::int32_t j = 0; j < a.cols(); ++j) a(i, j).canonize();
+}
+
+// For a canonical series.
+inline bool is_zero(const series& s) { return s.shape() == canonical_shape::zero; }
+
+// Per row, the columns of the entries that are not ε, in increasing order.
+inline std::vector<std::vector<std::int32_t>> nonzero_columns(const smatrix& a) {
+    std::vector<std::vector<std::int32_t>> out(static_cast<std::size_t>(a.rows()));
+    for (std::int32_t i = 0; i < a.rows(); ++i)
+        for (std::int32_t j = 0; j < a.cols(); ++j)
+            if (!is_zero(a(i, j))) out[static_cast<std::size_t>(i)].push_back(j);
+    return out;
+}
+
+}  // namespace quorvane::detail

@@ -1,0 +1,182 @@
+// Running the independent tasks of one matrix operation on several threads.
+//
+// The number of threads comes from the environment variable QUORVANE_THREADS (a positive
+// integer, at most 1024; 1 runs everything on the calling thread), or is every core when
+// the variable is unset or not a positive integer. Tests may override it with set_threads.
+//
+// The threads are started on first need and then wait, idle, for the next operation;
+// every task of an operation has ended when the operation returns. Results never depend
+// on the number of threads: every task writes only what it owns, and an error is reported
+// from the lowest failing task index, the one a serial run would meet first.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace quorvane::detail {
+
+// 0: no override, the environment decides.
+inline std::atomic<int> thread_override{0};
+
+// Forces n threads for the following operations (n ≥ 1), or gives the choice back to the
+// environment (n = 0).
+inline void set_threads(int n) { thread_override.store(std::max(n, 0)); }
+
+inline int thread_count() {
+    if (const int forced = thread_override.load(); forced > 0) return forced;
+    if (const char* text = std::getenv("QUORVANE_THREADS")) {
+        char* end = nullptr;
+        const long v = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && v > 0) return static_cast<int>(std::min<long>(v, 1024));
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Waking a thread costs about as much as a few series operations: each thread is given
+// at least this many, so small operations use fewer threads or none.
+inline constexpr std::int64_t work_per_thread = 64;
+
+// The helper threads, started on first need and kept, idle, for the next operations; one
+// operation uses them at a time. They are joined when the program (or the module holding
+// the engine) is unloaded.
+class thread_pool {
+public:
+    static thread_pool& shared() {
+        static thread_pool pool;
+        return pool;
+    }
+
+    thread_pool(const thread_pool&) = delete;
+    thread_pool& operator=(const thread_pool&) = delete;
+
+    ~thread_pool() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+    // Runs job(0) on the calling thread and job(1) … job(h) on helpers, h ≤ helpers (fewer
+    // when threads cannot be had), and returns once all have returned; job must not throw.
+    // Returns false, having run nothing, when another operation holds the helpers or the
+    // process is a fork of the one that started them: the caller then works alone.
+    bool run(int helpers, const std::function<void(int)>& job) {
+        std::unique_lock<std::mutex> region(region_, std::try_to_lock);
+        if (!region.owns_lock() || ::getpid() != pid_) return false;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            while (static_cast<int>(threads_.size()) < helpers) {
+                try {
+                    threads_.emplace_back(&thread_pool::serve, this, static_cast<int>(threads_.size()) + 1);
+                } catch (const std::system_error&) {
+                    break;
+                }
+            }
+            job_ = &job;
+            wanted_ = std::min(helpers, static_cast<int>(threads_.size()));
+            finished_ = 0;
+            ++generation_;
+        }
+        wake_.notify_all();
+        job(0);
+        std::unique_lock<std::mutex> lock(m_);
+        done_.wait(lock, [&] { return finished_ == wanted_; });
+        job_ = nullptr;
+        return true;
+    }
+
+private:
+    thread_pool() : pid_(::getpid()) {}
+
+    void serve(int id) {
+        // Signals are for the host's own threads (an interrupt handler, say), never a helper.
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        std::uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            if (stop_) return;
+            seen = generation_;
+            if (id > wanted_) continue;
+            const std::function<void(int)>* job = job_;
+            lock.unlock();
+            (*job)(id);
+            lock.lock();
+            if (++finished_ == wanted_) done_.notify_one();
+        }
+    }
+
+    std::mutex region_;  // held by the operation using the helpers
+    std::mutex m_;       // guards everything below
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> threads_;
+    const std::function<void(int)>* job_ = nullptr;
+    std::uint64_t generation_ = 0;
+    int wanted_ = 0;    // helpers 1 … wanted_ take part in the current job
+    int finished_ = 0;  // of those, the ones done
+    bool stop_ = false;
+    const pid_t pid_;
+};
+
+// Runs task(i) for i = 0 … tasks − 1, each exactly once unless a task throws. work is an
+// estimate of the series operations involved, which limits the number of threads.
+// Worker w of W takes the indices w, w + W, w + 2W, … in increasing order, so that with
+// the same W (the dense steps of a star) index i runs on the same thread every time: the
+// storage of a result is then freed by the thread that allocated it, and the threads do
+// not contend for the allocator's locks (handing out indices one by one, as they come
+// free, runs two threads hardly faster than one). After a task throws, every worker goes
+// on only below the lowest index that failed so far; so every index below the lowest
+// failing one runs, and its exception, the error of the serial order, is rethrown.
+template <class Task>
+void parallel_for(std::int32_t tasks, std::int64_t work, Task&& task) {
+    if (tasks <= 0) return;
+    const std::int64_t by_work = std::max<std::int64_t>(1, work / work_per_thread);
+    const int workers = static_cast<int>(
+        std::min<std::int64_t>({thread_count(), tasks, by_work}));
+    const auto serial = [&] {
+        for (std::int32_t i = 0; i < tasks; ++i) task(i);
+    };
+    if (workers <= 1) return serial();
+
+    std::atomic<std::int32_t> limit{tasks};  // the lowest failing index so far, or tasks
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(workers));
+    std::vector<std::int32_t> failed_at(static_cast<std::size_t>(workers), tasks);
+    const std::function<void(int)> run = [&](int w) {
+        for (std::int32_t i = w; i < limit.load(std::memory_order_relaxed); i += workers) {
+            try {
+                task(i);
+            } catch (...) {
+                errors[static_cast<std::size_t>(w)] = std::current_exception();
+                failed_at[static_cast<std::size_t>(w)] = i;
+                std::int32_t seen = limit.load();
+                while (i < seen && !limit.compare_exchange_weak(seen, i)) {
+                }
+                return;
+            }
+        }
+    };
+    if (!thread_pool::shared().run(workers - 1, run)) return serial();
+
+    std::size_t first = 0;
+    for (std::size_t w = 1; w < failed_at.size(); ++w)
+        if (failed_at[w] < failed_at[first]) first = w;
+    if (errors[first]) std::rethrow_exception(errors[first]);
+}
+
+}  // namespace quorvane::detail

@@ -5,11 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "engine/series.h"
 #include "engine/smatrix.h"
+#include "bench/teg.h"
 
 namespace {
 
@@ -34,27 +34,8 @@ void series_star(benchmark::State& state) {
 }
 BENCHMARK(series_star)->Arg(1)->Arg(10)->Arg(100);
 
-// x_i depends on two or three x_j through γ^m δ^t, t in 1 … 5. Every arc j → i with
-// j ≥ i carries a token (m = 1), so every circuit does and no diagonal star saturates.
-smatrix event_graph(std::int32_t n) {
-    std::mt19937 rng(static_cast<std::uint32_t>(n));
-    smatrix a(n, n);
-    for (std::int32_t i = 0; i < n; ++i)
-        for (std::int32_t j = 0; j < n; ++j) a(i, j) = series::zero();
-    for (std::int32_t i = 0; i < n; ++i) {
-        const std::int32_t arcs = 2 + static_cast<std::int32_t>(rng() % 2);
-        for (std::int32_t k = 0; k < arcs; ++k) {
-            const std::int32_t j = static_cast<std::int32_t>(rng() % n);
-            const std::int32_t m = j >= i ? 1 : static_cast<std::int32_t>(rng() % 2);
-            const std::int32_t t = 1 + static_cast<std::int32_t>(rng() % 5);
-            a(i, j) = oplus(a(i, j), series(gd(m, t)));
-        }
-    }
-    return a;
-}
-
 void matrix_star(benchmark::State& state) {
-    const smatrix a = event_graph(static_cast<std::int32_t>(state.range(0)));
+    const smatrix a = bench::event_graph(static_cast<std::int32_t>(state.range(0)), 5);
     for (auto _ : state) benchmark::DoNotOptimize(star(a));
 }
 BENCHMARK(matrix_star)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);

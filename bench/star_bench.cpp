@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/teg.h"
 #include "engine/series.h"
 #include "engine/smatrix.h"
-#include "bench/teg.h"
 
 namespace {
 

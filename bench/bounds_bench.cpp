@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/staircase.h"
 #include "engine/errors.h"
 #include "engine/poly.h"
 #include "engine/series.h"
@@ -58,19 +59,7 @@ void star_near_steep(benchmark::State& state) {
 }
 BENCHMARK(star_near_steep)->Name("star/near_steep")->Arg(1)->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
 
-// A canonical staircase: both exponents strictly increasing by random steps.
-std::vector<gd> staircase(std::size_t n, std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<std::int32_t> step(1, 4);
-    std::vector<gd> v;
-    std::int32_t g = 0, d = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        v.emplace_back(g, d);
-        g += step(rng);
-        d += step(rng);
-    }
-    return v;
-}
+using bench::staircase;
 
 void product(benchmark::State& state) {
     const std::size_t n = static_cast<std::size_t>(state.range(0));

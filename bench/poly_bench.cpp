@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/staircase.h"
 #include "engine/poly.h"
 
 using quorvane::gd;
@@ -17,19 +18,7 @@ using quorvane::poly;
 
 namespace {
 
-// A canonical staircase: γ and δ exponents both strictly increasing by random steps.
-std::vector<gd> staircase(std::size_t n, std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<std::int32_t> step(1, 4);
-    std::vector<gd> v;
-    std::int32_t g = 0, d = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        v.emplace_back(g, d);
-        g += step(rng);
-        d += step(rng);
-    }
-    return v;
-}
+using bench::staircase;
 
 poly canonical(const std::vector<gd>& v) {
     poly p;

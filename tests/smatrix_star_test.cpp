@@ -52,20 +52,6 @@ dmatrix reference_star(dmatrix w) {
     return w;
 }
 
-smatrix random_matrix(std::mt19937_64& rng, std::int32_t n) {
-    smatrix a(n, n);
-    reference::RandomOptions o;
-    o.causal = true;
-    o.max_exp = 6;
-    o.max_monomials = 2;
-    o.max_nu = 4;
-    o.max_tau = 6;
-    for (std::int32_t i = 0; i < n; ++i)
-        for (std::int32_t j = 0; j < n; ++j)
-            a(i, j) = rng() % 5 < 2 ? series::zero() : test::to_engine(reference::random_series(rng, o));
-    return a;
-}
-
 }  // namespace
 
 TEST(SmatrixStar, EdgeCases) {
@@ -107,7 +93,7 @@ TEST(SmatrixStar, MatchesTheReference) {
     std::mt19937_64 rng(314);
     for (int n = 0; n < 60; ++n) {
         const std::int32_t size = n % 3 == 2 ? 4 : 3;
-        const smatrix a = random_matrix(rng, size);
+        const smatrix a = test::random_causal_matrix(rng, size, size, 2);
         const smatrix before = a;
         const smatrix x = star(a);
         ASSERT_TRUE(same(a, before)) << "argument changed";

@@ -44,22 +44,6 @@ struct forced_threads {
     return ::testing::AssertionSuccess();
 }
 
-// Causal random series, ε with probability zero_in_5 / 5; raw fields, so that the
-// operations canonize their operands as well.
-smatrix random_matrix(std::mt19937_64& rng, std::int32_t rows, std::int32_t cols, unsigned zero_in_5) {
-    reference::RandomOptions o;
-    o.causal = true;
-    o.max_exp = 6;
-    o.max_monomials = 2;
-    o.max_nu = 4;
-    o.max_tau = 6;
-    smatrix a(rows, cols);
-    for (std::int32_t i = 0; i < rows; ++i)
-        for (std::int32_t j = 0; j < cols; ++j)
-            a(i, j) = rng() % 5 < zero_in_5 ? series::zero() : test::to_engine(reference::random_series(rng, o));
-    return a;
-}
-
 // A timed event graph: two or three arcs γ^{0,1}δ^{1..9} into each transition, a token on
 // every arc j → i with j ≥ i, so every circuit holds one.
 smatrix event_graph(std::mt19937_64& rng, std::int32_t n) {
@@ -88,10 +72,10 @@ TEST(SmatrixThreads, SameFieldsWhateverTheThreadCount) {
     std::vector<operands> cases;
     for (const unsigned zeros : {0u, 2u, 4u}) {
         const std::string z = std::to_string(zeros);
-        cases.push_back({"random 24 x 24, " + z + " in 5 zero", random_matrix(rng, 24, 24, zeros),
-                         random_matrix(rng, 24, 24, zeros)});
+        cases.push_back({"random 24 x 24, " + z + " in 5 zero", test::random_causal_matrix(rng, 24, 24, zeros),
+                         test::random_causal_matrix(rng, 24, 24, zeros)});
     }
-    cases.push_back({"random 30 x 7 by 7 x 30", random_matrix(rng, 30, 7, 2), random_matrix(rng, 7, 30, 2)});
+    cases.push_back({"random 30 x 7 by 7 x 30", test::random_causal_matrix(rng, 30, 7, 2), test::random_causal_matrix(rng, 7, 30, 2)});
     cases.push_back({"event graph 40", event_graph(rng, 40), event_graph(rng, 40)});
     for (operands& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,7 +107,7 @@ TEST(SmatrixThreads, SameFieldsWhateverTheThreadCount) {
 TEST(SmatrixThreads, StarOfRandomMatrices) {
     std::mt19937_64 rng(1618);
     for (int round = 0; round < 4; ++round) {
-        const smatrix a = random_matrix(rng, 14, 14, 3);
+        const smatrix a = test::random_causal_matrix(rng, 14, 14, 3);
         smatrix want;
         {
             forced_threads one(1);

@@ -62,6 +62,20 @@ series fields(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
 
 series raw_series(const poly& p, const poly& q, gd r) { return series::from_fields(p, q, r, series::form::raw); }
 
+smatrix random_causal_matrix(std::mt19937_64& rng, std::int32_t rows, std::int32_t cols, unsigned zero_in_5) {
+    reference::RandomOptions o;
+    o.causal = true;
+    o.max_exp = 6;
+    o.max_monomials = 2;
+    o.max_nu = 4;
+    o.max_tau = 6;
+    smatrix a(rows, cols);
+    for (std::int32_t i = 0; i < rows; ++i)
+        for (std::int32_t j = 0; j < cols; ++j)
+            a(i, j) = rng() % 5 < zero_in_5 ? series::zero() : to_engine(reference::random_series(rng, o));
+    return a;
+}
+
 std::pair<reference::Series, reference::Series> random_pair(std::mt19937_64& rng, int round) {
     reference::RandomOptions o;
     o.causal = round % 3 == 0;

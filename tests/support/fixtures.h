@@ -65,6 +65,9 @@ inline bool same_fields(const series& a, const series& b) { return a == b; }
 // Random operands for round `round` of a randomised test: any shapes on even rounds,
 // both periodic on odd ones (equal rates come up often with periods this small), causal
 // every third round.
+// rows x cols causal random series (exponents up to 6, two monomials, small periods), each ε
+// with probability zero_in_5 / 5; raw fields, so that operations canonize them too.
+smatrix random_causal_matrix(std::mt19937_64& rng, std::int32_t rows, std::int32_t cols, unsigned zero_in_5);
 std::pair<reference::Series, reference::Series> random_pair(std::mt19937_64& rng, int round);
 
 // A random input of the reference's generator (any shape or the given one, either sign,

@@ -147,6 +147,30 @@ void check_value(const std::optional<series>& v) {
 
 bool is_scalar_indices(const index_arg& i, const index_arg& j) { return i.value && j.value; }
 
+// What both insertions read first: scalar 1-based indices at positions 1 and 2, and the
+// first element of the value at position 3 (empty for a 0 x 0 value). Empty when an
+// argument was refused; the refusal is reported.
+struct insertion {
+    std::int32_t i, j;
+    std::optional<series> value;
+};
+std::optional<insertion> insertion_at(const char* label, const char* not_scalar, const char* bad_index) {
+    const index_arg i = index_at(1);
+    if (i.refused) return std::nullopt;
+    const index_arg j = index_at(2);
+    if (j.refused) return std::nullopt;
+    const char* refusal = !is_scalar_indices(i, j)          ? not_scalar
+                          : *i.value < 1 || *j.value < 1 ? bad_index
+                                                         : nullptr;
+    if (refusal) {
+        entry::fail(refusal);
+        return std::nullopt;
+    }
+    const auto v = entry::valid_block(3, label);
+    if (!v) return std::nullopt;
+    return insertion{*i.value, *j.value, first_element(*v)};
+}
+
 }  // namespace
 
 extern "C" void sci_to_quorvane(std::int32_t p_slot, std::int32_t p_rows, std::int32_t q_slot,
@@ -271,48 +295,34 @@ extern "C" int inttransp(const char* fname) {
 extern "C" int intinsgdgd(const char* fname) {
     return entry::guard(msg::insgdgd_label, [&] {
         if (!entry::check_rhs(fname, 4, 4)) return 0;
-        const index_arg i = index_at(1);
-        if (i.refused) return 0;
-        const index_arg j = index_at(2);
-        if (j.refused) return 0;
-        if (!is_scalar_indices(i, j)) return entry::fail(msg::insgdgd_not_scalar);
-        if (*i.value < 1 || *j.value < 1) return entry::fail(msg::insgdgd_bad_index);
-        const auto vv = entry::valid_block(3, msg::insgdgd_label);
-        if (!vv) return 0;
-        const auto v = first_element(*vv);
+        const auto in = insertion_at(msg::insgdgd_label, msg::insgdgd_not_scalar, msg::insgdgd_bad_index);
+        if (!in) return 0;
+        const std::optional<series>& v = in->value;
         const auto tv = entry::valid_block(4, msg::insgdgd_label);
         if (!tv) return 0;
         // Inside the target: its bytes with one record replaced, when its records allow.
-        if (v && *i.value <= tv->rows() && *j.value <= tv->cols()) {
-            const std::int64_t k =
-                static_cast<std::int64_t>(*i.value - 1) * tv->cols() + (*j.value - 1);
+        if (v && in->i <= tv->rows() && in->j <= tv->cols()) {
+            const std::int64_t k = static_cast<std::int64_t>(in->i - 1) * tv->cols() + (in->j - 1);
             if (auto out = codec::replace(*tv, k, *v)) return entry::put_result(5, std::move(*out));
         }
         const codec::elements t(*tv);
-        const std::int32_t rows = std::max(t.rows(), *i.value);
-        const std::int32_t cols = std::max(t.cols(), *j.value);
+        const std::int32_t rows = std::max(t.rows(), in->i);
+        const std::int32_t cols = std::max(t.cols(), in->j);
         // The value lies over the target; cells added by the growth are default elements.
         check_value(v);
         return entry::put_result(
-            5, codec::write(rows, cols, layout({{&t, 0, 0}}, {&*v, *i.value - 1, *j.value - 1})));
+            5, codec::write(rows, cols, layout({{&t, 0, 0}}, {&*v, in->i - 1, in->j - 1})));
     });
 }
 
 extern "C" int intinsgdi(const char* fname) {
     return entry::guard(msg::insgdi_label, [&] {
         if (!entry::check_rhs(fname, 4, 4)) return 0;
-        const index_arg i = index_at(1);
-        if (i.refused) return 0;
-        const index_arg j = index_at(2);
-        if (j.refused) return 0;
-        if (!is_scalar_indices(i, j)) return entry::fail(msg::insgdi_not_scalar);
-        if (*i.value < 1 || *j.value < 1) return entry::fail(msg::insgdi_bad_index);
-        const auto vv = entry::valid_block(3, msg::insgdi_label);
-        if (!vv) return 0;
-        const auto v = first_element(*vv);
-        check_value(v);
+        const auto in = insertion_at(msg::insgdi_label, msg::insgdi_not_scalar, msg::insgdi_bad_index);
+        if (!in) return 0;
+        check_value(in->value);
         return entry::put_result(
-            4, codec::write(*i.value, *j.value, single(*v, *i.value - 1, *j.value - 1)));
+            4, codec::write(in->i, in->j, single(*in->value, in->i - 1, in->j - 1)));
     });
 }
 

@@ -1,0 +1,153 @@
+"""quorvane: exact computation in the dioid of series in γ (events) and δ (time).
+
+`Series` is an ultimately periodic series p ⊕ q ⊗ r*, `Matrix` a matrix of them. The
+operators are those of the dioid: ``+`` is ⊕, ``*`` is ⊗, ``&`` is the greatest lower
+bound ∧, ``a / b`` the right residuation a ◦/ b and ``lfrac(a, b)`` the left residuation
+a ◦\\ b; comparisons follow the dioid order (a ≼ b when a ⊕ b = b).
+
+Errors are `quorvane.Error` and its subclasses, each also a built-in exception:
+`ArgumentError` (a `ValueError`: shapes, indices, negative periods, damaged blocks,
+notation), `ExponentRangeError` (an `OverflowError`: a finite exponent that would reach an
+infinity), `LimitError` (a `MemoryError`: storage or work beyond a limit) and
+`NotPeriodicError` (an `ArithmeticError`: a result with no ultimately periodic form).
+Engine errors carry the engine's integer code as ``code``.
+"""
+
+import html as _html
+import math as _math
+
+from ._core import (
+    ArgumentError,
+    Error,
+    ExponentRangeError,
+    LimitError,
+    Matrix,
+    NotPeriodicError,
+    Series,
+)
+from ._plot import plot_counter, plot_dater
+
+__all__ = [
+    "ArgumentError", "Error", "ExponentRangeError", "LimitError", "Matrix",
+    "NotPeriodicError", "Series", "lfrac", "plot_counter", "plot_dater", "prcaus", "star",
+]
+
+
+def star(a):
+    """Kleene star a* = e ⊕ a ⊕ a² ⊕ … of a series or of a square matrix."""
+    return a.star()
+
+
+def prcaus(a):
+    """Causal projection: the greatest value ≼ a whose exponents are all ≥ 0."""
+    return a.prcaus()
+
+
+def lfrac(a, b):
+    """Left residuation a ◦\\ b: the greatest x with a ⊗ x ≼ b (a divides, b is divided)."""
+    return a.ldiv(b)
+
+
+# ---- Text and notebook display.
+
+def _series_repr(self):
+    return f"Series({str(self)!r})"
+
+
+def _matrix_repr(self):
+    rows = ", ".join("[" + ", ".join(repr(str(self[i, j])) for j in range(self.shape[1])) + "]"
+                     for i in range(self.shape[0]))
+    return f"Matrix([{rows}])"
+
+
+def _latex_exponent(x):
+    if x == _math.inf:
+        return "+\\infty"
+    if x == -_math.inf:
+        return "-\\infty"
+    return str(x)
+
+
+def _latex_monomial(m):
+    g, d = m
+    if m == (_math.inf, -_math.inf):
+        return "\\varepsilon"
+    if m == (-_math.inf, _math.inf):
+        return "\\top"
+    if m == (0, 0):
+        return "e"
+    return f"\\gamma^{{{_latex_exponent(g)}}}\\delta^{{{_latex_exponent(d)}}}"
+
+
+def _latex_sum(terms):
+    return " \\oplus ".join(_latex_monomial(m) for m in terms) if terms else "\\varepsilon"
+
+
+def _latex_series(s):
+    p, q, r = s.p, s.q, s.r
+    if r == (0, 0) or r == (0, _math.inf):
+        # A polynomial (saturated or not): its monomials are the whole value.
+        return _latex_sum(p + q)
+    pattern = _latex_sum(q)
+    if len(q) > 1:
+        pattern = f"({pattern})"
+    periodic = f"{pattern}({_latex_monomial(r)})^{{*}}"
+    return f"{_latex_sum(p)} \\oplus {periodic}" if p else periodic
+
+
+def _series_latex(self):
+    return f"${_latex_series(self)}$"
+
+
+def _matrix_latex(self):
+    rows, cols = self.shape
+    if rows == 0:
+        return "$[\\,]$"
+    body = " \\\\ ".join(" & ".join(_latex_series(self[i, j]) for j in range(cols))
+                         for i in range(rows))
+    return f"$\\begin{{pmatrix}} {body} \\end{{pmatrix}}$"
+
+
+def _matrix_html(self):
+    rows, cols = self.shape
+    cells = "".join(
+        "<tr>" + "".join(f"<td><code>{_html.escape(str(self[i, j]))}</code></td>"
+                         for j in range(cols)) + "</tr>"
+        for i in range(rows))
+    return f'<table class="quorvane-matrix">{cells}</table>'
+
+
+# ---- Matrices: rows, elementwise comparisons.
+
+def _matrix_iter(self):
+    for i in range(self.shape[0]):
+        yield self[i]
+
+
+def _boolean_array(rows):
+    try:
+        import numpy
+    except ImportError:
+        return rows
+    return numpy.array(rows, dtype=bool).reshape(len(rows), len(rows[0]) if rows else 0)
+
+
+def _comparison(op):
+    def compare(self, other):
+        if not isinstance(other, Matrix):
+            return NotImplemented
+        return _boolean_array(self._compare(other, op))
+    return compare
+
+
+Series.__repr__ = _series_repr
+Series._repr_latex_ = _series_latex
+Matrix.__repr__ = _matrix_repr
+Matrix._repr_latex_ = _matrix_latex
+Matrix._repr_html_ = _matrix_html
+Matrix.__iter__ = _matrix_iter
+for _name, _op in (("__eq__", 0), ("__ne__", 1), ("__le__", 2), ("__lt__", 3), ("__ge__", 4),
+                   ("__gt__", 5)):
+    setattr(Matrix, _name, _comparison(_op))
+Matrix.__hash__ = None
+del _name, _op

@@ -217,7 +217,18 @@ T power(const T& a, long long n, const T& unit, F mul) {
 
 // ---- Matrices.
 
+// A matrix of default elements that a data block can hold (12 + 56 N bytes for N
+// elements of one monomial in p and q each), checked before any storage is asked for: a
+// shape beyond it would otherwise take the memory of the machine, row by row.
+void check_shape(std::int64_t rows, std::int64_t cols, const char* what) {
+    if (rows < 0 || cols < 0) raise(errors.argument, std::string(what) + " : negative row or column count");
+    if (!qv::block::block_size(rows * cols, 2 * rows * cols))
+        raise(errors.limit, std::string(what) + " : a " + std::to_string(rows) + " x " +
+                                std::to_string(cols) + " matrix does not fit a data block");
+}
+
 qv::smatrix eye(std::int32_t n) {
+    check_shape(n, n, "eye");
     qv::smatrix m(n, n);
     for (std::int32_t i = 0; i < m.rows(); ++i)
         for (std::int32_t j = 0; j < m.cols(); ++j) m(i, j) = i == j ? qv::series::unit() : qv::series::zero();
@@ -225,7 +236,7 @@ qv::smatrix eye(std::int32_t n) {
 }
 
 qv::smatrix zeros(std::int32_t rows, std::int32_t cols) {
-    if (rows < 0 || cols < 0) raise(errors.argument, "zeros : negative row or column count");
+    check_shape(rows, cols, "zeros");
     qv::smatrix m(rows, cols);
     for (std::int32_t i = 0; i < m.rows(); ++i)
         for (std::int32_t j = 0; j < m.cols(); ++j) m(i, j) = qv::series::zero();
@@ -516,10 +527,7 @@ PYBIND11_MODULE(_core, mod) {
     matrix
         .def(py::init(&make_matrix), py::arg("rows"))
         .def_static("zeros", &zeros, py::arg("rows"), py::arg("cols"))
-        .def_static("eye", [](std::int32_t n) {
-            if (n < 0) raise(errors.argument, "eye : negative size");
-            return eye(n);
-        }, py::arg("n"))
+        .def_static("eye", &eye, py::arg("n"))
         .def_property_readonly("shape", [](const qv::smatrix& m) { return py::make_tuple(m.rows(), m.cols()); })
         .def("__len__", &qv::smatrix::rows)
         .def("__getitem__", &get_item)

@@ -49,13 +49,13 @@ class _Parser:
 
     def exponent(self):
         self.skip()
-        sign = 1
+        sign = 0
         if self.take("+"):
-            pass
+            sign = 1
         elif self.take("-"):
             sign = -1
         for word in _INFINITIES:
-            if self.text.startswith(word, self.at):
+            if sign and self.text.startswith(word, self.at):  # an infinity has its sign
                 self.at += len(word)
                 return sign * math.inf
         start = self.at
@@ -63,7 +63,7 @@ class _Parser:
             self.at += 1
         if start == self.at:
             self.fail("an exponent (digits, +oo or -oo)")
-        return sign * int(self.text[start:self.at])
+        return (sign or 1) * int(self.text[start:self.at])
 
     def monomial(self):
         if self.take("eps"):

@@ -48,7 +48,8 @@ def test_notation_is_read(text, p, q, r):
 
 
 def test_host_bytes_are_read_with_their_degree_signs():
-    assert Series(b"g^1d^+\xb0\xb0") == Series.monomial(1, INF)
+    for raw in (b"g^1d^+\xb0\xb0", "g^1d^+\u00b0\u00b0".encode()):
+        assert Series(raw) == Series.monomial(1, INF)
 
 
 @pytest.mark.parametrize("text, message", [

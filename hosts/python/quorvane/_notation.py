@@ -108,6 +108,10 @@ def parse(text):
     from ._core import Series
 
     if isinstance(text, bytes):
-        # The host's console bytes: the degree sign of an infinity is the byte 0xB0.
-        text = text.decode("latin-1")
+        # The host's console bytes: the degree sign of an infinity is the byte 0xB0, or
+        # its UTF-8 form where the console re-encodes it.
+        try:
+            text = text.decode("utf-8")
+        except UnicodeDecodeError:
+            text = text.decode("latin-1")
     return _Parser(text).series(Series)

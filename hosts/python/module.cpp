@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -217,6 +218,47 @@ T power(const T& a, long long n, const T& unit, F mul) {
 
 // ---- Matrices.
 
+// The Python Matrix. Its value is shared with every computation that reads it without the
+// GIL; an assignment into the matrix first takes a copy of its own when anything else
+// holds the value, so a computation in another thread never sees its operand change (and
+// never reads freed storage). Reads copy nothing.
+struct matrix {
+    std::shared_ptr<qv::smatrix> value;
+
+    explicit matrix(qv::smatrix m) : value(std::make_shared<qv::smatrix>(std::move(m))) {}
+    // use_count only grows under the GIL, which the caller holds.
+    qv::smatrix& writable() {
+        if (value.use_count() > 1) value = std::make_shared<qv::smatrix>(*value);
+        return *value;
+    }
+};
+
+// A computation on matrices without the GIL: the operands' values are held until it ends.
+template <class F>
+auto unary(F f) {
+    return [f](const matrix& a) {
+        const std::shared_ptr<qv::smatrix> x = a.value;
+        qv::smatrix r;
+        {
+            py::gil_scoped_release release;
+            r = f(*x);
+        }
+        return matrix(std::move(r));
+    };
+}
+template <class F>
+auto binary(F f) {
+    return [f](const matrix& a, const matrix& b) {
+        const std::shared_ptr<qv::smatrix> x = a.value, y = b.value;
+        qv::smatrix r;
+        {
+            py::gil_scoped_release release;
+            r = f(*x, *y);
+        }
+        return matrix(std::move(r));
+    };
+}
+
 // A matrix of default elements that a data block can hold (12 + 56 N bytes for N
 // elements of one monomial in p and q each), checked before any storage is asked for: a
 // shape beyond it would otherwise take the memory of the machine, row by row.
@@ -244,7 +286,7 @@ qv::smatrix zeros(std::int32_t rows, std::int32_t cols) {
 }
 
 qv::smatrix make_matrix(py::handle h) {
-    if (py::isinstance<qv::smatrix>(h)) return h.cast<qv::smatrix>();
+    if (py::isinstance<matrix>(h)) return *h.cast<const matrix&>().value;
     if (py::isinstance<qv::series>(h) || is_text(h)) {
         qv::smatrix m(1, 1);
         m(0, 0) = to_series(h);
@@ -322,28 +364,31 @@ qv::smatrix select(const qv::smatrix& m, const axis& rows, const axis& cols) {
     return out;
 }
 
-py::object get_item(const qv::smatrix& m, py::handle key) {
+py::object get_item(const matrix& h, py::handle key) {
+    const qv::smatrix& m = *h.value;
     auto [rows, cols] = index(m, key);
     if (rows.scalar && cols.scalar) return py::cast(m(rows.at[0], cols.at[0]));
-    return py::cast(select(m, rows, cols));
+    return py::cast(matrix(select(m, rows, cols)));
 }
 
-void set_item(qv::smatrix& m, py::handle key, py::handle value) {
-    auto [rows, cols] = index(m, key);
+void set_item(matrix& h, py::handle key, py::handle value) {
+    auto [rows, cols] = index(*h.value, key);
     const auto nr = static_cast<std::int32_t>(rows.at.size());
     const auto nc = static_cast<std::int32_t>(cols.at.size());
-    if (py::isinstance<qv::smatrix>(value)) {
-        const qv::smatrix& v = value.cast<const qv::smatrix&>();
+    if (py::isinstance<matrix>(value)) {
+        const qv::smatrix& v = *value.cast<const matrix&>().value;
         if (v.rows() != nr || v.cols() != nc)
             raise(errors.argument, "insertion : a " + std::to_string(v.rows()) + " x " +
                                        std::to_string(v.cols()) + " matrix into a " +
                                        std::to_string(nr) + " x " + std::to_string(nc) + " place");
-        const qv::smatrix copy = v;  // value may be m itself
+        const qv::smatrix copy = v;  // value may be this matrix
+        qv::smatrix& m = h.writable();
         for (std::int32_t i = 0; i < nr; ++i)
             for (std::int32_t j = 0; j < nc; ++j) m(rows.at[i], cols.at[j]) = copy(i, j);
         return;
     }
     const qv::series s = to_series(value);  // one series fills the whole place
+    qv::smatrix& m = h.writable();
     for (std::int32_t i = 0; i < nr; ++i)
         for (std::int32_t j = 0; j < nc; ++j) m(rows.at[i], cols.at[j]) = s;
 }
@@ -355,12 +400,13 @@ qv::smatrix transpose(const qv::smatrix& m) {
     return t;
 }
 
-qv::smatrix scale(const qv::series& s, const qv::smatrix& m) {
-    qv::smatrix out(m.rows(), m.cols());
-    py::gil_scoped_release release;
-    for (std::int32_t i = 0; i < m.rows(); ++i)
-        for (std::int32_t j = 0; j < m.cols(); ++j) out(i, j) = qv::otimes(s, m(i, j));
-    return out;
+matrix scale(const qv::series& s, const matrix& h) {
+    return unary([&s](const qv::smatrix& m) {
+        qv::smatrix out(m.rows(), m.cols());
+        for (std::int32_t i = 0; i < m.rows(); ++i)
+            for (std::int32_t j = 0; j < m.cols(); ++j) out(i, j) = qv::otimes(s, m(i, j));
+        return out;
+    })(h);
 }
 
 void same_shape(const qv::smatrix& a, const qv::smatrix& b, const char* what) {
@@ -371,7 +417,10 @@ void same_shape(const qv::smatrix& a, const qv::smatrix& b, const char* what) {
 }
 
 // Elementwise comparison in the dioid order; op: 0 ==, 1 !=, 2 <=, 3 <, 4 >=, 5 >.
-py::list compare(const qv::smatrix& a, const qv::smatrix& b, int op) {
+py::list compare(const matrix& ha, const matrix& hb, int op) {
+    const std::shared_ptr<qv::smatrix> x = ha.value, y = hb.value;
+    const qv::smatrix& a = *x;
+    const qv::smatrix& b = *y;
     same_shape(a, b, "comparison");
     std::vector<char> out(static_cast<std::size_t>(a.rows()) * a.cols());
     {
@@ -402,7 +451,9 @@ py::list compare(const qv::smatrix& a, const qv::smatrix& b, int op) {
     return rows;
 }
 
-bool equals(const qv::smatrix& a, const qv::smatrix& b) {
+bool equals(const matrix& ha, const matrix& hb) {
+    const qv::smatrix& a = *ha.value;
+    const qv::smatrix& b = *hb.value;
     if (a.rows() != b.rows() || a.cols() != b.cols()) return false;
     for (std::int32_t i = 0; i < a.rows(); ++i)
         for (std::int32_t j = 0; j < a.cols(); ++j)
@@ -412,7 +463,7 @@ bool equals(const qv::smatrix& a, const qv::smatrix& b) {
 
 // ---- Blocks.
 
-py::bytes to_block(const qv::smatrix& m) {
+py::bytes write_block(const qv::smatrix& m) {
     qv::block::owned b;
     {
         py::gil_scoped_release release;
@@ -423,12 +474,19 @@ py::bytes to_block(const qv::smatrix& m) {
 
 // Read exactly as the gateway reads a host block: validated against its real length, then
 // decoded by the codec; a damaged block is an ArgumentError with the validator's reason.
-qv::smatrix from_block(py::buffer data) {
+// Bytes are immutable; any other buffer is copied first, so that no thread can change it
+// between the check and the reading.
+qv::smatrix read_block(py::buffer data) {
     py::buffer_info info = data.request();
     if (info.ndim > 1 && info.strides.back() != info.itemsize)
         raise(errors.argument, "from_block : the buffer is not contiguous");
     const auto* bytes = static_cast<const unsigned char*>(info.ptr);
     const std::int64_t length = static_cast<std::int64_t>(info.size) * info.itemsize;
+    std::vector<unsigned char> copy;
+    if (!PyBytes_Check(data.ptr())) {
+        copy.assign(bytes, bytes + length);
+        bytes = copy.data();
+    }
     py::gil_scoped_release release;
     qv::block::check why;
     const auto v = qv::block::view::open(bytes, length, &why);
@@ -439,8 +497,15 @@ qv::smatrix from_block(py::buffer data) {
     return qv::codec::read(*v);
 }
 
+py::bytes to_block(const matrix& h) {
+    const std::shared_ptr<qv::smatrix> x = h.value;
+    return write_block(*x);
+}
+
+matrix from_block(py::buffer data) { return matrix(read_block(std::move(data))); }
+
 qv::series series_from_block(py::buffer data) {
-    const qv::smatrix m = from_block(std::move(data));
+    const qv::smatrix m = read_block(std::move(data));
     if (m.rows() != 1 || m.cols() != 1) raise(errors.argument, "a series is stored as a 1 x 1 block");
     return m(0, 0);
 }
@@ -448,7 +513,7 @@ qv::series series_from_block(py::buffer data) {
 py::bytes series_to_block(const qv::series& s) {
     qv::smatrix m(1, 1);
     m(0, 0) = s;
-    return to_block(m);
+    return write_block(m);
 }
 
 template <class T, class F>
@@ -477,7 +542,7 @@ PYBIND11_MODULE(_core, mod) {
     py::register_exception_translator(translate);
 
     py::class_<qv::series> series(mod, "Series");
-    py::class_<qv::smatrix> matrix(mod, "Matrix");
+    py::class_<matrix> matrix_class(mod, "Matrix");
 
     series
         .def(py::init(&make_series), py::arg("p") = py::none(), py::arg("q") = py::none(),
@@ -524,40 +589,39 @@ PYBIND11_MODULE(_core, mod) {
         .def_static("from_block", &series_from_block, py::arg("data"))
         .def(py::pickle(&series_to_block, [](py::bytes b) { return series_from_block(b); }));
 
-    matrix
-        .def(py::init(&make_matrix), py::arg("rows"))
-        .def_static("zeros", &zeros, py::arg("rows"), py::arg("cols"))
-        .def_static("eye", &eye, py::arg("n"))
-        .def_property_readonly("shape", [](const qv::smatrix& m) { return py::make_tuple(m.rows(), m.cols()); })
-        .def("__len__", &qv::smatrix::rows)
+    matrix_class
+        .def(py::init([](py::handle rows) { return matrix(make_matrix(rows)); }), py::arg("rows"))
+        .def_static("zeros", [](std::int32_t r, std::int32_t c) { return matrix(zeros(r, c)); },
+                    py::arg("rows"), py::arg("cols"))
+        .def_static("eye", [](std::int32_t n) { return matrix(eye(n)); }, py::arg("n"))
+        .def_property_readonly("shape", [](const matrix& m) {
+            return py::make_tuple(m.value->rows(), m.value->cols());
+        })
+        .def("__len__", [](const matrix& m) { return m.value->rows(); })
         .def("__getitem__", &get_item)
         .def("__setitem__", &set_item)
-        .def_property_readonly("T", &transpose)
-        .def("__str__", [](const qv::smatrix& m) { return qv::to_string(m); })
-        .def("__add__", released<qv::smatrix>([](const qv::smatrix& a, const qv::smatrix& b) { return qv::oplus(a, b); }), py::is_operator())
-        .def("__mul__", released<qv::smatrix>([](const qv::smatrix& a, const qv::smatrix& b) { return qv::otimes(a, b); }), py::is_operator())
-        .def("__mul__", [](const qv::smatrix& m, const qv::series& s) { return scale(s, m); }, py::is_operator())
-        .def("__and__", released<qv::smatrix>([](const qv::smatrix& a, const qv::smatrix& b) { return qv::inf(a, b); }), py::is_operator())
-        .def("__truediv__", released<qv::smatrix>([](const qv::smatrix& a, const qv::smatrix& b) { return qv::rfrac(a, b); }), py::is_operator())
-        .def("ldiv", released<qv::smatrix>([](const qv::smatrix& a, const qv::smatrix& b) { return qv::lfrac(b, a); }), py::arg("b"))
-        .def("star", [](const qv::smatrix& a) {
-            py::gil_scoped_release release;
-            return qv::star(a);
-        })
-        .def("prcaus", [](const qv::smatrix& a) {
-            py::gil_scoped_release release;
-            return qv::prcaus(a);
-        })
-        .def("__pow__", [](const qv::smatrix& a, long long n) {
+        .def_property_readonly("T", [](const matrix& m) { return matrix(transpose(*m.value)); })
+        .def("__str__", [](const matrix& m) { return qv::to_string(*m.value); })
+        .def("__add__", binary([](const qv::smatrix& a, const qv::smatrix& b) { return qv::oplus(a, b); }), py::is_operator())
+        .def("__mul__", binary([](const qv::smatrix& a, const qv::smatrix& b) { return qv::otimes(a, b); }), py::is_operator())
+        .def("__mul__", [](const matrix& m, const qv::series& s) { return scale(s, m); }, py::is_operator())
+        .def("__and__", binary([](const qv::smatrix& a, const qv::smatrix& b) { return qv::inf(a, b); }), py::is_operator())
+        .def("__truediv__", binary([](const qv::smatrix& a, const qv::smatrix& b) { return qv::rfrac(a, b); }), py::is_operator())
+        .def("ldiv", binary([](const qv::smatrix& a, const qv::smatrix& b) { return qv::lfrac(b, a); }), py::arg("b"))
+        .def("star", unary([](const qv::smatrix& a) { return qv::star(a); }))
+        .def("prcaus", unary([](const qv::smatrix& a) { return qv::prcaus(a); }))
+        .def("__pow__", [](const matrix& h, long long n) {
+            const std::shared_ptr<qv::smatrix> x = h.value;
+            const qv::smatrix& a = *x;
             if (a.rows() != a.cols())
                 raise(errors.argument, "power : the matrix is " + std::to_string(a.rows()) + " x " +
                                            std::to_string(a.cols()) + ", not square");
-            return power(a, n, eye(a.rows()), [](const qv::smatrix& x, const qv::smatrix& y) { return qv::otimes(x, y); });
+            return matrix(power(a, n, eye(a.rows()), [](const qv::smatrix& u, const qv::smatrix& v) { return qv::otimes(u, v); }));
         }, py::is_operator())
         .def("_compare", &compare)
         .def("equals", &equals, py::arg("other"))
         .def("to_block", &to_block)
         .def_static("from_block", &from_block, py::arg("data"))
         .def(py::pickle(&to_block, [](py::bytes b) { return from_block(b); }));
-    matrix.attr("__hash__") = py::none();  // mutable
+    matrix_class.attr("__hash__") = py::none();  // mutable
 }

@@ -1,5 +1,6 @@
 """The GIL is released while the engine computes, and Ctrl-C during a long computation
 leaves the interpreter usable: the KeyboardInterrupt arrives when the call returns."""
+import contextlib
 import os
 import random
 import subprocess
@@ -27,19 +28,43 @@ EVENT_GRAPH = textwrap.dedent("""
 exec(EVENT_GRAPH)
 
 
+@contextlib.contextmanager
+def no_forced_switches():
+    """A thread that holds the GIL keeps it until it blocks or a call releases it."""
+    old = sys.getswitchinterval()
+    sys.setswitchinterval(1000)
+    try:
+        yield
+    finally:
+        sys.setswitchinterval(old)
+
+
 def test_other_threads_run_while_the_engine_computes():
-    a = event_graph(96, 96)  # noqa: F821 (defined by the exec above)
+    a = event_graph(64, 64)  # noqa: F821 (defined by the exec above)
     results = []
-    worker = threading.Thread(target=lambda: results.append(a.star()))
-    ticks = 0
-    worker.start()
-    while worker.is_alive():
-        ticks += 1
-    worker.join()
-    # Holding the GIL for the whole call, the engine would leave this loop one or two
-    # turns at most (before the call starts and after it ends).
-    assert ticks > 1000
+    with no_forced_switches():
+        worker = threading.Thread(target=lambda: results.append(a.star()))
+        # start() returns once this thread has the GIL again: the worker, which took it to
+        # run, gives it back only inside the engine call, or when it ends.
+        worker.start()
+        during = len(results)
+        worker.join()
+    assert during == 0
     assert results[0].equals(a.star())
+
+
+def test_a_matrix_assigned_to_during_a_computation_keeps_its_value_for_it():
+    a = event_graph(64, 64)  # noqa: F821
+    before = Matrix(a)
+    results = []
+    with no_forced_switches():
+        worker = threading.Thread(target=lambda: results.append(a * a))
+        worker.start()
+        # The worker is inside the product, reading a, while this thread writes into a.
+        a[:, :] = Series.top()
+        worker.join()
+    assert results[0].equals(before * before)
+    assert a.equals(Matrix([[Series.top()] * 64] * 64))
 
 
 def test_threads_compute_the_same_values():

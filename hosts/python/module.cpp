@@ -541,8 +541,16 @@ PYBIND11_MODULE(_core, mod) {
     mod.attr("NotPeriodicError") = py::handle(errors.periodic);
     py::register_exception_translator(translate);
 
-    py::class_<qv::series> series(mod, "Series");
-    py::class_<matrix> matrix_class(mod, "Matrix");
+    py::class_<qv::series> series(mod, "Series", R"(An ultimately periodic series p + q (x) r* in canonical form.
+
+Series(p=[(g, d), ...], q=[(g, d), ...], r=(nu, tau)), each part optional; Series(text)
+reads the display notation, as in "g^0d^21+(g^2d^43)[g^1d^12]*". Exponents are ints, with
+math.inf and -math.inf for the infinities. Immutable and hashable.)");
+    py::class_<matrix> matrix_class(mod, "Matrix", R"(A matrix of series.
+
+Matrix(rows) takes a list of rows, each a list of series or of anything Series accepts.
+Indexing follows numpy for 2-D: A[i, j] is a Series, A[i] a 1 x n row, slices select
+sub-matrices, and assignment takes a series or a matrix of the selected shape.)");
 
     series
         .def(py::init(&make_series), py::arg("p") = py::none(), py::arg("q") = py::none(),
@@ -552,9 +560,9 @@ PYBIND11_MODULE(_core, mod) {
             s.init(qv::poly(qv::gd(exponent(g), exponent(d))));
             return s;
         }, py::arg("g"), py::arg("d"))
-        .def_static("zero", &qv::series::zero)
-        .def_static("unit", &qv::series::unit)
-        .def_static("top", &qv::series::top)
+        .def_static("zero", &qv::series::zero, "eps, neutral for + and absorbing for *.")
+        .def_static("unit", &qv::series::unit, "e = g^0d^0, neutral for *.")
+        .def_static("top", &qv::series::top, "Top, the greatest series.")
         .def_property_readonly("p", [](const qv::series& s) { return pairs(s.p()); })
         .def_property_readonly("q", [](const qv::series& s) { return pairs(s.q()); })
         .def_property_readonly("r", [](const qv::series& s) {
@@ -566,7 +574,8 @@ PYBIND11_MODULE(_core, mod) {
         .def("__mul__", &scale, py::is_operator())
         .def("__and__", released<qv::series>([](const qv::series& a, const qv::series& b) { return qv::inf(a, b); }), py::is_operator())
         .def("__truediv__", released<qv::series>([](const qv::series& a, const qv::series& b) { return qv::frac(a, b); }), py::is_operator())
-        .def("ldiv", released<qv::series>([](const qv::series& a, const qv::series& b) { return qv::frac(b, a); }), py::arg("b"))
+        .def("ldiv", released<qv::series>([](const qv::series& a, const qv::series& b) { return qv::frac(b, a); }), py::arg("b"),
+             "Left residuation self \\ b: the greatest x with self * x <= b (self divides b).")
         .def("star", [](const qv::series& a) {
             py::gil_scoped_release release;
             return qv::star(a);
@@ -607,7 +616,8 @@ PYBIND11_MODULE(_core, mod) {
         .def("__mul__", [](const matrix& m, const qv::series& s) { return scale(s, m); }, py::is_operator())
         .def("__and__", binary([](const qv::smatrix& a, const qv::smatrix& b) { return qv::inf(a, b); }), py::is_operator())
         .def("__truediv__", binary([](const qv::smatrix& a, const qv::smatrix& b) { return qv::rfrac(a, b); }), py::is_operator())
-        .def("ldiv", binary([](const qv::smatrix& a, const qv::smatrix& b) { return qv::lfrac(b, a); }), py::arg("b"))
+        .def("ldiv", binary([](const qv::smatrix& a, const qv::smatrix& b) { return qv::lfrac(b, a); }), py::arg("b"),
+             "Left residuation self \\ b: the greatest X with self * X <= b (self divides b).")
         .def("star", unary([](const qv::smatrix& a) { return qv::star(a); }))
         .def("prcaus", unary([](const qv::smatrix& a) { return qv::prcaus(a); }))
         .def("__pow__", [](const matrix& h, long long n) {
@@ -620,8 +630,12 @@ PYBIND11_MODULE(_core, mod) {
         }, py::is_operator())
         .def("_compare", &compare)
         .def("equals", &equals, py::arg("other"))
-        .def("to_block", &to_block)
-        .def_static("from_block", &from_block, py::arg("data"))
+        .def("to_block", &to_block, "The data block: the bytes of the Scilab value.")
+        .def_static("from_block", &from_block, py::arg("data"),
+                    "The matrix of a data block, checked as the Scilab gateway checks one.")
         .def(py::pickle(&to_block, [](py::bytes b) { return from_block(b); }));
     matrix_class.attr("__hash__") = py::none();  // mutable
+    // The names users see (and that pickles record): quorvane.Series, quorvane.Matrix.
+    series.attr("__module__") = "quorvane";
+    matrix_class.attr("__module__") = "quorvane";
 }

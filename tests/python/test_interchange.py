@@ -47,6 +47,8 @@ def test_reading_canonizes_and_converts_exponents():
     assert Matrix.from_block(b)[0, 0] == Series(p=[(2, 3), (5, 6)])
     b = block(1, 1, [([(2.7, -2.7)], [(math.inf, -math.inf)], (0, 0))])
     assert Matrix.from_block(b)[0, 0] == Series.monomial(2, -2)
+    # A count of 0 leaves that polynomial ε, as in the block of series(P) in Scilab.
+    assert Matrix.from_block(block(1, 1, [([(1, 2)], [], (0, 0))]))[0, 0] == Series.monomial(1, 2)
 
 
 @pytest.mark.parametrize("data, reason", [

@@ -4,11 +4,11 @@ from collections.abc import Iterable, Iterator, Sequence
 from typing import Any, SupportsIndex, TypeAlias, overload
 
 
-Exponent: TypeAlias = int | float
+_Exponent: TypeAlias = int | float
 """An exponent: an int strictly between -2147483647 and 2147483647, or ±math.inf."""
-Pair: TypeAlias = tuple[Exponent, Exponent]
-SeriesLike: TypeAlias = Series | str | bytes
-Index: TypeAlias = SupportsIndex | slice
+_Pair: TypeAlias = tuple[_Exponent, _Exponent]
+_SeriesLike: TypeAlias = Series | str | bytes
+_Index: TypeAlias = SupportsIndex | slice
 
 class Error(Exception):
     """Root of quorvane's errors. code: the engine's integer code, or None."""
@@ -38,10 +38,10 @@ class Series:
     @overload
     def __init__(self, p: str | bytes | Series) -> None: ...
     @overload
-    def __init__(self, p: Iterable[Pair] | None = None, q: Iterable[Pair] | None = None,
-                 r: Pair | None = None) -> None: ...
+    def __init__(self, p: Iterable[_Pair] | None = None, q: Iterable[_Pair] | None = None,
+                 r: _Pair | None = None) -> None: ...
     @staticmethod
-    def monomial(g: Exponent, d: Exponent) -> Series:
+    def monomial(g: _Exponent, d: _Exponent) -> Series:
         """The monomial γ^g δ^d."""
     @staticmethod
     def zero() -> Series:
@@ -53,22 +53,21 @@ class Series:
     def top() -> Series:
         """⊤, the greatest series."""
     @property
-    def p(self) -> tuple[Pair, ...]:
+    def p(self) -> tuple[_Pair, ...]:
         """Transient part of the canonical form; () for ε."""
     @property
-    def q(self) -> tuple[Pair, ...]:
+    def q(self) -> tuple[_Pair, ...]:
         """Pattern of the canonical form, repeated every period; () for ε."""
     @property
-    def r(self) -> Pair:
+    def r(self) -> _Pair:
         """Period (nu, tau): nu events and tau time units; (0, 0) when nothing repeats."""
     def __add__(self, other: Series) -> Series:
         """a ⊕ b."""
+    # a ⊗ b; with a matrix, every element multiplied by a.
     @overload
     def __mul__(self, other: Series) -> Series: ...
     @overload
     def __mul__(self, other: Matrix) -> Matrix: ...
-    def __mul__(self, other: Series | Matrix) -> Series | Matrix:
-        """a ⊗ b; with a matrix, every element multiplied by a."""
     def __and__(self, other: Series) -> Series:
         """Greatest lower bound a ∧ b."""
     def __truediv__(self, other: Series) -> Series:
@@ -104,7 +103,7 @@ class Matrix:
     A[i] a 1 x n row, slices and negative indices select sub-matrices.
     """
 
-    def __init__(self, rows: Matrix | SeriesLike | Iterable[Iterable[SeriesLike]]) -> None: ...
+    def __init__(self, rows: Matrix | _SeriesLike | Iterable[Iterable[_SeriesLike]]) -> None: ...
     @staticmethod
     def zeros(rows: int, cols: int) -> Matrix:
         """rows x cols, every element ε."""
@@ -120,10 +119,10 @@ class Matrix:
     def __iter__(self) -> Iterator[Matrix]:
         """The rows, each a 1 x n matrix."""
     @overload
-    def __getitem__(self, key: tuple[SupportsIndex, SupportsIndex]) -> Series: ...
+    def __getitem__(self, key: tuple[SupportsIndex, SupportsIndex]) -> Series: ...  # type: ignore[misc]
     @overload
-    def __getitem__(self, key: Index | tuple[Index, Index]) -> Matrix: ...
-    def __setitem__(self, key: Index | tuple[Index, Index], value: Matrix | SeriesLike) -> None:
+    def __getitem__(self, key: _Index | tuple[_Index, _Index]) -> Matrix: ...
+    def __setitem__(self, key: _Index | tuple[_Index, _Index], value: Matrix | _SeriesLike) -> None:
         """Assigns a series to every selected element, or a matrix of the selected shape."""
     def __add__(self, other: Matrix) -> Matrix:
         """A ⊕ B entrywise."""
@@ -166,17 +165,16 @@ def star(a: Series | Matrix) -> Any:
 def prcaus(a: Series | Matrix) -> Any:
     """Causal projection."""
 
+# Left residuation a ◦\ b: the greatest x with a ⊗ x ≼ b (a divides, b is divided).
 @overload
 def lfrac(a: Series, b: Series) -> Series: ...
 @overload
 def lfrac(a: Matrix, b: Matrix) -> Matrix: ...
-def lfrac(a: Any, b: Any) -> Any:
-    """Left residuation a ◦\\ b: the greatest x with a ⊗ x ≼ b (a divides, b is divided)."""
 
-def plot_dater(series_or_list: Series | Matrix | Sequence[SeriesLike], events: int | Iterable[int],
+def plot_dater(series_or_list: Series | Matrix | Sequence[_SeriesLike], events: int | Iterable[int],
                ax: Any = None, labels: Sequence[str] | None = None) -> Any:
     """Step plot of daters D(k) = max{d : γ^g δ^d in s, g ≤ k}, one line per series; the Axes."""
 
-def plot_counter(series_or_list: Series | Matrix | Sequence[SeriesLike], dates: int | Iterable[int],
+def plot_counter(series_or_list: Series | Matrix | Sequence[_SeriesLike], dates: int | Iterable[int],
                  ax: Any = None, labels: Sequence[str] | None = None) -> Any:
     """Step plot of counters C(t) = min{g : γ^g δ^d in s, d ≥ t}, one line per series; the Axes."""

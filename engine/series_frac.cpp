@@ -139,9 +139,13 @@ std::optional<series> lower_of_shifts(const series& s, const poly& Q) {
     if (unrolled > max_unrolled) return std::nullopt;
     const wide top_event = static_cast<wide>(q0.g) + periods * r.g + r.g;
     const wide top_date = static_cast<wide>(s.q().last().d) + periods * r.d + r.d;
-    for (const wide v : {static_cast<wide>(first.g), top_event, static_cast<wide>(first.d), top_date, e0, end,
-                         static_cast<wide>(first.d) - Q.last().d, top_date - Q.first().d})
+    const gd m0 = Q.first(), m1 = Q.last();
+    for (const wide v : {wide{first.g}, top_event, wide{first.d}, top_date, e0, end, wide{m0.g}, wide{m0.d},
+                         wide{m1.g}, wide{m1.d}, wide{first.g} - m1.g, top_event - m0.g, wide{first.d} - m1.d,
+                         top_date - m0.d})
         if (v <= -safe_exponent || v >= safe_exponent) return std::nullopt;
+
+    if (Q.size() == 1) return translated(s, gd(-Q[0].g, -Q[0].d));
 
     std::vector<gd> u;
     u.reserve(static_cast<std::size_t>(unrolled));
@@ -209,6 +213,32 @@ std::optional<series> lower_of_shifts(const series& s, const poly& Q) {
     return x;
 }
 
+// Work of a one-pass bound over several periods of shifts, in monomials read, below which
+// it beats forming s ◦/ rb* first (a few lower bounds of series): beyond it, that path
+// merges fewer shifts, one per monomial of bq instead of one per period.
+constexpr wide small_shift_work = wide{1} << 13;
+
+// ∧_{m} s ⊗ m^(−1) over the monomials m of bp ⊕ bq ⊗ (e ⊕ rb ⊕ … ⊕ rb^(periods−1)) for a
+// canonical periodic b, when periods is 1 or the merges are few and short.
+std::optional<series> lower_of_unrolled_shifts(const series& s, const series& b, std::int64_t periods) {
+    const bool transient = b.p().first() != gd();
+    const wide shifts = (transient ? b.p().size() : 0) + static_cast<wide>(periods) * b.q().size();
+    const wide window = (s.p().first() != gd() ? s.p().size() : 0) + 2 * wide{s.q().size()};
+    if (periods < 1 || shifts > max_unrolled || (periods > 1 && shifts * window > small_shift_work))
+        return std::nullopt;
+    const gd rb = b.r();
+    for (const wide v : {static_cast<wide>(b.q().last().g) + periods * rb.g,
+                         static_cast<wide>(b.q().last().d) + periods * rb.d})
+        if (v >= safe_exponent) return std::nullopt;
+    std::vector<gd> v;
+    v.reserve(static_cast<std::size_t>(shifts));
+    if (transient) v.insert(v.end(), b.p().begin(), b.p().end());
+    for (wide h = 0; h < periods; ++h)
+        for (const gd& m : b.q())
+            v.emplace_back(static_cast<std::int32_t>(m.g + h * rb.g), static_cast<std::int32_t>(m.d + h * rb.d));
+    return lower_of_shifts(s, detail::from_monomials(v, poly::canonical));
+}
+
 // x ∧ y for canonical x and y, taken as one of them when it lies below the other: the
 // canonical form of a value is unique, so that is the same result without the work.
 series lower(const series& x, const series& y) {
@@ -268,15 +298,6 @@ series frac(const series& a, const series& b) {
     // Both periodic.
     // b steeper than a: x ⊗ b outgrows a.
     if (detail::compare_rates(rb, ra) < 0) return series::zero();
-    series q = series::top();
-    if (b.p().first() != gd()) {
-        if (std::optional<series> x = lower_of_shifts(a, b.p())) {
-            q = std::move(*x);
-        } else {
-            q = frac(a, b.p()[0]);
-            for (std::uint32_t i = 1; i < b.p().size(); ++i) q = lower(q, frac(a, b.p()[i]));
-        }
-    }
     // R = a ◦/ rb*. From shift Cg on, a shifted back by rb^i is −∞ wherever its transient
     // part would count (before a.q0), and a itself is −∞ there, so only the periodic
     // part A0 needs shifting. S further shifts of A0 make one common period; after it
@@ -288,6 +309,19 @@ series frac(const series& a, const series& b) {
     if (a.p().first() != gd())
         n = static_cast<std::int64_t>(std::max<wide>(
             0, ceil_div(static_cast<wide>(a.q().first().g) - a.p().first().g, rb.g)));
+    // So a ◦/ b is the lower bound of the shifts of a by the monomials of bp ⊕ bq ⊗ (e ⊕
+    // rb ⊕ … ⊕ rb^(n+S−1)): taken in one pass when that many fit the work, else R first
+    // by doubling, then its shifts by bq.
+    if (std::optional<series> x = lower_of_unrolled_shifts(a, b, n + s_count)) return std::move(*x);
+    series q = series::top();
+    if (b.p().first() != gd()) {
+        if (std::optional<series> x = lower_of_shifts(a, b.p())) {
+            q = std::move(*x);
+        } else {
+            q = frac(a, b.p()[0]);
+            for (std::uint32_t i = 1; i < b.p().size(); ++i) q = lower(q, frac(a, b.p()[i]));
+        }
+    }
     const gd back(-rb.g, -rb.d);
     series r = n > 0 ? inf_of_translates(a, back, 0, n) : a;
     r = inf(r, inf_of_translates(periodic_part(a), back, n, s_count));

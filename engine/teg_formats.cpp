@@ -172,59 +172,59 @@ teg parse_pnml(std::string_view text) {
     if (!type.empty() && !type.ends_with("ptnet"))
         refuse(graph_code::syntax, "PNML: net type " + std::string(type) + " is not a place/transition net");
 
-    // Nodes in document order, pages opened in place, with an explicit stack so that deep
-    // pages cannot exhaust the call stack.
+    // Nodes in document order, pages opened in place, on an explicit stack so that deeply
+    // nested pages cannot exhaust the call stack.
     teg g;
     std::vector<net_place> places;
     std::unordered_map<std::string, std::size_t> place_of;
     std::vector<pugi::xml_node> arcs;
-    std::vector<pugi::xml_node> stack{net};
     std::unordered_map<std::string, int> ids;
     auto claim = [&](const std::string& id) {
         if (!ids.emplace(id, 0).second) refuse(graph_code::duplicate_name, "PNML: id " + id + " is used twice");
     };
-    // Children are pushed in reverse so that they are visited in document order.
+    // Children go on the stack last first, so that nodes come off it in document order.
+    std::vector<pugi::xml_node> stack;
+    auto open_page = [&](const pugi::xml_node& parent) {
+        for (pugi::xml_node c = parent.last_child(); c; c = c.previous_sibling()) stack.push_back(c);
+    };
+    open_page(net);
     while (!stack.empty()) {
-        const pugi::xml_node parent = stack.back();
+        const pugi::xml_node n = stack.back();
         stack.pop_back();
-        std::vector<pugi::xml_node> pages;
-        for (const pugi::xml_node n : parent.children()) {
-            const std::string_view tag = n.name();
-            if (tag == "page") {
-                pages.push_back(n);
-            } else if (tag == "place") {
-                net_place p;
-                p.id = id_of(n, "place");
-                claim(p.id);
-                const std::string where = "place " + p.id;
-                if (const auto m = n.child("initialMarking"))
-                    p.tokens = pnml_count(m.child("text").child_value(), where, "initial marking");
-                if (const auto t = own_tool(n); t && t.child("time"))
-                    p.time = pnml_count(t.child("time").child_value(), where, "time");
-                place_of.emplace(p.id, places.size());
-                places.push_back(std::move(p));
-            } else if (tag == "transition") {
-                std::string id = id_of(n, "transition");
-                claim(id);
-                transition_kind kind = transition_kind::internal;
-                if (const auto t = own_tool(n); t && t.child("kind")) {
-                    const std::string_view k = trimmed(t.child("kind").child_value());
-                    if (k == "input") kind = transition_kind::input;
-                    else if (k == "output") kind = transition_kind::output;
-                    else if (k != "internal")
-                        refuse(graph_code::syntax, "transition " + id + ": kind \"" + std::string(k) +
-                                                       "\" is none of internal, input, output");
-                }
-                g.add_transition(std::move(id), kind);
-            } else if (tag == "arc") {
-                claim(id_of(n, "arc"));
-                arcs.push_back(n);
-            } else if (tag == "referencePlace" || tag == "referenceTransition") {
-                refuse(graph_code::syntax, "PNML: reference nodes are not read (" + std::string(tag) + " " +
-                                               n.attribute("id").value() + ")");
+        const std::string_view tag = n.name();
+        if (tag == "page") {
+            open_page(n);
+        } else if (tag == "place") {
+            net_place p;
+            p.id = id_of(n, "place");
+            claim(p.id);
+            const std::string where = "place " + p.id;
+            if (const auto m = n.child("initialMarking"))
+                p.tokens = pnml_count(m.child("text").child_value(), where, "initial marking");
+            if (const auto t = own_tool(n); t && t.child("time"))
+                p.time = pnml_count(t.child("time").child_value(), where, "time");
+            place_of.emplace(p.id, places.size());
+            places.push_back(std::move(p));
+        } else if (tag == "transition") {
+            std::string id = id_of(n, "transition");
+            claim(id);
+            transition_kind kind = transition_kind::internal;
+            if (const auto t = own_tool(n); t && t.child("kind")) {
+                const std::string_view k = trimmed(t.child("kind").child_value());
+                if (k == "input") kind = transition_kind::input;
+                else if (k == "output") kind = transition_kind::output;
+                else if (k != "internal")
+                    refuse(graph_code::syntax, "transition " + id + ": kind \"" + std::string(k) +
+                                                   "\" is none of internal, input, output");
             }
+            g.add_transition(std::move(id), kind);
+        } else if (tag == "arc") {
+            claim(id_of(n, "arc"));
+            arcs.push_back(n);
+        } else if (tag == "referencePlace" || tag == "referenceTransition") {
+            refuse(graph_code::syntax, "PNML: reference nodes are not read (" + std::string(tag) + " " +
+                                           n.attribute("id").value() + ")");
         }
-        for (auto it = pages.rbegin(); it != pages.rend(); ++it) stack.push_back(*it);
     }
 
     for (const pugi::xml_node a : arcs) {

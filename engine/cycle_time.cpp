@@ -14,8 +14,8 @@ __extension__ typedef __int128 wide;
 struct arc {
     std::int32_t from;
     std::int32_t to;
-    std::int64_t tokens;
-    std::int64_t time;
+    std::int32_t tokens;  // both 0 .. 2147483646
+    std::int32_t time;
 };
 
 // Out-arcs of every node, as index ranges into one array (compressed rows).
@@ -115,118 +115,141 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 // Policy iteration over the nodes that lie on circuits. The policy picks one out-arc per
 // node; the policy graph then has one circuit per component, of ratio η = N/D (a circuit
 // without tokens has no time here, see unbounded_circuit, and counts as 0/1). Each node
-// carries η of the circuit it reaches and its bias scaled by that circuit's D:
+// carries the circuit it reaches and its bias scaled by that circuit's D:
 //     X(u) = D·x(u),  x(u) = T(π u) − η·M(π u) + x(succ u),  x(root) = 0.
-// The first improvement moves a node to an arc leading to a larger η; when there is none,
-// the second moves it to an arc of equal η and larger T·D − N·M + X(v). Neither applies at
-// the optimum, where the largest η is λ and its policy circuit is critical.
+// The first improvement moves a node to an arc leading to a larger η; when there is none
+// anywhere, the second moves it to an arc of equal η and larger T·D − N·M + X(v). Neither
+// applies at the optimum, where the largest η is λ and its policy circuit is critical.
+// Circuits are ranked by η after each evaluation, so that the first improvement compares
+// two integers; both improvements are found in one pass over the arcs.
 //
 // Bounds: tokens and times are below 2^31 and a circuit has at most n < 2^31 arcs, so N
 // and D stay below 2^62; one step T·D − N·M is below 2^94 and a path sums at most n of
 // them, below 2^125: every X fits in 128 bits.
-cycle_time_result howard(const graph& g) {
-    const auto n = static_cast<std::size_t>(g.n);
-    const std::vector<std::int32_t> comp = components(g, [](const arc&) { return true; });
-    std::vector<bool> live(n, false);  // on a circuit: an arc inside its component
-    for (const arc& a : g.arcs)
-        if (comp[a.from] == comp[a.to]) live[a.from] = true;
-    auto inside = [&](const arc& a) { return live[a.from] && comp[a.from] == comp[a.to]; };
+cycle_time_result howard(const graph& whole) {
+    const auto n = static_cast<std::size_t>(whole.n);
+    const std::vector<std::int32_t> comp = components(whole, [](const arc&) { return true; });
+    // Only the arcs inside a component lie on circuits; the nodes they leave are the ones
+    // the policy covers.
+    std::vector<arc> kept;
+    for (const arc& a : whole.arcs)
+        if (comp[a.from] == comp[a.to]) kept.push_back(a);
+    const graph g(whole.n, std::move(kept));
+    auto live = [&](std::int32_t u) { return g.first[u] < g.first[u + 1]; };
 
-    std::vector<std::int32_t> pi(n, -1);
+    // The policy, and beside it the chosen arc's ends and weights in node order, so that
+    // walking the policy reads small arrays only.
+    std::vector<std::int32_t> succ(n, -1), ptime(n), ptokens(n);
+    auto choose = [&](std::int32_t u, std::int32_t k) {
+        succ[u] = g.arcs[k].to;
+        ptime[u] = g.arcs[k].time;
+        ptokens[u] = g.arcs[k].tokens;
+    };
     for (std::int32_t u = 0; u < g.n; ++u) {
-        if (!live[u]) continue;
+        std::int32_t best = -1;
         for (std::int32_t k = g.first[u]; k < g.first[u + 1]; ++k)
-            if (inside(g.arcs[k]) && (pi[u] < 0 || g.arcs[k].time > g.arcs[pi[u]].time)) pi[u] = k;
+            if (best < 0 || g.arcs[k].time > g.arcs[best].time) best = k;
+        if (best >= 0) choose(u, best);
     }
 
-    std::vector<std::int64_t> en(n), ed(n);  // η of each node
+    struct circuit {
+        std::int64_t num, den;
+        std::int32_t root;
+        std::int32_t rank = 0;  // equal ratios, equal ranks; larger ratio, larger rank
+    };
+    std::vector<circuit> circuits;
+    std::vector<std::int32_t> order, on(n), rank(n);  // on[u]: the circuit u reaches
     std::vector<wide> x(n);
     std::vector<std::uint8_t> state(n);
-    std::vector<std::int32_t> path, roots;
-    cycle_time_result best{ratio::minus_infinity(), {}};
+    std::vector<std::int32_t> path, first_choice(n), second_choice(n);
     for (std::size_t round = 0;; ++round) {
         if (round > 100 * (n + 16))
             throw mem_limite(memory_code::size_limit, "cycle time: the policy iteration does not settle");
         // Evaluation: walk the policy from each node until a known node or a new circuit.
         std::fill(state.begin(), state.end(), 0);
-        roots.clear();
+        circuits.clear();
         for (std::int32_t s = 0; s < g.n; ++s) {
-            if (!live[s] || state[s]) continue;
+            if (!live(s) || state[s]) continue;
             std::int32_t v = s;
             while (state[v] == 0) {
                 state[v] = 1;
                 path.push_back(v);
-                v = g.arcs[pi[v]].to;
+                v = succ[v];
             }
             if (state[v] == 1) {  // a new circuit from v to the top of the path
                 std::int64_t N = 0, D = 0;
                 std::size_t c = path.size();
                 do {
                     --c;
-                    N += g.arcs[pi[path[c]]].time;
-                    D += g.arcs[pi[path[c]]].tokens;
+                    N += ptime[path[c]];
+                    D += ptokens[path[c]];
                 } while (path[c] != v);
                 if (D == 0) N = 0, D = 1;
                 const std::int64_t q = std::gcd(N, D);
-                N /= q, D /= q;
-                en[v] = N, ed[v] = D, x[v] = 0, state[v] = 2;
-                roots.push_back(v);
-                // Unwind the circuit but v itself (its successor's bias is set first).
-                for (std::size_t k = path.size(); k-- > c + 1;) {
-                    const std::int32_t u = path[k];
-                    const arc& a = g.arcs[pi[u]];
-                    en[u] = N, ed[u] = D;
-                    x[u] = wide{a.time} * D - wide{N} * a.tokens + x[a.to];
-                    state[u] = 2;
-                }
-                path.resize(c);
+                const auto id = static_cast<std::int32_t>(circuits.size());
+                circuits.push_back({N / q, D / q, v});
+                on[v] = id, x[v] = 0, state[v] = 2;
+                // The circuit's other nodes, each after its successor (v's is set).
+                path.erase(path.begin() + static_cast<std::ptrdiff_t>(c));
             }
             while (!path.empty()) {
                 const std::int32_t u = path.back();
                 path.pop_back();
-                const arc& a = g.arcs[pi[u]];
-                en[u] = en[a.to], ed[u] = ed[a.to];
-                x[u] = wide{a.time} * ed[u] - wide{en[u]} * a.tokens + x[a.to];
+                const std::int32_t w = succ[u];
+                const circuit& z = circuits[on[w]];
+                on[u] = on[w];
+                x[u] = wide{ptime[u]} * z.den - wide{z.num} * ptokens[u] + x[w];
                 state[u] = 2;
             }
         }
-        bool changed = false;
+        order.resize(circuits.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+            return less(circuits[a].num, circuits[a].den, circuits[b].num, circuits[b].den);
+        });
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const circuit& prev = circuits[order[k ? k - 1 : 0]];
+            circuit& z = circuits[order[k]];
+            z.rank = k == 0 ? 0 : prev.rank + (less(prev.num, prev.den, z.num, z.den) ? 1 : 0);
+        }
+        for (std::int32_t u = 0; u < g.n; ++u)
+            if (live(u)) rank[u] = circuits[on[u]].rank;
+
+        bool first = false, second = false;
         for (std::int32_t u = 0; u < g.n; ++u) {
-            if (!live[u]) continue;
-            std::int32_t choice = -1;
+            if (!live(u)) continue;
+            const circuit& z = circuits[on[u]];
+            std::int32_t best_rank = rank[u], c1 = -1, c2 = -1;
+            wide top = x[u];
             for (std::int32_t k = g.first[u]; k < g.first[u + 1]; ++k) {
                 const arc& a = g.arcs[k];
-                if (!inside(a)) continue;
-                const std::int32_t cur = choice < 0 ? u : g.arcs[choice].to;
-                if (less(en[cur], ed[cur], en[a.to], ed[a.to])) choice = k;
-            }
-            if (choice >= 0) pi[u] = choice, changed = true;
-        }
-        if (!changed) {
-            for (std::int32_t u = 0; u < g.n; ++u) {
-                if (!live[u]) continue;
-                wide top = x[u];
-                std::int32_t choice = -1;
-                for (std::int32_t k = g.first[u]; k < g.first[u + 1]; ++k) {
-                    const arc& a = g.arcs[k];
-                    if (!inside(a) || en[a.to] != en[u] || ed[a.to] != ed[u]) continue;
-                    const wide v = wide{a.time} * ed[u] - wide{en[u]} * a.tokens + x[a.to];
-                    if (v > top) top = v, choice = k;
+                const std::int32_t r = rank[a.to];
+                if (r > best_rank) {
+                    best_rank = r, c1 = k;
+                } else if (r == rank[u] && c1 < 0) {
+                    const wide v = wide{a.time} * z.den - wide{z.num} * a.tokens + x[a.to];
+                    if (v > top) top = v, c2 = k;
                 }
-                if (choice >= 0) pi[u] = choice, changed = true;
             }
+            first_choice[u] = c1, second_choice[u] = c2;
+            first |= c1 >= 0;
+            second |= c2 >= 0;
         }
-        if (changed) continue;
-        for (const std::int32_t r : roots) {
-            if (best.lambda.finite() && !less(best.lambda.num, best.lambda.den, en[r], ed[r])) continue;
-            best.lambda = ratio::of(en[r], ed[r]);
-            best.circuit.clear();
-            std::int32_t v = r;
-            do {
-                best.circuit.push_back(v);
-                v = g.arcs[pi[v]].to;
-            } while (v != r);
+        if (first || second) {
+            const std::vector<std::int32_t>& choice = first ? first_choice : second_choice;
+            for (std::int32_t u = 0; u < g.n; ++u)
+                if (live(u) && choice[u] >= 0) choose(u, choice[u]);
+            continue;
         }
+        cycle_time_result best{ratio::minus_infinity(), {}};
+        if (circuits.empty()) return best;
+        const circuit& z = circuits[order.back()];
+        best.lambda = ratio::of(z.num, z.den);
+        std::int32_t v = z.root;
+        do {
+            best.circuit.push_back(v);
+            v = succ[v];
+        } while (v != z.root);
         return best;
     }
 }

@@ -55,17 +55,16 @@ std::string teg::describe(std::int32_t k) const {
 
 void teg::add_place(std::string name, std::string_view from, std::string_view to,
                     std::int64_t tokens, std::int64_t time) {
-    const std::string label = name.empty() ? std::string("a place from ") + std::string(from) +
-                                                 " to " + std::string(to)
-                                           : "place " + name;
+    // Messages are made only on the way out: a large graph builds no text.
+    auto unknown = [&](std::string_view which) {
+        const std::string label = name.empty() ? "a place from " + std::string(from) + " to " + std::string(to)
+                                               : "place " + name;
+        throw graphe_incorrect(graph_code::unknown_name, label + ": unknown transition " + std::string(which));
+    };
     const auto f = find(from);
-    if (!f)
-        throw graphe_incorrect(graph_code::unknown_name,
-                               label + ": unknown transition " + std::string(from));
+    if (!f) unknown(from);
     const auto t = find(to);
-    if (!t)
-        throw graphe_incorrect(graph_code::unknown_name,
-                               label + ": unknown transition " + std::string(to));
+    if (!t) unknown(to);
     add_place(std::move(name), *f, *t, tokens, time);
 }
 
@@ -78,36 +77,28 @@ void teg::add_place(std::string name, std::int32_t from, std::int32_t to, std::i
                                    ": transition number " +
                                    std::to_string(from < 0 || from >= n ? from : to) +
                                    " does not exist");
-    const std::string label =
-        name.empty() ? "place " + std::to_string(places_.size() + 1) + " (" +
-                           transitions_[from].name + " -> " + transitions_[to].name + ")"
-                     : "place " + name;
+    auto refuse = [&](graph_code c, const std::string& what) {
+        const std::string label =
+            name.empty() ? "place " + std::to_string(places_.size() + 1) + " (" + transitions_[from].name +
+                               " -> " + transitions_[to].name + ")"
+                         : "place " + name;
+        throw graphe_incorrect(c, label + what);
+    };
     if (tokens < 0 || tokens > max_count)
-        throw graphe_incorrect(graph_code::bad_number,
-                               label + ": tokens " + std::to_string(tokens) +
-                                   " outside 0 .. 2147483646");
+        refuse(graph_code::bad_number, ": tokens " + std::to_string(tokens) + " outside 0 .. 2147483646");
     if (time < 0 || time > max_count)
-        throw graphe_incorrect(graph_code::bad_number,
-                               label + ": time " + std::to_string(time) +
-                                   " outside 0 .. 2147483646");
+        refuse(graph_code::bad_number, ": time " + std::to_string(time) + " outside 0 .. 2147483646");
     const transition_kind fk = transitions_[from].kind, tk = transitions_[to].kind;
-    if (tk == transition_kind::input)
-        throw graphe_incorrect(graph_code::bad_direction,
-                               label + " goes into input " + transitions_[to].name);
+    if (tk == transition_kind::input) refuse(graph_code::bad_direction, " goes into input " + transitions_[to].name);
     if (fk == transition_kind::output)
-        throw graphe_incorrect(graph_code::bad_direction,
-                               label + " comes out of output " + transitions_[from].name);
+        refuse(graph_code::bad_direction, " comes out of output " + transitions_[from].name);
     if (fk == transition_kind::input && tk == transition_kind::output)
-        throw graphe_incorrect(graph_code::bad_direction,
-                               label + " goes from input " + transitions_[from].name +
-                                   " straight to output " + transitions_[to].name);
+        refuse(graph_code::bad_direction, " goes from input " + transitions_[from].name + " straight to output " +
+                                              transitions_[to].name);
     if (places_.size() >= static_cast<std::size_t>(max_count))
         throw graphe_incorrect(graph_code::syntax, "too many places");
-    if (!name.empty()) {
-        if (!place_names_.emplace(name, static_cast<std::int32_t>(places_.size())).second)
-            throw graphe_incorrect(graph_code::duplicate_name,
-                                   "place " + name + " is declared twice");
-    }
+    if (!name.empty() && !place_names_.emplace(name, static_cast<std::int32_t>(places_.size())).second)
+        throw graphe_incorrect(graph_code::duplicate_name, "place " + name + " is declared twice");
     places_.push_back({std::move(name), from, to, static_cast<std::int32_t>(tokens),
                        static_cast<std::int32_t>(time)});
 }

@@ -21,12 +21,39 @@ namespace {
 // ---- JSON
 
 // Objects and arrays nest three deep in a valid document ({"places": [{...}]}); anything
-// deeper is refused while parsing, before the parser's tree can grow with it.
+// deeper is refused before the tree is built.
 constexpr int max_json_depth = 4;
 
 using json = nlohmann::json;
 
-std::int64_t json_count(const json& v, const std::string& where, const char* key) {
+// Stops the event parser at the first object or array nested deeper than max_json_depth;
+// syntax errors are left to the tree parser, whose messages say where.
+struct depth_check : nlohmann::json_sax<json> {
+    int depth = 0;
+    bool too_deep = false;
+    bool open() {
+        too_deep = ++depth > max_json_depth;
+        return !too_deep;
+    }
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return open(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return --depth, true; }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_array() override { return --depth, true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+};
+
+template <class Where>
+std::int64_t json_count(const json& v, const Where& where, const char* key) {
     if (v.is_number_unsigned()) {
         const auto u = v.get<std::uint64_t>();
         if (u <= static_cast<std::uint64_t>(plus_inf - 1)) return static_cast<std::int64_t>(u);
@@ -34,7 +61,7 @@ std::int64_t json_count(const json& v, const std::string& where, const char* key
         return v.get<std::int64_t>();  // negative: add_place refuses it with the place named
     }
     refuse(graph_code::bad_number,
-           where + ": " + key + " " + v.dump() + " is not an integer from 0 to 2147483646");
+           where() + ": " + key + " " + v.dump() + " is not an integer from 0 to 2147483646");
 }
 
 std::vector<std::string> json_names(const json& doc, const char* key) {
@@ -53,13 +80,14 @@ std::vector<std::string> json_names(const json& doc, const char* key) {
 }  // namespace
 
 teg parse_json(std::string_view text) {
+    // A first pass of the library's event parser bounds the nesting, which nothing below
+    // would otherwise limit (the tree's text form in messages is written recursively).
+    depth_check depth;
+    if (!json::sax_parse(text.begin(), text.end(), &depth) && depth.too_deep)
+        refuse(graph_code::syntax, "JSON: nested deeper than an event graph needs");
     json doc;
     try {
-        doc = json::parse(text.begin(), text.end(), [](int depth, json::parse_event_t, json&) {
-            if (depth > max_json_depth)
-                refuse(graph_code::syntax, "JSON: nested deeper than an event graph needs");
-            return true;
-        });
+        doc = json::parse(text.begin(), text.end());
     } catch (const json::exception& e) {
         refuse(graph_code::syntax, std::string("JSON: ") + e.what());
     }
@@ -79,30 +107,36 @@ teg parse_json(std::string_view text) {
     std::size_t k = 0;
     for (const json& p : *places) {
         ++k;
-        std::string where = "place " + std::to_string(k);
-        if (!p.is_object()) refuse(graph_code::syntax, where + " must be an object");
-        std::string name;
-        if (const auto it = p.find("name"); it != p.end()) {
-            if (!it->is_string()) refuse(graph_code::syntax, where + ": \"name\" must be a string");
-            name = it->get<std::string>();
-            if (!name.empty()) where = "place " + name;
+        const json* name = nullptr;
+        const json* ends[2] = {nullptr, nullptr};
+        const json* counts[2] = {nullptr, nullptr};
+        // The place's name for messages, made only when one is needed.
+        auto where = [&] {
+            if (name && name->is_string() && !name->get_ref<const std::string&>().empty())
+                return "place " + name->get<std::string>();
+            return "place " + std::to_string(k);
+        };
+        if (!p.is_object()) refuse(graph_code::syntax, where() + " must be an object");
+        for (auto it = p.begin(); it != p.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "name") name = &*it;
+            else if (key == "from") ends[0] = &*it;
+            else if (key == "to") ends[1] = &*it;
+            else if (key == "tokens") counts[0] = &*it;
+            else if (key == "time") counts[1] = &*it;
+            else refuse(graph_code::syntax, where() + ": unknown key \"" + key + "\"");
         }
-        std::string ends[2];
-        std::int64_t counts[2] = {0, 0};
-        for (const auto& [key, value] : p.items()) {
-            if (key == "name") continue;
-            if (key == "from" || key == "to") {
-                if (!value.is_string()) refuse(graph_code::syntax, where + ": \"" + key + "\" must be a transition name");
-                ends[key == "to"] = value.get<std::string>();
-            } else if (key == "tokens" || key == "time") {
-                counts[key == "time"] = json_count(value, where, key.c_str());
-            } else {
-                refuse(graph_code::syntax, where + ": unknown key \"" + key + "\"");
-            }
-        }
-        if (!p.contains("from") || !p.contains("to"))
-            refuse(graph_code::syntax, where + ": \"from\" and \"to\" are required");
-        g.add_place(std::move(name), ends[0], ends[1], counts[0], counts[1]);
+        if (name && !name->is_string()) refuse(graph_code::syntax, where() + ": \"name\" must be a string");
+        if (!ends[0] || !ends[1]) refuse(graph_code::syntax, where() + ": \"from\" and \"to\" are required");
+        for (const json* e : ends)
+            if (!e->is_string())
+                refuse(graph_code::syntax, where() + ": \"" + (e == ends[0] ? "from" : "to") +
+                                               "\" must be a transition name");
+        std::int64_t values[2] = {0, 0};
+        for (int c = 0; c < 2; ++c)
+            if (counts[c]) values[c] = json_count(*counts[c], where, c ? "time" : "tokens");
+        g.add_place(name ? name->get<std::string>() : std::string(), ends[0]->get_ref<const std::string&>(),
+                    ends[1]->get_ref<const std::string&>(), values[0], values[1]);
     }
     return g;
 }

@@ -2,12 +2,13 @@
 //   - building A, B, C from the JSON text of 10,000 transitions and 30,000 places, against
 //     parsing the same text alone and one linear pass over the places;
 //   - the cycle time of 100,000 transitions and 300,000 places, against one linear pass
-//     over the places;
+//     over the places and one relaxation sweep over them;
 //   - daters and counters at 10^4 … 10^6 events, near 0 and near 10^12, against copying
 //     the events: the time follows the number of events, not their values.
 //   ./build/bench/teg_bench --benchmark_min_time=0.5
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -70,6 +71,19 @@ void places_pass(benchmark::State& state) {
 }
 BENCHMARK(places_pass)->Args({json_transitions, json_places})->Args({big_transitions, big_places})
     ->Unit(benchmark::kMicrosecond);
+
+// A second floor of the cycle time: one relaxation sweep over the places, reading a value at
+// each place's source and raising the one at its target, the memory traffic of any pass
+// of a graph algorithm over random places.
+void places_sweep(benchmark::State& state) {
+    const auto g = bench::live_graph(big_transitions, big_places);
+    std::vector<std::int64_t> x(static_cast<std::size_t>(big_transitions), 0);
+    for (auto _ : state) {
+        for (const auto& p : g) x[p.to] = std::max(x[p.to], x[p.from] + p.time - p.tokens);
+        benchmark::DoNotOptimize(x.data());
+    }
+}
+BENCHMARK(places_sweep)->Unit(benchmark::kMicrosecond);
 
 sparse_matrix big_a() {
     const auto g = bench::live_graph(big_transitions, big_places);

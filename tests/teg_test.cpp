@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/cycle_time.h"
 #include "engine/errors.h"
 #include "engine/smatrix.h"
 #include "engine/teg.h"
@@ -188,6 +189,31 @@ TEST(TegPnml, TheExampleNetReadsWithKindsMarkingsAndTimes) {
               "[4,1] eps+(g^0d^3)[g^0d^0]*\n[4,2] eps+(eps)[g^0d^0]*\n[4,3] eps+(g^0d^4)[g^0d^0]*\n[4,4] eps+(eps)[g^0d^0]*");
     EXPECT_EQ(to_string(to_smatrix(m.c)), "[1,1] eps+(eps)[g^0d^0]*\n[1,2] eps+(g^0d^2)[g^0d^0]*\n[1,3] eps+(eps)[g^0d^0]*\n[1,4] eps+(eps)[g^0d^0]*\n"
                                           "[2,1] eps+(eps)[g^0d^0]*\n[2,2] eps+(eps)[g^0d^0]*\n[2,3] eps+(eps)[g^0d^0]*\n[2,4] eps+(g^0d^1)[g^0d^0]*");
+}
+
+TEST(TegPnml, TheDocumentedMachineHasCycleTimeFiveHalves) {
+    // The example of docs/teg-formats.md.
+    const teg g = parse_pnml(R"(<pnml xmlns="http://www.pnml.org/version-2009/grammar/pnml">
+  <net id="machine" type="http://www.pnml.org/version-2009/grammar/ptnet">
+    <page id="top">
+      <transition id="u">
+        <toolspecific tool="quorvane" version="0.2"><kind>input</kind></toolspecific>
+      </transition>
+      <transition id="x"/>
+      <place id="feed"/>
+      <place id="loop">
+        <initialMarking><text>2</text></initialMarking>
+        <toolspecific tool="quorvane" version="0.2"><time>5</time></toolspecific>
+      </place>
+      <arc id="a1" source="u" target="feed"/> <arc id="a2" source="feed" target="x"/>
+      <arc id="a3" source="x" target="loop"/> <arc id="a4" source="loop" target="x"/>
+    </page>
+  </net>
+</pnml>)");
+    const teg_matrices m = matrices(g);
+    EXPECT_EQ(to_string(to_smatrix(m.a)), "[1,1] eps+(g^2d^5)[g^0d^0]*");
+    EXPECT_EQ(to_string(to_smatrix(m.b)), "[1,1] eps+(g^0d^0)[g^0d^0]*");
+    EXPECT_EQ(to_string(cycle_time(g).lambda), "5/2");
 }
 
 // A net of the given body inside <pnml><net><page>.

@@ -123,9 +123,12 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 // Circuits are ranked by η after each evaluation, so that the first improvement compares
 // two integers; both improvements are found in one pass over the arcs.
 //
-// Bounds: tokens and times are below 2^31 and a circuit has at most n < 2^31 arcs, so N
-// and D stay below 2^62; one step T·D − N·M is below 2^94 and a path sums at most n of
-// them, below 2^125: every X fits in 128 bits.
+// Bounds: with times up to T̂, tokens up to M̂ and n nodes, a circuit has N ≤ n·T̂ and
+// D ≤ n·M̂ (below 2^62, as T̂, M̂ < 2^31 and n < 2^31); one step T·D − N·M lies within
+// n·T̂·M̂ of 0, and a path sums at most n steps: |X| ≤ n²·T̂·M̂, below 2^125, so X fits
+// in 128 bits always and in 64 bits when n²·T̂·M̂ < 2^62 (checked in solve).
+// Bias is the integer type of X: 64 bits when the bound below allows, else 128.
+template <class Bias>
 cycle_time_result howard(const graph& whole) {
     const auto n = static_cast<std::size_t>(whole.n);
     const std::vector<std::int32_t> comp = components(whole, [](const arc&) { return true; });
@@ -159,7 +162,7 @@ cycle_time_result howard(const graph& whole) {
     };
     std::vector<circuit> circuits;
     std::vector<std::int32_t> order, on(n), rank(n);  // on[u]: the circuit u reaches
-    std::vector<wide> x(n);
+    std::vector<Bias> x(n);
     std::vector<std::uint8_t> state(n);
     std::vector<std::int32_t> path, first_choice(n), second_choice(n);
     for (std::size_t round = 0;; ++round) {
@@ -198,7 +201,7 @@ cycle_time_result howard(const graph& whole) {
                 const std::int32_t w = succ[u];
                 const circuit& z = circuits[on[w]];
                 on[u] = on[w];
-                x[u] = wide{ptime[u]} * z.den - wide{z.num} * ptokens[u] + x[w];
+                x[u] = Bias{ptime[u]} * z.den - Bias{z.num} * ptokens[u] + x[w];
                 state[u] = 2;
             }
         }
@@ -220,14 +223,14 @@ cycle_time_result howard(const graph& whole) {
             if (!live(u)) continue;
             const circuit& z = circuits[on[u]];
             std::int32_t best_rank = rank[u], c1 = -1, c2 = -1;
-            wide top = x[u];
+            Bias top = x[u];
             for (std::int32_t k = g.first[u]; k < g.first[u + 1]; ++k) {
                 const arc& a = g.arcs[k];
                 const std::int32_t r = rank[a.to];
                 if (r > best_rank) {
                     best_rank = r, c1 = k;
                 } else if (r == rank[u] && c1 < 0) {
-                    const wide v = wide{a.time} * z.den - wide{z.num} * a.tokens + x[a.to];
+                    const Bias v = Bias{a.time} * z.den - Bias{z.num} * a.tokens + x[a.to];
                     if (v > top) top = v, c2 = k;
                 }
             }
@@ -257,7 +260,11 @@ cycle_time_result howard(const graph& whole) {
 cycle_time_result solve(std::int32_t n, std::vector<arc> arcs) {
     const graph g(n, std::move(arcs));
     if (auto c = unbounded_circuit(g); !c.empty()) return {ratio::plus_infinity(), std::move(c)};
-    return howard(g);
+    std::int64_t top_time = 0, top_tokens = 0;
+    for (const arc& a : g.arcs) top_time = std::max<std::int64_t>(top_time, a.time), top_tokens = std::max<std::int64_t>(top_tokens, a.tokens);
+    const wide bound = wide{n} * n * std::max<std::int64_t>(top_time, 1) * std::max<std::int64_t>(top_tokens, 1);
+    if (bound < (wide{1} << 62)) return howard<std::int64_t>(g);
+    return howard<wide>(g);
 }
 
 [[noreturn]] void not_graph(std::string why) { throw graphe_incorrect(graph_code::not_graph_matrix, std::move(why)); }

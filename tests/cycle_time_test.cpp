@@ -91,9 +91,16 @@ TEST(CycleTime, EqualsTheLargestRatioOfAllElementaryCircuits) {
             arcs.push_back(a);
         }
         SCOPED_TRACE("trial " + std::to_string(trial));
-        const cycle_time_result got = cycle_time(matrix_of(n, arcs));
+        // Every fourth trial scales tokens by 2^28 and times by 2^27, which halves every
+        // ratio and takes the biases past 64 bits on graphs of three nodes or more.
+        const bool scale = trial % 4 == 3;
+        std::vector<arc> scaled = arcs;
+        if (scale)
+            for (arc& a : scaled) a.tokens <<= 28, a.time <<= 27;
+        const cycle_time_result got = cycle_time(matrix_of(n, scaled));
         const ratio want = enumerate_max(n, arcs);
-        ASSERT_EQ(to_string(got.lambda), to_string(want));
+        ASSERT_EQ(to_string(got.lambda),
+                  to_string(scale && want.finite() ? ratio::of(want.num, 2 * want.den) : want));
         if (want.k == ratio::kind::minus_infinity) {
             EXPECT_TRUE(got.circuit.empty());
             continue;
@@ -150,6 +157,8 @@ TEST(CycleTime, InfiniteAndEmptyCases) {
         {"token-free loop without time beside a ratio", 2, {{0, 1, 0, 0}, {1, 0, 0, 0}, {1, 1, 2, 3}}, "3/2",
          {1}},
         {"largest times", 2, {{0, 1, 0, 2147483646}, {1, 0, 1, 2147483646}}, "4294967292", {0, 1}},
+        {"largest tokens and times", 2, {{0, 1, 2147483646, 2147483646}, {1, 0, 1, 0}, {1, 1, 3, 2147483646}},
+         "715827882", {1}},
     };
     for (const row& r : rows) {
         const cycle_time_result got = cycle_time(matrix_of(r.n, r.arcs));

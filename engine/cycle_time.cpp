@@ -127,7 +127,7 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 // D ≤ n·M̂ (below 2^62, as T̂, M̂ < 2^31 and n < 2^31); one step T·D − N·M lies within
 // n·T̂·M̂ of 0, and a path sums at most n steps: |X| ≤ n²·T̂·M̂, below 2^125, so X fits
 // in 128 bits always and in 64 bits when n²·T̂·M̂ < 2^62 (checked in solve).
-// Bias is the integer type of X: 64 bits when the bound below allows, else 128.
+// Bias is the integer type of X: 64 bits when that bound allows, else 128.
 template <class Bias>
 cycle_time_result howard(const graph& whole) {
     const auto n = static_cast<std::size_t>(whole.n);

@@ -5,7 +5,7 @@
 // A ⊕ A² ⊕ … and adding e on the diagonal gives A*.
 //
 // Step k works in place. The factors W⁽ᵏ⁾(k, k)* ⊗ W⁽ᵏ⁾(k, j) are formed first, once per
-// column, and each row task copies its W⁽ᵏ⁾(i, k) before it writes the row, so every entry
+// column, and each row task writes its W⁽ᵏ⁾(i, k) after the rest of the row, so every entry
 // reads the previous W only. An entry whose term has an ε factor keeps its value (ε is
 // absorbing for ⊗ and neutral for ⊕), so only the rows with W(i, k) ≠ ε and the columns
 // with W(k, j) ≠ ε are touched; the rows run as parallel tasks.
@@ -52,15 +52,21 @@ smatrix star(smatrix a) {
         });
 
         // Tasks are indexed by the row itself, so that a row keeps its thread from step to
-        // step; the rows with W(i, k) = ε return at once.
+        // step; the rows with W(i, k) = ε return at once. W(i, k) itself, the one entry of
+        // the row that the others read, is updated last.
         const std::int64_t work = rows * m;
         detail::parallel_for(n, work, [&](std::int32_t i) {
             if (!in_column[static_cast<std::size_t>(i)]) return;
-            const series x = w(i, k);
+            const series& x = w(i, k);
+            std::int32_t own = -1;
             for (std::int32_t c = 0; c < m; ++c) {
-                series& y = w(i, cols[static_cast<std::size_t>(c)]);
-                y = oplus(y, otimes(x, factors[static_cast<std::size_t>(c)]));
+                const std::int32_t j = cols[static_cast<std::size_t>(c)];
+                if (j == k)
+                    own = c;
+                else
+                    detail::accumulate_product(w(i, j), x, factors[static_cast<std::size_t>(c)]);
             }
+            if (own >= 0) detail::accumulate_product(w(i, k), x, factors[static_cast<std::size_t>(own)]);
         });
     }
     for (std::int32_t i = 0; i < n; ++i) w(i, i) = oplus(gd::unit(), w(i, i));

@@ -28,4 +28,11 @@ inline std::vector<std::vector<std::int32_t>> nonzero_columns(const smatrix& a) 
     return out;
 }
 
+// acc ← acc ⊕ a ⊗ b, for canonical operands; acc may be a or b. The result has the
+// fields of oplus(acc, otimes(a, b)) and the same errors. When the three share one period
+// and are small, the terms of a ⊗ b that acc already dominates are dropped and the rest is
+// canonized once with acc, with no intermediate series: in an elimination most terms are
+// dominated, and acc is then left as it is.
+void accumulate_product(series& acc, const series& a, const series& b);
+
 }  // namespace quorvane::detail

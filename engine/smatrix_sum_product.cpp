@@ -44,12 +44,17 @@ bool small_periodic(const series& s) {
            small(s.r().d);
 }
 
-// The latest date of the canonical periodic series y among its monomials of event number
-// at most g, or no_date. The transient part ends before q[0], from where the pattern alone
-// decides.
+bool small_polynomial(const series& s) {
+    return s.shape() == canonical_shape::polynomial && small(s.p()) && small(s.q());
+}
+
+// The latest date of the canonical periodic or polynomial series y among its monomials of
+// event number at most g, or no_date. The transient part ends before q[0], from where the
+// pattern alone decides (a polynomial's q is its last monomial, of the latest date).
 std::int64_t date_at(const series& y, std::int64_t g) {
     const poly& q = y.q();
     const gd& r = y.r();
+    if (r.g == 0 && g >= q.first().g) return q.first().d;
     if (g >= q.first().g) {
         const std::int64_t j = (g - q.first().g) / r.g;
         const std::int64_t at = g - j * r.g;
@@ -94,6 +99,13 @@ void kept_products(const series& acc, bool acc_zero, const poly& A, const poly& 
         }
 }
 
+// Appends the monomials of p ⊕ q of a canonical polynomial series.
+void append_monomials(const series& y, std::vector<gd>& out) {
+    for (const gd& m : y.p())
+        if (m != gd::epsilon()) out.push_back(m);
+    out.push_back(y.q().first());
+}
+
 poly of_monomials(const std::vector<gd>& v) {
     poly P;
     if (!v.empty()) P.init(static_cast<std::uint32_t>(v.size()), v.data(), poly::raw);
@@ -124,6 +136,24 @@ void accumulate_product(series& acc, const series& a, const series& b) {
             s.q.insert(s.q.end(), acc.q().begin(), acc.q().end());
         }
         acc.init(of_monomials(s.p), of_monomials(s.q), a.r());
+        return;
+    }
+    if (small_polynomial(a) && small_polynomial(b) && (acc_zero || small_polynomial(acc))) {
+        // Polynomials: acc ⊕ (a.p ⊕ a.q)(b.p ⊕ b.q), of the terms acc does not dominate.
+        thread_local scratch s;
+        s.p.clear();
+        s.q.clear();
+        append_monomials(a, s.q);
+        const std::size_t from_b = s.q.size();
+        append_monomials(b, s.q);
+        for (std::size_t i = 0; i < from_b; ++i)
+            for (std::size_t j = from_b; j < s.q.size(); ++j) {
+                const gd m(s.q[i].g + s.q[j].g, s.q[i].d + s.q[j].d);
+                if (acc_zero || date_at(acc, m.g) < m.d) s.p.push_back(m);
+            }
+        if (s.p.empty()) return;
+        if (!acc_zero) append_monomials(acc, s.p);
+        acc.init(of_monomials(s.p));
         return;
     }
     if (is_zero(a) || is_zero(b)) return;  // ε ⊗ b = ε, and acc ⊕ ε = acc
@@ -171,14 +201,17 @@ smatrix otimes(const smatrix& a, const smatrix& b) {
         for (const std::int32_t k : ks) work += static_cast<std::int64_t>(b_rows[k].size());
 
     smatrix r(a.rows(), b.cols());
+    if (r.empty()) return r;
+    const series zero = series::zero();
     // Row i takes its terms k by k in increasing order, each scattered over the columns
     // where b(k, ·) is not ε: every entry (i, j) so sees its terms in increasing k.
     detail::parallel_for(a.rows(), work, [&](std::int32_t i) {
-        for (std::int32_t j = 0; j < b.cols(); ++j) r(i, j).init(gd::epsilon());
+        series* out = &r(i, 0);
+        for (std::int32_t j = 0; j < b.cols(); ++j) out[j] = zero;
         for (const std::int32_t k : a_rows[static_cast<std::size_t>(i)]) {
             const series& x = a(i, k);
-            for (const std::int32_t j : b_rows[static_cast<std::size_t>(k)])
-                detail::accumulate_product(r(i, j), x, b(k, j));
+            const series* in = &b(k, 0);
+            for (const std::int32_t j : b_rows[static_cast<std::size_t>(k)]) detail::accumulate_product(out[j], x, in[j]);
         }
     });
     return r;

@@ -45,9 +45,9 @@ inline int thread_count() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// Waking a thread costs about as much as a few series operations: each thread is given
-// at least this many, so small operations use fewer threads or none.
-inline constexpr std::int64_t work_per_thread = 64;
+// Waking a thread costs about as much as a few hundred small series operations: each
+// thread is given at least this many, so small operations use fewer threads or none.
+inline constexpr std::int64_t work_per_thread = 256;
 
 // After a job, helpers and caller poll for this long before they sleep: the steps of an
 // elimination follow each other within a millisecond, and waking a sleeping thread costs
@@ -62,14 +62,19 @@ inline void cpu_relax() noexcept {
 #endif
 }
 
-// Polls ready() for up to spin_time; true as soon as it holds.
+// Polls ready() for up to spin_time; true as soon as it holds. After a short busy wait
+// it yields between polls, so that on a loaded machine the threads with work run first.
 template <class Ready>
 bool spin_until(const Ready& ready) {
     const auto until = std::chrono::steady_clock::now() + spin_time;
     for (unsigned i = 0;; ++i) {
         if (ready()) return true;
-        if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until) return false;
-        cpu_relax();
+        if (i < 256) {
+            cpu_relax();
+            continue;
+        }
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::yield();
     }
 }
 

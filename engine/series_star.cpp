@@ -257,7 +257,9 @@ series star_finite(const poly& P) {
     // later one is too, and the table ends there. So a long transient of the other
     // monomials alone that s makes periodic early costs only its periodic start, and the
     // polynomial limit applies to the kept monomials, those the result is built from.
-    constexpr std::int64_t none = INT64_MIN;
+    // No product at this event: far enough below every date that adding a few δ exponents
+    // stays below half of it, so the recurrence needs no test for it.
+    constexpr std::int64_t none = INT64_MIN / 4;
     const std::int64_t width = std::max<std::int64_t>(F, 1);
     // Written before read: entry i is formed from entries below i only.
     std::unique_ptr<std::int64_t[]> table(new (std::nothrow) std::int64_t[width]);
@@ -270,14 +272,22 @@ series star_finite(const poly& P) {
             terms.push_back(P[k]);
             lag = std::max<std::int64_t>(lag, P[k].g);
         }
-    terms.push_back(s);
+    // In increasing γ exponent, so that the entries below lag read only the terms that fit.
+    terms.insert(std::upper_bound(terms.begin(), terms.end(), s, [](const gd& x, const gd& y) { return x.g < y.g; }), s);
     table[0] = 0;
     std::vector<gd> pattern{gd::unit()};
     std::int64_t top = 0, run = 0;
     for (std::int64_t i = 1; i < width; ++i) {
         std::int64_t v = none;
-        for (const gd& m : terms)
-            if (m.g <= i && table[i - m.g] != none) v = std::max(v, table[i - m.g] + m.d);
+        if (i >= lag) {
+            for (const gd& m : terms) v = std::max(v, table[i - m.g] + m.d);
+        } else {
+            for (const gd& m : terms) {
+                if (m.g > i) break;
+                v = std::max(v, table[i - m.g] + m.d);
+            }
+        }
+        if (v < none / 2) v = none;
         table[i] = v;
         const bool shifted = i >= gs && (table[i - gs] == none ? v == none : v == table[i - gs] + ds);
         if (v > top) {

@@ -195,29 +195,33 @@ TEST(SmatrixThreads, ResiduationErrorOfTheLowestFailingRow) {
     }
 }
 
-// The task runner itself: each index runs once; after failures, every index below the
-// lowest failing one has run and its exception is the one rethrown.
+// The task runner itself, with either schedule: each index runs once; after failures,
+// every index below the lowest failing one has run and its exception is the one rethrown.
 TEST(SmatrixThreads, TasksRunOnceAndTheLowestErrorWins) {
     constexpr std::int32_t tasks = 2000;
-    for (const int t : {1, 2, 8, 16}) {
-        forced_threads threads(t);
-        std::vector<std::atomic<int>> runs(tasks);
-        quorvane::detail::parallel_for(tasks, 1 << 20, [&](std::int32_t i) { runs[static_cast<std::size_t>(i)]++; });
-        for (std::int32_t i = 0; i < tasks; ++i) ASSERT_EQ(runs[static_cast<std::size_t>(i)].load(), 1) << i;
+    using quorvane::detail::schedule;
+    for (const schedule how : {schedule::strided, schedule::dynamic}) {
+        for (const int t : {1, 2, 8, 16}) {
+            SCOPED_TRACE(how == schedule::strided ? "strided" : "dynamic");
+            forced_threads threads(t);
+            std::vector<std::atomic<int>> runs(tasks);
+            quorvane::detail::parallel_for(tasks, 1 << 20, [&](std::int32_t i) { runs[static_cast<std::size_t>(i)]++; }, how);
+            for (std::int32_t i = 0; i < tasks; ++i) ASSERT_EQ(runs[static_cast<std::size_t>(i)].load(), 1) << i;
 
-        for (int round = 0; round < 20; ++round) {
-            std::vector<std::atomic<int>> ran(tasks);
-            int caught = -1;
-            try {
-                quorvane::detail::parallel_for(tasks, 1 << 20, [&](std::int32_t i) {
-                    ran[static_cast<std::size_t>(i)]++;
-                    if (i == 1500 || i == 700 || i == 1900 || (i > 700 && i % 97 == 0)) throw int(i);
-                });
-            } catch (int i) {
-                caught = i;
+            for (int round = 0; round < 20; ++round) {
+                std::vector<std::atomic<int>> ran(tasks);
+                int caught = -1;
+                try {
+                    quorvane::detail::parallel_for(tasks, 1 << 20, [&](std::int32_t i) {
+                        ran[static_cast<std::size_t>(i)]++;
+                        if (i == 1500 || i == 700 || i == 1900 || (i > 700 && i % 97 == 0)) throw int(i);
+                    }, how);
+                } catch (int i) {
+                    caught = i;
+                }
+                ASSERT_EQ(caught, 700) << t << " threads";
+                for (std::int32_t i = 0; i <= 700; ++i) ASSERT_EQ(ran[static_cast<std::size_t>(i)].load(), 1) << i;
             }
-            ASSERT_EQ(caught, 700) << t << " threads";
-            for (std::int32_t i = 0; i <= 700; ++i) ASSERT_EQ(ran[static_cast<std::size_t>(i)].load(), 1) << i;
         }
     }
 }

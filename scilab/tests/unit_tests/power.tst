@@ -37,6 +37,9 @@ assert_checktrue(isequal(A ^ 2 ^ 2, A ^ 4));       // ^ groups from the right: A
 // The star is the sum of all powers: E + A + A^2 + ... + A^n lies below it.
 S = stargd(A);
 assert_checktrue(and(A ^ 0 + A + A ^ 2 + A ^ 3 <= S));
+assert_checktrue(isequal(A ^ int32(3), A ^ 3));   // an exponent of an integer type
+assert_checktrue(isequal(A ^ uint8(0), eyegd(2)));
+qv_fails("A ^ int8(-1)", "power : the exponent must be a non-negative integer");
 qv_fails("[A, A] ^ 2", "power : number of rows and columns differ");
 qv_fails("A ^ 1.5", "power : the exponent must be a non-negative integer");
 qv_fails("A ^ -1", "power : the exponent must be a non-negative integer");

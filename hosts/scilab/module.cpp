@@ -215,8 +215,8 @@ bool create_output(call& c, const created& o, int at) {
 void give_result(call& c) {
     void* ctx = c.ctx;
     if (intersci_.lhsvar[0] == 0) return set_no_result(ctx);
-    const int wanted = static_cast<int>(std::size(intersci_.lhsvar));
-    for (int k = 0; k < c.lhs && k < wanted; ++k) {
+    const int slots = static_cast<int>(std::size(intersci_.lhsvar));
+    for (int k = 0; k < c.lhs && k < slots; ++k) {
         const std::int32_t pos = intersci_.lhsvar[k];
         if (pos == 0) {
             report(999, "%s: the library gave %d result(s), not %d", c.fname, k, c.lhs);

@@ -54,6 +54,8 @@ assert_checktrue(isequal(series([0 0; 0 3]), series([0 3])));
 assert_checkfalse(isequal(p, s));
 assert_checktrue(isequal(a, [series([3 4; 1 2]), smatrix(1, 1); s, c]));
 assert_checkfalse(isequal(a, b));
+assert_checktrue(isequal(z, series([%inf -%inf])));   // the zero series, however made
+assert_checktrue(isequal(z, p ^ z));
 assert_checkfalse(isequal(a, [p, z]));     // other shape: false, where == is an error
 
 // The shapes must agree, as for ==.

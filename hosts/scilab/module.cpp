@@ -219,7 +219,8 @@ void give_result(call& c) {
     for (int k = 0; k < c.lhs && k < slots; ++k) {
         const std::int32_t pos = intersci_.lhsvar[k];
         if (pos == 0) {
-            report(999, "%s: the library gave %d result(s), not %d", c.fname, k, c.lhs);
+            // As checklhs_ says it: the function has k results.
+            report(78, "%s: Wrong number of output argument(s): %d expected.", c.fname, k);
             return;
         }
         const created* o = nullptr;

@@ -86,3 +86,5 @@ execstr("y = " + qvne2exp(m));
 assert_checktrue(isequal(y, m));
 qv_fails("qvne2exp(mlist([""qvne"", ""data""], uint8([1 2 3])))", ..
          "qvne2exp : argument 1 is not a valid matrix (truncated data block)");
+// A function of one result asked for two.
+qv_fails("[x, y] = qvne2exp(poly2)", "qvne2exp: Wrong number of output argument(s): 1 expected.");

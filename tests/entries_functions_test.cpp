@@ -310,4 +310,64 @@ TEST_F(Functions, Qvne2expWritesASeriesCall) {
     }
 }
 
+// The new rows on outside input: exponents at and next to the sentinels, and damaged
+// blocks. Every call ends with a result or with error 999 after a message, never both;
+// a block result is well-formed (the sanitizer build sees any read past a block).
+TEST_F(Functions, ExtremeAndDamagedBlocksGiveResultsOrClearErrors) {
+    std::mt19937_64 rng(21);
+    const auto exponent = [&](bool period) -> double {
+        switch (rng() % 5) {
+        case 0: return oo;
+        case 1: return period ? 0 : -oo;
+        case 2: {
+            const double v = 2147483646.0 - static_cast<double>(rng() % 3);
+            return period || rng() % 2 ? v : -v;
+        }
+        default: {
+            const int v = static_cast<int>(rng() % 21) - 10;
+            return period ? std::abs(v) : v;
+        }
+        }
+    };
+    const auto element = [&] {
+        elem e;
+        for (int i = static_cast<int>(rng() % 3); i > 0; --i) e.p.push_back({exponent(false), exponent(false)});
+        for (int i = static_cast<int>(rng() % 3); i > 0; --i) e.q.push_back({exponent(false), exponent(false)});
+        e.nu = exponent(true);
+        e.tau = exponent(true);
+        return e;
+    };
+    // ~= < > <= >= ^k seriesparts string qvne2exp
+    const std::int32_t fins[] = {19, 20, 21, 22, 23, 24, 26, 27, 28};
+    for (int round = 0; round < 3000; ++round) {
+        host.reset();
+        const std::int32_t fin = fins[rng() % std::size(fins)];
+        const std::int32_t n = static_cast<std::int32_t>(1 + rng() % 2);
+        std::vector<elem> a, b;
+        for (std::int32_t i = 0; i < n * n; ++i) {
+            a.push_back(element());
+            b.push_back(element());
+        }
+        bytes_t first = block_of(n, n, a);
+        if (rng() % 4 == 0) first[rng() % first.size()] = static_cast<unsigned char>(rng());
+        if (rng() % 8 == 0) first.resize(rng() % first.size());
+        host.arg_block(1, first);
+        if (fin == 24)
+            host.arg_double(2, {static_cast<double>(rng() % 5)});
+        else if (fin <= 23)
+            host.arg_block(2, block_of(n, n, b));
+        host.call(fin);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", function " << fin);
+        ASSERT_TRUE(host.host_errors().empty());
+        ASSERT_NE(host.result_pos() != 0, !host.errors().empty()) << host.printed();
+        if (!host.errors().empty()) {
+            ASSERT_FALSE(host.printed().empty());
+        }
+        const bytes_t r = host.result_bytes();
+        if (!r.empty()) {
+            ASSERT_TRUE(block::validate_block(r.data(), static_cast<std::int64_t>(r.size())));
+        }
+    }
+}
+
 }  // namespace

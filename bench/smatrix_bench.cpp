@@ -34,7 +34,8 @@ void use_threads(std::int64_t threads) {
 }
 
 // Runs op for every iteration; an engine error ends the benchmark with its message (with
-// this seed, A* of n = 256 passes the polynomial limit on the way).
+// this seed, an engine that counts dominated products against the polynomial limit
+// refuses A* of n = 256).
 template <class Op>
 void measure(benchmark::State& state, Op op) {
     use_threads(state.range(1));

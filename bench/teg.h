@@ -1,9 +1,10 @@
-// A seeded generator of matrices shaped like timed event graphs, shared by the matrix
-// benchmarks.
+// Seeded generators of timed event graphs, shared by the benchmarks: matrices for the
+// matrix operations, places for the event-graph model and its cycle time.
 #pragma once
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "engine/series.h"
 #include "engine/smatrix.h"
@@ -29,6 +30,30 @@ inline quorvane::smatrix event_graph(std::int32_t n, std::int32_t max_delay) {
         }
     }
     return a;
+}
+
+// A place of a generated graph: transition numbers, tokens and time.
+struct gen_place {
+    std::int32_t from, to, tokens, time;
+};
+
+// A live, strongly connected event graph of n internal transitions and `places` places
+// (at least n): a ring through every transition, then arcs between random transitions.
+// An arc that does not go forward (to ≤ from) carries a token, so every circuit does;
+// forward arcs hold 0 to 2 tokens, and times lie in 1 … 9. The same arguments give the
+// same graph.
+inline std::vector<gen_place> live_graph(std::int32_t n, std::int32_t places) {
+    std::mt19937 rng(static_cast<std::uint32_t>(n) * 31u + static_cast<std::uint32_t>(places));
+    std::vector<gen_place> out;
+    out.reserve(static_cast<std::size_t>(places));
+    auto add = [&](std::int32_t from, std::int32_t to) {
+        const auto tokens = static_cast<std::int32_t>(rng() % 3) + (to <= from ? 1 : 0);
+        out.push_back({from, to, tokens, 1 + static_cast<std::int32_t>(rng() % 9)});
+    };
+    for (std::int32_t v = 0; v < n; ++v) add(v, (v + 1) % n);
+    while (static_cast<std::int32_t>(out.size()) < places)
+        add(static_cast<std::int32_t>(rng() % n), static_cast<std::int32_t>(rng() % n));
+    return out;
 }
 
 }  // namespace bench

@@ -47,4 +47,18 @@ const char* mem_limite::code_message() const noexcept {
     return "not enough memory";
 }
 
+const char* graphe_incorrect::code_message() const noexcept {
+    switch (static_cast<graph_code>(code)) {
+    case graph_code::syntax: return "the text is not a timed event graph";
+    case graph_code::unknown_name: return "unknown transition";
+    case graph_code::duplicate_name: return "duplicate name";
+    case graph_code::bad_number: return "tokens and times must be integers from 0 to 2147483646";
+    case graph_code::bad_direction: return "a place goes into an input or out of an output";
+    case graph_code::not_event_graph: return "the net is not an event graph";
+    case graph_code::not_graph_matrix: return "the matrix is not the matrix of an event graph";
+    case graph_code::bad_dates: return "dates must be finite and non-decreasing";
+    }
+    return "invalid event graph";
+}
+
 }  // namespace quorvane

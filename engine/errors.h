@@ -1,5 +1,5 @@
 // The engine's errors. Every failure of an engine operation is thrown by value as one of
-// the two classes below, both derived from quorvane::error, a std::exception whose what()
+// the classes below, all derived from quorvane::error, a std::exception whose what()
 // is a sentence fit for the user. Nothing inside the engine catches them; a host catches
 // quorvane::error once at its boundary.
 #pragma once
@@ -92,6 +92,31 @@ public:
     explicit mem_limite(memory_code c, const char* why = nullptr) noexcept
         : error(static_cast<std::int32_t>(c), why) {}
     mem_limite(memory_code c, std::string why)
+        : error(static_cast<std::int32_t>(c), std::move(why)) {}
+
+private:
+    const char* code_message() const noexcept override;
+};
+
+// Codes of graphe_incorrect: a timed event graph, or its text, that cannot be a model.
+enum class graph_code : std::int32_t {
+    syntax = 0,           // text that is no JSON or XML document, or not of the expected form
+    unknown_name = 1,     // a place names a transition that does not exist
+    duplicate_name = 2,   // two transitions, or two places, of one name
+    bad_number = 3,       // tokens or a time that is no integer in 0 .. 2147483646
+    bad_direction = 4,    // a place into an input, out of an output, or from an input to an output
+    not_event_graph = 5,  // a net place without exactly one input and one output transition
+    not_graph_matrix = 6, // a matrix entry that is no sum of γ^M δ^T with M, T ≥ 0 finite
+    bad_dates = 7,        // input dates that are not finite and non-decreasing
+};
+
+// "Wrong graph": a timed event graph that is not a model (graph_code); the message names
+// the place or transition at fault.
+class graphe_incorrect : public error {
+public:
+    explicit graphe_incorrect(graph_code c, const char* why = nullptr) noexcept
+        : error(static_cast<std::int32_t>(c), why) {}
+    graphe_incorrect(graph_code c, std::string why)
         : error(static_cast<std::int32_t>(c), std::move(why)) {}
 
 private:

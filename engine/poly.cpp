@@ -63,14 +63,10 @@ void poly::take(poly& other) noexcept {
     other.simplified_ = static_cast<std::int8_t>(canonical);
 }
 
-poly::poly(const poly& other) { assign(other.count_, other.data(), other.simplified()); }
+void poly::copy_from(const poly& other) { assign(other.count_, other.data(), other.simplified()); }
 
 poly::poly(poly&& other) noexcept { take(other); }
 
-poly& poly::operator=(const poly& other) {
-    if (this != &other) assign(other.count_, other.data(), other.simplified());
-    return *this;
-}
 
 poly& poly::operator=(poly&& other) noexcept {
     if (this != &other) {

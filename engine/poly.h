@@ -32,13 +32,26 @@ public:
     // {m} with m stored unchanged, flagged canonical. Held inline: no storage request.
     explicit poly(const gd& m) noexcept : count_(1), blocks_(1) { store_.local[0] = m; }
     // Deep copy, flag included. mem_limite 1 when more than two monomials need storage.
-    poly(const poly& other);
+    poly(const poly& other) {
+        if (!other.on_heap_ && other.count_ > 0)
+            copy_inline(other);
+        else
+            copy_from(other);
+    }
     // Takes the storage; the source is left empty (read as ε, see below).
     poly(poly&& other) noexcept;
-    ~poly() { release(); }
+    ~poly() {
+        if (on_heap_) release();
+    }
 
     // Deep copy; self-assignment does nothing. mem_limite 0 or 1.
-    poly& operator=(const poly& other);
+    poly& operator=(const poly& other) {
+        if (!on_heap_ && !other.on_heap_ && other.count_ > 0)
+            copy_inline(other);
+        else if (this != &other)
+            copy_from(other);
+        return *this;
+    }
     poly& operator=(poly&& other) noexcept;
     // {m}, flagged raw (so a later simplify folds m = (+∞, 5) into ε).
     poly& operator=(const gd& m);
@@ -107,6 +120,16 @@ private:
     // be the old storage); false, the polynomial unchanged, when they cannot be had.
     bool grow(std::uint32_t blocks, std::uint32_t n, const gd* source) noexcept;
     void take(poly& other) noexcept;
+    // The copies of a polynomial held inline into one that holds no storage: the same
+    // state as assign would leave, without its checks. Copies of small series are the
+    // bulk of the matrix operations' bookkeeping.
+    void copy_inline(const poly& other) noexcept {
+        store_ = other.store_;
+        count_ = other.count_;
+        blocks_ = other.blocks_;
+        simplified_ = other.simplified_;
+    }
+    void copy_from(const poly& other);
 
     // Sorts by < unless every neighbour pair is already strictly in order.
     void sort_if_needed();

@@ -9,6 +9,8 @@
 // which takes the same lower bound in a logarithmic number of steps.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/errors.h"
@@ -103,6 +105,140 @@ bool below(const series& x, const series& y) {
     return true;
 }
 
+// Bound on the magnitude of every exponent the one-pass lower bound of shifts forms: far
+// enough inside the 32-bit range that neither that pass nor the shift-by-shift path it
+// replaces can meet a sentinel.
+constexpr wide safe_exponent = wide{1} << 30;
+// The most monomials of s unrolled for that pass.
+constexpr wide max_unrolled = wide{1} << 22;
+
+// ∧_{m in Q} s ⊗ m^(−1), the residuation s ◦/ Q, for a canonical periodic s and a
+// canonical Q of finite monomials, in one pass per shift over one window of events.
+//
+// With D the dater of s, shift m = (g, d) has the dater k ↦ D(k + g) − d, and the bound F
+// is their pointwise minimum. Q's events increase, so F is −∞ before E0 = first(s).g −
+// Q[0].g and every shift is periodic from S = q0.g − Q[0].g on, where all share s's
+// period (ν, τ): F(k + ν) = F(k) + τ for k ≥ S. F on [E0, S + ν) is therefore the whole
+// answer: its steps before S are the transient part, the value at S and the steps after
+// it one pattern. Each shift is merged into the running steps of F over that window,
+// reading s's monomials from an array unrolled once over every event a shift reaches.
+// Nothing when the unrolled array would be too long or an exponent would come near the
+// sentinels: the caller then takes the shifts one by one.
+std::optional<series> lower_of_shifts(const series& s, const poly& Q) {
+    if (s.shape() != canonical_shape::periodic || Q.simplified() != poly::canonical || Q.empty()) return std::nullopt;
+    for (const gd& m : Q)
+        if (!is_finite(m.g) || !is_finite(m.d)) return std::nullopt;
+    const gd r = s.r(), q0 = s.q().first();
+    const bool transient = s.p().first() != gd();
+    const gd first = transient ? s.p().first() : q0;
+    const wide g0 = Q.first().g, span = static_cast<wide>(Q.last().g) - g0;
+    const wide e0 = first.g - g0, start = q0.g - g0, end = start + r.g;
+    // Monomials of s up to event end + Q.last().g, the last any shift reads.
+    const wide periods = 1 + ceil_div(span, r.g);
+    const wide unrolled = (transient ? s.p().size() : 0) + periods * s.q().size();
+    if (unrolled > max_unrolled) return std::nullopt;
+    const wide top_event = static_cast<wide>(q0.g) + periods * r.g + r.g;
+    const wide top_date = static_cast<wide>(s.q().last().d) + periods * r.d + r.d;
+    const gd m0 = Q.first(), m1 = Q.last();
+    for (const wide v : {wide{first.g}, top_event, wide{first.d}, top_date, e0, end, wide{m0.g}, wide{m0.d},
+                         wide{m1.g}, wide{m1.d}, wide{first.g} - m1.g, top_event - m0.g, wide{first.d} - m1.d,
+                         top_date - m0.d})
+        if (v <= -safe_exponent || v >= safe_exponent) return std::nullopt;
+
+    if (Q.size() == 1) return translated(s, gd(-Q[0].g, -Q[0].d));
+
+    std::vector<gd> u;
+    u.reserve(static_cast<std::size_t>(unrolled));
+    if (transient) u.insert(u.end(), s.p().begin(), s.p().end());
+    for (wide h = 0; h < periods; ++h)
+        for (const gd& m : s.q())
+            u.emplace_back(static_cast<std::int32_t>(m.g + h * r.g), static_cast<std::int32_t>(m.d + h * r.d));
+
+    // The steps of F over [E0, S + ν), the first at E0; merged with one shift at a time.
+    std::vector<gd> steps, next;
+    const auto e0i = static_cast<std::int32_t>(e0), endi = static_cast<std::int32_t>(end);
+    for (std::uint32_t j = 0; j < Q.size(); ++j) {
+        const gd m = Q[j];
+        // The last monomial of s at or before E0 + m.g sets the shift's value at E0.
+        const std::int32_t key = e0i + m.g;
+        std::size_t b = static_cast<std::size_t>(
+            std::upper_bound(u.begin(), u.end(), key, [](std::int32_t k, const gd& x) { return k < x.g; }) -
+            u.begin()) - 1;
+        std::int32_t db = u[b].d - m.d;
+        ++b;
+        next.clear();
+        if (j == 0) {
+            next.emplace_back(e0i, db);
+            for (; b < u.size() && u[b].g - m.g < endi; ++b) next.emplace_back(u[b].g - m.g, u[b].d - m.d);
+            std::swap(steps, next);
+            continue;
+        }
+        std::size_t a = 0;
+        std::int32_t da = steps[0].d;
+        std::int32_t last = std::min(da, db);
+        next.emplace_back(e0i, last);
+        ++a;
+        for (;;) {
+            const bool more_a = a < steps.size();
+            const bool more_b = b < u.size() && u[b].g - m.g < endi;
+            // Once one side has no steps left in the window and the other's value has
+            // reached it, the minimum stays where it is.
+            if (!more_a && (!more_b || db >= da)) break;
+            if (!more_b && da >= db) break;
+            const std::int32_t ka = more_a ? steps[a].g : endi;
+            const std::int32_t kb = more_b ? u[b].g - m.g : endi;
+            const std::int32_t k = std::min(ka, kb);
+            if (ka == k) da = steps[a++].d;
+            if (kb == k) db = u[b++].d - m.d;
+            const std::int32_t v = std::min(da, db);
+            if (v > last) next.emplace_back(k, last = v);
+        }
+        std::swap(steps, next);
+    }
+
+    // Split at S: the transient steps, then the value at S and the steps of one period.
+    const auto si = static_cast<std::int32_t>(start);
+    const auto cut = static_cast<std::size_t>(
+        std::upper_bound(steps.begin(), steps.end(), si, [](std::int32_t k, const gd& x) { return k < x.g; }) -
+        steps.begin());
+    std::vector<gd> pv(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(cut - 1));
+    std::vector<gd> qv;
+    qv.reserve(steps.size() - cut + 1);
+    qv.emplace_back(si, steps[cut - 1].d);
+    qv.insert(qv.end(), steps.begin() + static_cast<std::ptrdiff_t>(cut), steps.end());
+    if (steps[cut - 1].g < si) pv.push_back(steps[cut - 1]);
+    series x = series::from_fields(detail::from_monomials(pv, poly::canonical),
+                                   detail::from_monomials(qv, poly::canonical), r, series::form::raw);
+    x.canonize();
+    return x;
+}
+
+// Work of a one-pass bound over several periods of shifts, in monomials read, below which
+// it beats forming s ◦/ rb* first (a few lower bounds of series): beyond it, that path
+// merges fewer shifts, one per monomial of bq instead of one per period.
+constexpr wide small_shift_work = wide{1} << 13;
+
+// ∧_{m} s ⊗ m^(−1) over the monomials m of bp ⊕ bq ⊗ (e ⊕ rb ⊕ … ⊕ rb^(periods−1)) for a
+// canonical periodic b, when periods is 1 or the merges are few and short.
+std::optional<series> lower_of_unrolled_shifts(const series& s, const series& b, std::int64_t periods) {
+    const bool transient = b.p().first() != gd();
+    const wide shifts = (transient ? b.p().size() : 0) + static_cast<wide>(periods) * b.q().size();
+    const wide window = (s.p().first() != gd() ? s.p().size() : 0) + 2 * wide{s.q().size()};
+    if (periods < 1 || shifts > max_unrolled || (periods > 1 && shifts * window > small_shift_work))
+        return std::nullopt;
+    const gd rb = b.r();
+    for (const wide v : {static_cast<wide>(b.q().last().g) + periods * rb.g,
+                         static_cast<wide>(b.q().last().d) + periods * rb.d})
+        if (v >= safe_exponent) return std::nullopt;
+    std::vector<gd> v;
+    v.reserve(static_cast<std::size_t>(shifts));
+    if (transient) v.insert(v.end(), b.p().begin(), b.p().end());
+    for (wide h = 0; h < periods; ++h)
+        for (const gd& m : b.q())
+            v.emplace_back(static_cast<std::int32_t>(m.g + h * rb.g), static_cast<std::int32_t>(m.d + h * rb.d));
+    return lower_of_shifts(s, detail::from_monomials(v, poly::canonical));
+}
+
 // x ∧ y for canonical x and y, taken as one of them when it lies below the other: the
 // canonical form of a value is unique, so that is the same result without the work.
 series lower(const series& x, const series& y) {
@@ -138,6 +274,7 @@ series frac(const series& a, const series& b) {
     if (ka == shape::periodic && kb == shape::polynomial) {
         // a periodic, b a polynomial: the lower bound of shifts of a.
         const poly f = as_poly(b);
+        if (std::optional<series> x = lower_of_shifts(a, f)) return std::move(*x);
         series x = frac(a, f[0]);
         for (std::uint32_t i = 1; i < f.size(); ++i) x = lower(x, frac(a, f[i]));
         return x;
@@ -161,8 +298,6 @@ series frac(const series& a, const series& b) {
     // Both periodic.
     // b steeper than a: x ⊗ b outgrows a.
     if (detail::compare_rates(rb, ra) < 0) return series::zero();
-    series q = frac(a, b.p()[0]);
-    for (std::uint32_t i = 1; i < b.p().size(); ++i) q = lower(q, frac(a, b.p()[i]));
     // R = a ◦/ rb*. From shift Cg on, a shifted back by rb^i is −∞ wherever its transient
     // part would count (before a.q0), and a itself is −∞ there, so only the periodic
     // part A0 needs shifting. S further shifts of A0 make one common period; after it
@@ -174,9 +309,23 @@ series frac(const series& a, const series& b) {
     if (a.p().first() != gd())
         n = static_cast<std::int64_t>(std::max<wide>(
             0, ceil_div(static_cast<wide>(a.q().first().g) - a.p().first().g, rb.g)));
+    // So a ◦/ b is the lower bound of the shifts of a by the monomials of bp ⊕ bq ⊗ (e ⊕
+    // rb ⊕ … ⊕ rb^(n+S−1)): taken in one pass when that many fit the work, else R first
+    // by doubling, then its shifts by bq.
+    if (std::optional<series> x = lower_of_unrolled_shifts(a, b, n + s_count)) return std::move(*x);
+    series q = series::top();
+    if (b.p().first() != gd()) {
+        if (std::optional<series> x = lower_of_shifts(a, b.p())) {
+            q = std::move(*x);
+        } else {
+            q = frac(a, b.p()[0]);
+            for (std::uint32_t i = 1; i < b.p().size(); ++i) q = lower(q, frac(a, b.p()[i]));
+        }
+    }
     const gd back(-rb.g, -rb.d);
     series r = n > 0 ? inf_of_translates(a, back, 0, n) : a;
     r = inf(r, inf_of_translates(periodic_part(a), back, n, s_count));
+    if (std::optional<series> t = lower_of_shifts(r, b.q())) return inf(q, *t);
     series t = translated(r, gd(-b.q()[0].g, -b.q()[0].d));
     for (std::uint32_t j = 1; j < b.q().size(); ++j)
         t = lower(t, translated(r, gd(-b.q()[j].g, -b.q()[j].d)));

@@ -246,40 +246,61 @@ series star_finite(const poly& P) {
     if (wide(others) * F > max_table_work) throw mem_limite(memory_code::star_table, transient_too_long);
 
     // Transient pattern: entry i is the largest δ exponent of a product of the other
-    // monomials with γ exponent exactly i < F. Beyond F the powers of s dominate every
-    // product. The table is closed under each monomial in turn by a running maximum
-    // over increasing i, which forms every power at once; powers past the count are true
-    // monomials of P* as well (dominated ones), so the canonical result is the same.
-    constexpr std::int64_t none = INT64_MIN;
+    // monomials and s with γ exponent exactly i < F. Beyond F the powers of s dominate
+    // every product. Entries are formed in increasing i by the recurrence
+    //   table[i] = max over those monomials m of table[i − m.g] + m.d,
+    // which forms every product at once; dominated products are true monomials of P* as
+    // well, so the canonical result is the same. P* is the table's monomials ⊗ s* (⊗ the
+    // other steepest stars), so an entry that is s ⊗ the entry gs before adds nothing and
+    // only the other entries above every earlier one are kept. The recurrence looks back at
+    // most `lag` entries: once `lag` consecutive entries are s ⊗ those gs before, every
+    // later one is too, and the table ends there. So a long transient of the other
+    // monomials alone that s makes periodic early costs only its periodic start, and the
+    // polynomial limit applies to the kept monomials, those the result is built from.
+    // No product at this event: far enough below every date that adding a few δ exponents
+    // stays below half of it, so the recurrence needs no test for it.
+    constexpr std::int64_t none = INT64_MIN / 4;
     const std::int64_t width = std::max<std::int64_t>(F, 1);
+    // Written before read: entry i is formed from entries below i only.
     std::unique_ptr<std::int64_t[]> table(new (std::nothrow) std::int64_t[width]);
     if (!table) throw mem_limite(memory_code::star_table);
-    // Filled block by block of events, each block closed under every monomial in turn
-    // (a product reaching into a block starts from its last partial product in an earlier,
-    // finished block and applies the remaining factors in monomial order), so that the
-    // transient's monomials are counted as they appear and a transient beyond the
-    // polynomial limit is refused once it passes it, not after the whole table.
-    constexpr std::int64_t block = std::int64_t{1} << 16;
-    std::fill(table.get(), table.get() + width, none);
-    table[0] = 0;
-    // Only the entries above every earlier one are monomials of the reduced transient; the
-    // others are dominated and do not count against the polynomial limit.
-    std::vector<gd> pattern;
-    std::int64_t top = none;
-    for (std::int64_t lo = 0; lo < width; lo += block) {
-        const std::int64_t hi = std::min(width, lo + block);
-        for (std::uint32_t k = 0; k < n; ++k) {
-            if (counts[k] == 0) continue;
-            const std::int64_t g = P[k].g, d = P[k].d;
-            for (std::int64_t i = std::max(lo, g); i < hi; ++i)
-                if (table[i - g] != none) table[i] = std::max(table[i], table[i - g] + d);
+    const std::int64_t gs = s.g, ds = s.d;
+    std::int64_t lag = gs;
+    std::vector<gd> terms;
+    for (std::uint32_t k = 0; k < n; ++k)
+        if (counts[k] != 0) {
+            terms.push_back(P[k]);
+            lag = std::max<std::int64_t>(lag, P[k].g);
         }
-        for (std::int64_t i = lo; i < hi; ++i)
-            if (table[i] > top) {
-                top = table[i];
-                pattern.emplace_back(static_cast<std::int32_t>(i), exponent(table[i]));
+    // In increasing γ exponent, so that the entries below lag read only the terms that fit.
+    terms.insert(std::upper_bound(terms.begin(), terms.end(), s, [](const gd& x, const gd& y) { return x.g < y.g; }), s);
+    table[0] = 0;
+    std::vector<gd> pattern{gd::unit()};
+    std::int64_t top = 0, run = 0;
+    for (std::int64_t i = 1; i < width; ++i) {
+        std::int64_t v = none;
+        if (i >= lag) {
+            for (const gd& m : terms) v = std::max(v, table[i - m.g] + m.d);
+        } else {
+            for (const gd& m : terms) {
+                if (m.g > i) break;
+                v = std::max(v, table[i - m.g] + m.d);
             }
-        if (static_cast<wide>(pattern.size()) > detail::max_monomials) throw mem_limite(memory_code::size_limit);
+        }
+        if (v < none / 2) v = none;
+        table[i] = v;
+        const bool shifted = i >= gs && (table[i - gs] == none ? v == none : v == table[i - gs] + ds);
+        if (v > top) {
+            top = v;
+            if (!shifted) {
+                if (static_cast<wide>(pattern.size()) >= detail::max_monomials) throw mem_limite(memory_code::size_limit);
+                pattern.emplace_back(static_cast<std::int32_t>(i), exponent(v));
+            }
+        }
+        run = shifted ? run + 1 : 0;
+        // Entries i − lag + 1 … i are shifts of entries from 1 on, which follow the
+        // recurrence too: so does every later entry.
+        if (run >= lag && i >= gs + lag) break;
     }
     table.reset();
     poly q;

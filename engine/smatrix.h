@@ -89,6 +89,15 @@ smatrix rfrac(const smatrix& p, const smatrix& q);
 // Causal projection entrywise.
 smatrix prcaus(const smatrix& a);
 
+// The rows x cols identity: the unit series e on the diagonal, the zero series ε
+// elsewhere. Non-positive dimensions give the empty 0 x 0 matrix, as smatrix(rows, cols).
+smatrix identity(std::int32_t rows, std::int32_t cols);
+// A^k, the k-th ⊗ power of a square A (A^0 the identity of A's size), by repeated
+// squaring: about 2 log2(k) products instead of k − 1. ⊗ is associative and canonical
+// forms are unique, so the fields are those of k − 1 products in a row. A that is not
+// square throws taille_incorrecte code 1 naming both dimensions.
+smatrix power(const smatrix& a, std::uint64_t k);
+
 }  // namespace quorvane
 
 // ---- Text (engine/print.cpp): one line "[i,j] <series>" per element, 1-based, in

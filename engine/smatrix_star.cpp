@@ -5,10 +5,11 @@
 // A ⊕ A² ⊕ … and adding e on the diagonal gives A*.
 //
 // Step k works in place. The factors W⁽ᵏ⁾(k, k)* ⊗ W⁽ᵏ⁾(k, j) are formed first, once per
-// column, and each row task copies its W⁽ᵏ⁾(i, k) before it writes the row, so every entry
-// reads the previous W only. An entry whose term has an ε factor keeps its value (ε is
+// column, and the tasks read W⁽ᵏ⁾(i, k) from a copy when the step rewrites column k, so every
+// entry reads the previous W only. An entry whose term has an ε factor keeps its value (ε is
 // absorbing for ⊗ and neutral for ⊕), so only the rows with W(i, k) ≠ ε and the columns
-// with W(k, j) ≠ ε are touched; the rows run as parallel tasks.
+// with W(k, j) ≠ ε are touched; the factors, then the rows, run as parallel tasks.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -30,38 +31,48 @@ smatrix star(smatrix a) {
     smatrix w = std::move(a);
     const std::int32_t n = w.rows();
     detail::canonize_all(w);
-    std::vector<std::int32_t> cols;
-    std::vector<series> factors;
-    std::vector<char> in_column(static_cast<std::size_t>(n));
+    std::vector<std::int32_t> rows, cols;
+    std::vector<series> factors, own;
+    // Terms per task of a step.
+    constexpr std::int32_t piece = 16;
+    // A factor holds the diagonal star's period and pattern, and costs several row terms.
+    constexpr std::int64_t factor_work = 8;
     for (std::int32_t k = 0; k < n; ++k) {
         const series s = star(w(k, k));
-        std::int64_t rows = 0;
+        rows.clear();
         cols.clear();
-        for (std::int32_t i = 0; i < n; ++i) {
-            in_column[static_cast<std::size_t>(i)] = !detail::is_zero(w(i, k));
-            rows += in_column[static_cast<std::size_t>(i)];
-        }
+        for (std::int32_t i = 0; i < n; ++i)
+            if (!detail::is_zero(w(i, k))) rows.push_back(i);
         for (std::int32_t j = 0; j < n; ++j)
             if (!detail::is_zero(w(k, j))) cols.push_back(j);
-        if (rows == 0 || cols.empty()) continue;
+        if (rows.empty() || cols.empty()) continue;
 
         const auto m = static_cast<std::int32_t>(cols.size());
-        factors.assign(cols.size(), series());
-        detail::parallel_for(m, m, [&](std::int32_t c) {
-            factors[static_cast<std::size_t>(c)] = otimes(s, w(k, cols[static_cast<std::size_t>(c)]));
-        });
+        factors.assign(cols.size(), series::zero());
+        detail::parallel_for(m, factor_work * m, [&](std::int32_t c) {
+            detail::accumulate_product(factors[static_cast<std::size_t>(c)], s, w(k, cols[static_cast<std::size_t>(c)]));
+        }, detail::schedule::dynamic);
 
-        // Tasks are indexed by the row itself, so that a row keeps its thread from step to
-        // step; the rows with W(i, k) = ε return at once.
-        const std::int64_t work = rows * m;
-        detail::parallel_for(n, work, [&](std::int32_t i) {
-            if (!in_column[static_cast<std::size_t>(i)]) return;
-            const series x = w(i, k);
-            for (std::int32_t c = 0; c < m; ++c) {
-                series& y = w(i, cols[static_cast<std::size_t>(c)]);
-                y = oplus(y, otimes(x, factors[static_cast<std::size_t>(c)]));
-            }
-        });
+        // A term that the entry dominates costs a fraction of one that changes it, so rows of
+        // as many terms differ in cost: the tasks are pieces of rows, handed out as threads
+        // come free. When W(k, k) ≠ ε the step rewrites column k, which every piece of its
+        // row reads, so the rows' W(i, k) are copied first.
+        const bool writes_column = !detail::is_zero(w(k, k));
+        own.clear();
+        if (writes_column)
+            for (const std::int32_t i : rows) own.push_back(w(i, k));
+        const std::int32_t pieces = (m + piece - 1) / piece;
+        const auto tasks = static_cast<std::int32_t>(rows.size()) * pieces;
+        const std::int64_t work = static_cast<std::int64_t>(rows.size()) * m;
+        detail::parallel_for(tasks, work, [&](std::int32_t t) {
+            const std::size_t r = static_cast<std::size_t>(t / pieces);
+            const std::int32_t i = rows[r];
+            const series& x = writes_column ? own[r] : w(i, k);
+            const std::int32_t from = t % pieces * piece, to = std::min(m, from + piece);
+            for (std::int32_t c = from; c < to; ++c)
+                detail::accumulate_product(w(i, cols[static_cast<std::size_t>(c)]), x,
+                                           factors[static_cast<std::size_t>(c)]);
+        }, detail::schedule::dynamic);
     }
     for (std::int32_t i = 0; i < n; ++i) w(i, i) = oplus(gd::unit(), w(i, i));
     return w;

@@ -3,6 +3,7 @@
 // of any result. Each entry of the product still accumulates its terms from k = 0 up, with
 // the partial sum as the first operand of the series sum, so every partial sum is the one
 // of the full loop. Rows of the result are independent and run as parallel tasks.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,155 @@
 #include "engine/internal/threads.h"
 
 namespace quorvane {
+
+namespace detail {
+namespace {
+
+// Operands of the one-canonization path: the exponents are so small, and the polynomials
+// so short, that no step of the series sum or product on them can pass the exponent range
+// or the polynomial limit. Those operations then throw nothing and, canonical forms being
+// unique, the path gives the same fields.
+constexpr std::int64_t small_exponent = std::int64_t{1} << 28;
+constexpr std::uint32_t small_size = 256;
+// Periods scanned before a periodic term is kept without proof that acc dominates it.
+constexpr std::int64_t max_periods = 64;
+constexpr std::int64_t no_date = INT64_MIN / 4;
+
+bool small(std::int32_t e) { return e >= -small_exponent && e <= small_exponent; }
+
+// p of a canonical periodic series: {ε} or a chain finite in both exponents, so its ends
+// bound every exponent.
+bool small(const poly& P) {
+    if (P.size() > small_size) return false;
+    if (P.first() == gd::epsilon()) return true;
+    return small(P.first().g) && small(P.first().d) && small(P.last().g) && small(P.last().d);
+}
+
+bool small_periodic(const series& s) {
+    return s.shape() == canonical_shape::periodic && small(s.p()) && small(s.q()) && small(s.r().g) &&
+           small(s.r().d);
+}
+
+bool small_polynomial(const series& s) {
+    return s.shape() == canonical_shape::polynomial && small(s.p()) && small(s.q());
+}
+
+// The latest date of the canonical periodic or polynomial series y among its monomials of
+// event number at most g, or no_date. The transient part ends before q[0], from where the
+// pattern alone decides (a polynomial's q is its last monomial, of the latest date).
+std::int64_t date_at(const series& y, std::int64_t g) {
+    const poly& q = y.q();
+    const gd& r = y.r();
+    if (r.g == 0 && g >= q.first().g) return q.first().d;
+    if (g >= q.first().g) {
+        const std::int64_t j = (g - q.first().g) / r.g;
+        const std::int64_t at = g - j * r.g;
+        const gd* last = std::upper_bound(q.begin(), q.end(), at,
+                                          [](std::int64_t e, const gd& m) { return e < m.g; }) - 1;
+        return last->d + j * r.d;
+    }
+    const poly& p = y.p();
+    if (p.first() == gd::epsilon()) return no_date;
+    const gd* it = std::upper_bound(p.begin(), p.end(), g, [](std::int64_t e, const gd& m) { return e < m.g; });
+    return it == p.begin() ? no_date : (it - 1)->d;
+}
+
+// Whether y dominates m, or all of m ⊗ r* with y's period r. From q[0] on, y's dates grow
+// by τ every ν events, as those of m ⊗ r^k do, so the first power at or after q[0] settles
+// the rest. false when not proven within max_periods: the term is then kept, which is
+// always exact.
+bool dominated(const series& y, const gd& m, bool periodic) {
+    if (!periodic) return date_at(y, m.g) >= m.d;
+    const gd& r = y.r();
+    const std::int64_t start = y.q().first().g;
+    std::int64_t g = m.g, d = m.d;
+    for (std::int64_t k = 0; k <= max_periods; ++k, g += r.g, d += r.d) {
+        if (date_at(y, g) < d) return false;
+        if (g >= start) return true;
+    }
+    return false;
+}
+
+struct scratch {
+    std::vector<gd> p, q;
+};
+
+// Appends every monomial a ⊗ b (a in A, b in B, neither ε) that acc does not dominate.
+void kept_products(const series& acc, bool acc_zero, const poly& A, const poly& B, bool periodic,
+                   std::vector<gd>& out) {
+    if (A.first() == gd::epsilon() || B.first() == gd::epsilon()) return;
+    for (const gd& x : A)
+        for (const gd& y : B) {
+            const gd m(x.g + y.g, x.d + y.d);
+            if (acc_zero || !dominated(acc, m, periodic)) out.push_back(m);
+        }
+}
+
+// Appends the monomials of p ⊕ q of a canonical polynomial series.
+void append_monomials(const series& y, std::vector<gd>& out) {
+    for (const gd& m : y.p())
+        if (m != gd::epsilon()) out.push_back(m);
+    out.push_back(y.q().first());
+}
+
+poly of_monomials(const std::vector<gd>& v) {
+    poly P;
+    if (!v.empty()) P.init(static_cast<std::uint32_t>(v.size()), v.data(), poly::raw);
+    return P;
+}
+
+}  // namespace
+
+void accumulate_product(series& acc, const series& a, const series& b) {
+    a.canonize();
+    b.canonize();
+    acc.canonize();
+    const bool acc_zero = is_zero(acc);
+    if (small_periodic(a) && small_periodic(b) && a.r() == b.r() &&
+        (acc_zero || (small_periodic(acc) && acc.r() == a.r()))) {
+        // With one period r, r* ⊗ r* = r*: a ⊗ b = a.p b.p ⊕ (a.p b.q ⊕ a.q b.p ⊕ a.q b.q) r*.
+        thread_local scratch s;
+        s.p.clear();
+        s.q.clear();
+        kept_products(acc, acc_zero, a.p(), b.p(), false, s.p);
+        kept_products(acc, acc_zero, a.p(), b.q(), true, s.q);
+        kept_products(acc, acc_zero, a.q(), b.p(), true, s.q);
+        kept_products(acc, acc_zero, a.q(), b.q(), true, s.q);
+        if (s.p.empty() && s.q.empty()) return;
+        if (!acc_zero) {
+            for (const gd& m : acc.p())
+                if (m != gd::epsilon()) s.p.push_back(m);
+            s.q.insert(s.q.end(), acc.q().begin(), acc.q().end());
+        }
+        acc.init(of_monomials(s.p), of_monomials(s.q), a.r());
+        return;
+    }
+    if (small_polynomial(a) && small_polynomial(b) && (acc_zero || small_polynomial(acc))) {
+        // Polynomials: acc ⊕ (a.p ⊕ a.q)(b.p ⊕ b.q), of the terms acc does not dominate.
+        thread_local scratch s;
+        s.p.clear();
+        s.q.clear();
+        append_monomials(a, s.q);
+        const std::size_t from_b = s.q.size();
+        append_monomials(b, s.q);
+        for (std::size_t i = 0; i < from_b; ++i)
+            for (std::size_t j = from_b; j < s.q.size(); ++j) {
+                const gd m(s.q[i].g + s.q[j].g, s.q[i].d + s.q[j].d);
+                if (acc_zero || date_at(acc, m.g) < m.d) s.p.push_back(m);
+            }
+        if (s.p.empty()) return;
+        if (!acc_zero) append_monomials(acc, s.p);
+        acc.init(of_monomials(s.p));
+        return;
+    }
+    if (is_zero(a) || is_zero(b)) return;  // ε ⊗ b = ε, and acc ⊕ ε = acc
+    if (acc_zero)
+        acc = otimes(a, b);
+    else
+        acc = oplus(acc, otimes(a, b));
+}
+
+}  // namespace detail
 
 smatrix oplus(const smatrix& a, const smatrix& b) {
     detail::check_shapes(a.rows() == b.rows() && a.cols() == b.cols(), "oplus", a, b, "differ");
@@ -51,16 +201,17 @@ smatrix otimes(const smatrix& a, const smatrix& b) {
         for (const std::int32_t k : ks) work += static_cast<std::int64_t>(b_rows[k].size());
 
     smatrix r(a.rows(), b.cols());
+    if (r.empty()) return r;
+    const series zero = series::zero();
     // Row i takes its terms k by k in increasing order, each scattered over the columns
     // where b(k, ·) is not ε: every entry (i, j) so sees its terms in increasing k.
     detail::parallel_for(a.rows(), work, [&](std::int32_t i) {
-        for (std::int32_t j = 0; j < b.cols(); ++j) r(i, j).init(gd::epsilon());
+        series* out = &r(i, 0);
+        for (std::int32_t j = 0; j < b.cols(); ++j) out[j] = zero;
         for (const std::int32_t k : a_rows[static_cast<std::size_t>(i)]) {
             const series& x = a(i, k);
-            for (const std::int32_t j : b_rows[static_cast<std::size_t>(k)]) {
-                series& acc = r(i, j);
-                acc = oplus(acc, otimes(x, b(k, j)));
-            }
+            const series* in = &b(k, 0);
+            for (const std::int32_t j : b_rows[static_cast<std::size_t>(k)]) detail::accumulate_product(out[j], x, in[j]);
         }
     });
     return r;

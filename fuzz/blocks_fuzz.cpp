@@ -1,5 +1,5 @@
 // Arbitrary bytes through every function number of the dispatcher. The input reads as
-//   byte 0      the function number: 1 to 18 mostly, sometimes 0, 19 or an extreme
+//   byte 0      the function number: 1 to 28 mostly, sometimes 0, 29 or an extreme
 //   byte 1      Rhs: the function's own count mostly, sometimes anything from -1 to 5
 //   byte 2      Lhs: 1 mostly, sometimes 0 or 2
 //   then per argument position, a kind byte (the kind the function expects at that
@@ -43,11 +43,22 @@ const char* const expects[] = {
     "b",    // 16 prcaus(a)
     "bb",   // 17 a == b
     "b",    // 18 size report
+    "bb",   // 19 a ~= b
+    "bb",   // 20 a < b
+    "bb",   // 21 a > b
+    "bb",   // 22 a <= b
+    "bb",   // 23 a >= b
+    "bd",   // 24 a ^ k
+    "ii",   // 25 eyegd(m, n)
+    "b",    // 26 seriesparts(a)
+    "b",    // 27 string(a)
+    "b",    // 28 qvne2exp(a)
 };
+constexpr std::int32_t functions = static_cast<std::int32_t>(std::size(expects)) - 1;
 
 std::int32_t function_number(std::uint8_t v) {
-    static const std::int32_t odd[] = {0, 19, -1, INT32_MIN, INT32_MAX, 255};
-    if (v < 18 * 13) return 1 + v % 18;
+    static const std::int32_t odd[] = {0, functions + 1, -1, INT32_MIN, INT32_MAX, 255};
+    if (v < functions * 8) return 1 + v % functions;
     return odd[v % std::size(odd)];
 }
 
@@ -107,8 +118,13 @@ arg read_arg(reader& in, char kind) {
 // four functions therefore run only on valid blocks within the matrices target's bounds
 // (at most 9 elements, finite exponents from -30 to 30, finite periods up to 10); the
 // other functions take any values and shapes, and invalid blocks reach all of them.
+// A ^ k is about log2(k) products, each as costly; it runs on the same blocks, with k up
+// to 16 (other exponents are refused at once, or overflow within a few squarings).
 bool too_costly(std::int32_t fin, const std::vector<arg>& args) {
-    if (fin != 8 && fin != 9 && fin != 10 && fin != 11) return false;
+    if (fin == 24 && args.size() >= 2 && args[1].what == arg::doubles)
+        for (const double k : args[1].d)
+            if (std::isfinite(k) && k > 16) return true;
+    if (fin != 8 && fin != 9 && fin != 10 && fin != 11 && fin != 24) return false;
     const auto large = [](double x) { return std::isfinite(x) && std::fabs(x) > 30; };
     const auto long_period = [](double x) { return std::isfinite(x) && std::fabs(x) > 10; };
     for (const arg& a : args) {
@@ -132,11 +148,12 @@ bool too_costly(std::int32_t fin, const std::vector<arg>& args) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     reader in(data, size);
     const std::int32_t fin = function_number(in.byte());
-    const char* want = fin >= 1 && fin <= 18 ? expects[fin] : "bb";
+    const char* want = fin >= 1 && fin <= functions ? expects[fin] : "bb";
     const auto natural = static_cast<std::int32_t>(std::char_traits<char>::length(want));
     const std::uint8_t r = in.byte();
     std::int32_t rhs = natural;
     if (fin == 2) rhs = 1 + r % 3;  // series takes one to three arguments
+    if (fin == 25) rhs = 1 + r % 2;  // eyegd one or two
     if (r >= 224) rhs = static_cast<std::int32_t>(r % 7) - 1;
     const std::uint8_t l = in.byte();
     const std::int32_t lhs = l < 240 ? 1 : static_cast<std::int32_t>(l % 3);

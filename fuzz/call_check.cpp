@@ -19,9 +19,14 @@ std::int32_t output_position(std::int32_t fin) {
     case 2: case 5: case 12: case 14: return 4;
     case 11: case 13: case 16: return 2;
     case 15: return 5;
+    case 19: case 20: case 21: case 22: case 23: case 24: case 25: return 3;
+    case 26: case 27: case 28: return 2;
     default: return 0;
     }
 }
+
+// a == b, a ~= b and the order comparisons give booleans of the operands' shape.
+bool compares(std::int32_t fin) { return fin == 17 || (fin >= 19 && fin <= 23); }
 
 bool prints(std::int32_t fin) { return fin == 3 || fin == 18; }
 
@@ -92,7 +97,25 @@ call_result checked_call(std::int32_t fin, std::int32_t rhs, const std::vector<a
                            std::to_string(output_position(fin)));
     if (!host.printed().empty()) violation(fin, "a result and printed text");
     out.how = outcome::result;
-    if (fin == 17) {
+    if (fin == 26) {  // seriesparts: [g d] rows of p and q, and the period
+        for (std::int32_t k = 1; k <= 3 && k <= (lhs < 1 ? 1 : lhs); ++k) {
+            std::int32_t rows = 0, cols = 0;
+            host.result_doubles(k, &rows, &cols);
+            if (host.result_pos(k) != k + 1 || cols != 2 || rows < 1 || (k == 3 && rows != 1))
+                violation(fin, "seriesparts result " + std::to_string(k) + " is not a [g d] matrix");
+        }
+        return out;
+    }
+    if (fin == 27 || fin == 28) {  // string(a), qvne2exp(a)
+        std::int32_t rows = -1, cols = -1;
+        const auto texts = host.result_strings(&rows, &cols);
+        if (rows < 0 || static_cast<std::int64_t>(texts.size()) != static_cast<std::int64_t>(rows) * cols)
+            violation(fin, "the result is not a string matrix");
+        for (const std::string& t : texts)
+            if (t.empty()) violation(fin, "an empty text");
+        return out;
+    }
+    if (compares(fin)) {
         if (host.data_size(res) >= 0) violation(fin, "a raw result for a comparison");
         out.booleans = host.result_bool(&out.rows, &out.cols);
         // The operands passed the shape check, so the first one validates.

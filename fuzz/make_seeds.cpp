@@ -59,6 +59,10 @@ struct call {
         b.insert(b.end(), {0, 0, static_cast<unsigned char>(v + 1)});
         return *this;
     }
+    call& scalar(std::int32_t v) {  // a 1 x 1 double, -30 to 30 (shape byte 201: 1 row, 1 column)
+        b.insert(b.end(), {0, 201, static_cast<unsigned char>(v + 30)});
+        return *this;
+    }
     call& doubles(std::int32_t rows, std::initializer_list<std::int32_t> values) {  // -30 to 30
         b.insert(b.end(), {0, static_cast<unsigned char>(rows)});
         for (std::int32_t v : values) b.push_back(static_cast<unsigned char>(v + 30));
@@ -109,6 +113,27 @@ void blocks_seeds(const std::string& dir) {
     seeds.push_back(call(3, 0).block(cut).block(two).b);
     seeds.push_back(call(7, 0).block(none).block(none).b);
     seeds.push_back(call(240, 0).block(one).b);  // a number outside the table
+    // The later functions, after the first eighteen's seeds so that those keep their names.
+    for (std::uint8_t fin = 19; fin <= 28; ++fin) {
+        const std::uint8_t v = fin - 1;
+        switch (fin) {
+        case 24:  // a ^ k
+            seeds.push_back(call(v, 0).block(two).scalar(3).b);
+            seeds.push_back(call(v, 0).block(wide).scalar(0).b);
+            break;
+        case 25:  // eyegd(m, n), eyegd(n)
+            seeds.push_back(call(v, 1).integer(2).integer(3).b);
+            seeds.push_back(call(v, 0).integer(3).b);
+            break;
+        case 26: case 27: case 28:
+            seeds.push_back(call(v, 0).block(one).b);
+            seeds.push_back(call(v, 0).block(two).b);
+            break;
+        default:  // the comparisons
+            seeds.push_back(call(v, 0).block(two).block(two).b);
+            seeds.push_back(call(v, 0).block(wide).block(tall).b);
+        }
+    }
     for (std::size_t k = 0; k < seeds.size(); ++k)
         save(dir + "/blocks/seed-" + std::to_string(k), seeds[k]);
 }
@@ -117,7 +142,7 @@ void blocks_seeds(const std::string& dir) {
 // (see matrices_fuzz.cpp); the decoder gives every byte string a meaning.
 void matrices_seeds(const std::string& dir) {
     std::mt19937 rng(17);
-    const int operations = 17;
+    const int operations = 22;
     int n = 0;
     for (int op = 0; op < operations; ++op)
         for (int k = 0; k < 3; ++k) {

@@ -118,6 +118,7 @@ shape mul_shape(std::int32_t r, std::int32_t c) { return r > 0 && c > 0 ? shape{
 bool fits(std::int32_t fin, shape a, shape b, std::int32_t i, std::int32_t j, shape& out) {
     switch (fin) {
     case 1: case 4: case 17:  // a ^ b, a + b, a == b
+    case 19: case 20: case 21: case 22: case 23:  // a ~= b, a < b, a > b, a <= b, a >= b
         out = a;
         return a.rows == b.rows && a.cols == b.cols;
     case 6: out = mul_shape(std::max(a.rows, b.rows), a.cols + b.cols); return true;
@@ -173,7 +174,8 @@ void identities(const arg& a) {
 }
 
 // Function numbers of the matrix operations; 0 stands for the identity checks.
-const std::int32_t operations[] = {1, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 3, 18, 0};
+const std::int32_t operations[] = {1, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 3, 18, 0,
+                                   19, 20, 21, 22, 23};
 
 }  // namespace
 
@@ -218,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // kind holds (they say so with error 999); every other operation has a result.
     if (r.how == outcome::failed && (fin == 8 || fin == 9 || fin == 10 || fin == 11)) return 0;
     if (r.how != outcome::result) violation(fin, "shapes that fit, and no result");
-    const shape got = fin == 17 ? shape{r.rows, r.cols} : shape_of(r.block);
+    const shape got = fin == 17 || (fin >= 19 && fin <= 23) ? shape{r.rows, r.cols} : shape_of(r.block);
     if (got.rows != want.rows || got.cols != want.cols)
         violation(fin, "result of " + std::to_string(got.rows) + " x " + std::to_string(got.cols) +
                            ", not " + std::to_string(want.rows) + " x " + std::to_string(want.cols));

@@ -26,6 +26,17 @@ int intinsgdgd(const char* fname);  // x(i, j) = a, x of this type
 int intprcaus(const char* fname);   // prcaus(a)
 int intcomp(const char* fname);     // a == b
 
+int intne(const char* fname);           // a ~= b, a <> b
+int intlt(const char* fname);           // a < b
+int intgt(const char* fname);           // a > b
+int intle(const char* fname);           // a <= b
+int intge(const char* fname);           // a >= b
+int intpower(const char* fname);        // a ^ k, k a number
+int inteyegd(const char* fname);        // eyegd(n), eyegd(m, n)
+int intseriesparts(const char* fname);  // [p, q, r] = seriesparts(a)
+int intstring(const char* fname);       // string(a)
+int intqvne2exp(const char* fname);     // qvne2exp(a)
+
 // The block of the series entry, made from host double matrices: the slots are 1-based
 // double slots of the host value area, the rows the matrices' row counts, each m x 2
 // matrix stored column-major (its g values, then its d values, which is a polynomial's

@@ -66,6 +66,7 @@ std::optional<block::view> valid_block(std::int32_t pos, const char* label) {
 }
 
 void set_result(std::int32_t pos) { intersci_.lhsvar[0] = pos; }
+void set_result(std::int32_t k, std::int32_t pos) { intersci_.lhsvar[k - 1] = pos; }
 
 unsigned char* create_data(std::int32_t pos, std::int32_t size) {
     if (!createdata_(&pos, &size)) return nullptr;
@@ -84,6 +85,22 @@ std::optional<std::int32_t> create_bool(std::int32_t pos, std::int32_t rows, std
     std::int32_t index = 0;
     if (!createvar_(&pos, "b", &rows, &cols, &index, 1)) return std::nullopt;
     return index;
+}
+
+std::optional<std::int32_t> create_doubles(std::int32_t pos, std::int32_t rows, std::int32_t cols) {
+    std::int32_t index = 0;
+    if (!createvar_(&pos, "d", &rows, &cols, &index, 1)) return std::nullopt;
+    return index;
+}
+
+int put_strings(std::int32_t pos, std::int32_t rows, std::int32_t cols,
+                const std::vector<std::string>& texts) {
+    std::vector<const char*> ptrs;
+    ptrs.reserve(texts.size());
+    for (const std::string& t : texts) ptrs.push_back(t.c_str());
+    if (!createstrings_(&pos, &rows, &cols, ptrs.data())) return 0;
+    set_result(pos);
+    return 0;
 }
 
 void report_current_exception(const char* label) noexcept {

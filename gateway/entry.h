@@ -16,6 +16,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "blocks/block.h"
 
@@ -50,6 +52,8 @@ std::optional<block::view> valid_block(std::int32_t pos, const char* label);
 
 // Names pos as the call's result: LhsVar(1) = pos.
 void set_result(std::int32_t pos);
+// Names pos as the call's k-th result (k from 1): LhsVar(k) = pos.
+void set_result(std::int32_t k, std::int32_t pos);
 
 // createdata_ of size bytes at pos and the address to fill; null when the host refused.
 unsigned char* create_data(std::int32_t pos, std::int32_t size);
@@ -60,6 +64,12 @@ int put_result(std::int32_t pos, block::owned block);
 
 // createvar_ "b" rows x cols at pos; the first int32 slot, or empty when refused.
 std::optional<std::int32_t> create_bool(std::int32_t pos, std::int32_t rows, std::int32_t cols);
+// createvar_ "d" rows x cols at pos; the first double slot, or empty when refused.
+std::optional<std::int32_t> create_doubles(std::int32_t pos, std::int32_t rows, std::int32_t cols);
+// A rows x cols string matrix at pos from texts (column-major), named as the result.
+// Returns 0; when the host refuses nothing is named (the host reported it).
+int put_strings(std::int32_t pos, std::int32_t rows, std::int32_t cols,
+                const std::vector<std::string>& texts);
 
 // Reports the exception being handled as "<label> : <what>" and raises error 999. Only
 // valid inside a catch block.

@@ -25,10 +25,16 @@ int checklhs_(const char* fname, const std::int32_t* min, const std::int32_t* ma
 int getrhsvar_(const std::int32_t* pos, const char* type, std::int32_t* rows, std::int32_t* cols,
                std::int32_t* index, unsigned long type_len);
 
-// Creates a *rows x *cols matrix of type "b" (boolean, int32 slots 1/0, column-major)
-// at *pos and sets *index to its first slot. Zero on failure.
+// Creates a *rows x *cols matrix at *pos, column-major, and sets *index to its first
+// slot: type "b" (boolean, int32 slots 1/0) or "d" (double slots). Zero on failure.
 int createvar_(const std::int32_t* pos, const char* type, const std::int32_t* rows,
                const std::int32_t* cols, std::int32_t* index, unsigned long type_len);
+
+// Creates a *rows x *cols matrix of strings at *pos from texts, column-major, each
+// NUL-terminated and in the bytes sciprint would print (0xB0 is the degree sign); the
+// host copies them. Zero on failure.
+int createstrings_(const std::int32_t* pos, const std::int32_t* rows, const std::int32_t* cols,
+                   const char* const* texts);
 
 // Creates a raw variable of *size bytes at *pos. Zero on failure.
 int createdata_(const std::int32_t* pos, const std::int32_t* size);
@@ -47,7 +53,8 @@ std::int64_t GetDataSize(std::int32_t pos);
 extern unsigned char* stack_;
 
 struct quorvane_intersci {
-    std::int32_t lhsvar[8];  // lhsvar[0] is LhsVar(1): the position of the call's result
+    // lhsvar[k] is LhsVar(k + 1): the position of the call's (k + 1)-th result, 0 for none.
+    std::int32_t lhsvar[8];
 };
 extern quorvane_intersci intersci_;
 
@@ -83,6 +90,9 @@ inline double stack_double(std::int32_t slot) {
     double v;
     std::memcpy(&v, stack_ + 8 * static_cast<std::int64_t>(slot - 1), sizeof v);
     return v;
+}
+inline void set_stack_double(std::int32_t slot, double v) {
+    std::memcpy(stack_ + 8 * static_cast<std::int64_t>(slot - 1), &v, sizeof v);
 }
 
 }  // namespace quorvane::host

@@ -82,4 +82,26 @@ inline constexpr char insgdi_not_scalar[] = "insgdi : index must be scalar";
 inline constexpr char insgdi_bad_index[] = "insgdi : invalid index";
 inline constexpr char empty_value[] = "the inserted value is an empty matrix";
 
+// a ~= b, a < b, a > b, a <= b and a >= b share the label and the shape message of
+// a == b (comp_label, inconsistent_comp).
+
+// A ^ k with k a number, and eyegd(n) or eyegd(m, n).
+inline constexpr char power_label[] = "power";
+inline constexpr char power_not_scalar[] = "power : the exponent must be a scalar";
+inline constexpr char power_bad_exponent[] = "power : the exponent must be a non-negative integer";
+inline constexpr char power_too_large[] = "power : the exponent must be below 2^64";
+inline constexpr char power_not_square[] = "power : number of rows and columns differ";
+inline constexpr char eyegd_label[] = "eyegd";
+inline constexpr char eyegd_not_scalar[] = "eyegd : row/column must be scalar";
+inline constexpr char eyegd_bad_size[] = "eyegd : invalid row/column size";
+
+// [p, q, r] = seriesparts(a), string(a) and qvne2exp(a); seriesparts_not_scalar is
+// followed by a's rows and cols.
+inline constexpr char seriesparts_label[] = "seriesparts";
+inline constexpr char seriesparts_not_scalar[] =
+    "seriesparts : a 1 x 1 value is expected, not %d x %d (take one element with a(i, j))";
+inline constexpr char string_label[] = "string";
+inline constexpr char string_bad_period[] = "string : a period exponent is negative";
+inline constexpr char qvne2exp_label[] = "qvne2exp";
+
 }  // namespace quorvane::gateway::messages

@@ -26,6 +26,16 @@ const row table[] = {
     {sci_gateway, intprcaus, "prcaus"},
     {sci_gateway, intcomp, "%qvne_o_qvne"},
     {sci_gateway, intcqvne, "%c_%qvne_p"},
+    {sci_gateway, intne, "%qvne_n_qvne"},
+    {sci_gateway, intlt, "%qvne_1_qvne"},
+    {sci_gateway, intgt, "%qvne_2_qvne"},
+    {sci_gateway, intle, "%qvne_3_qvne"},
+    {sci_gateway, intge, "%qvne_4_qvne"},
+    {sci_gateway, intpower, "%qvne_p_s"},
+    {sci_gateway, inteyegd, "eyegd"},
+    {sci_gateway, intseriesparts, "seriesparts"},
+    {sci_gateway, intstring, "%qvne_string"},
+    {sci_gateway, intqvne2exp, "qvne2exp"},
 };
 
 const std::int32_t table_rows = static_cast<std::int32_t>(std::size(table));

@@ -209,7 +209,8 @@ TEST_F(Gateway, EveryRowRefusesAWrongArgumentCount) {
     const struct {
         std::int32_t min, max;
     } counts[] = {{2, 2}, {1, 3}, {1, 1}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2},
-                  {2, 2}, {1, 1}, {3, 3}, {1, 1}, {4, 4}, {4, 4}, {1, 1}, {2, 2}, {1, 1}};
+                  {2, 2}, {1, 1}, {3, 3}, {1, 1}, {4, 4}, {4, 4}, {1, 1}, {2, 2}, {1, 1},
+                  {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {1, 2}, {1, 1}, {1, 1}, {1, 1}};
     ASSERT_EQ(std::size(counts), static_cast<std::size_t>(quorvane::gateway::table_rows));
     for (std::int32_t fin = 1; fin <= quorvane::gateway::table_rows; ++fin) {
         const auto [min, max] = counts[fin - 1];
@@ -228,12 +229,16 @@ TEST_F(Gateway, EveryRowRefusesAWrongArgumentCount) {
 }
 
 TEST_F(Gateway, TableHoldsTheEighteenNamesInOrder) {
+    // The eighteen rows of the library's first functions, then the toolbox's later ones.
     const char* names[] = {"%qvne_p_qvne", "series", "%qvne_p", "%qvne_a_qvne", "smatrix",
                            "%qvne_c_qvne", "%qvne_f_qvne", "%qvne_m_qvne", "%qvne_r_qvne",
                            "%qvne_l_qvne", "stargd", "%qvne_e", "%qvne_t", "%qvne_i_s",
-                           "%qvne_i_qvne", "prcaus", "%qvne_o_qvne", "%c_%qvne_p"};
-    ASSERT_EQ(quorvane::gateway::table_rows, 18);
-    for (std::int32_t fin = 1; fin <= 18; ++fin) {
+                           "%qvne_i_qvne", "prcaus", "%qvne_o_qvne", "%c_%qvne_p",
+                           "%qvne_n_qvne", "%qvne_1_qvne", "%qvne_2_qvne", "%qvne_3_qvne",
+                           "%qvne_4_qvne", "%qvne_p_s", "eyegd", "seriesparts", "%qvne_string",
+                           "qvne2exp"};
+    ASSERT_EQ(quorvane::gateway::table_rows, static_cast<std::int32_t>(std::size(names)));
+    for (std::int32_t fin = 1; fin <= quorvane::gateway::table_rows; ++fin) {
         EXPECT_STREQ(quorvane::gateway::table[fin - 1].name, names[fin - 1]);
         EXPECT_EQ(quorvane::gateway::table[fin - 1].routine, &sci_gateway);
     }
@@ -243,7 +248,7 @@ TEST_F(Gateway, TableHoldsTheEighteenNamesInOrder) {
 }
 
 TEST_F(Gateway, FinOutsideTheTableIsAClearError) {
-    for (std::int32_t fin : {0, -3, 19, 1 << 30}) {
+    for (std::int32_t fin : {0, -3, quorvane::gateway::table_rows + 1, 1 << 30}) {
         host.reset();
         host.call(fin, 0);
         EXPECT_TRUE(host.gateway_calls().empty());

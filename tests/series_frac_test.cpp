@@ -3,6 +3,7 @@
 // reference daters, and the Galois property x ⊗ b ≼ a exactly when x ≼ a ◦/ b.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -223,4 +224,43 @@ TEST(SeriesFrac, LongTransients) {
     EXPECT_TRUE(returns_or_raises<mem_limite>(
         [&] { EXPECT_EQ(show(frac(far, b)), show(series_of({}, {{0, -999999999}}, {1, 1}))); },
         memory_code::size_limit));
+}
+
+// Long patterns and transients on both sides, divisors periodic (of the dividend's rate or
+// flatter, so that most results are not ε) or polynomials of many monomials: every
+// residuation path that merges many shifts at once, against the reference over several
+// periods.
+TEST(SeriesFrac, LongPatternsAgainstReference) {
+    constexpr window long_w{-300, 700, -150, 500};
+    std::mt19937_64 rng(777);
+    auto pick = [&](int lo_v, int hi_v) { return lo_v + static_cast<int>(rng() % static_cast<unsigned>(hi_v - lo_v + 1)); };
+    // n monomials from (g, d) on, events rising by 1 to 3 and dates by 1 to 4.
+    auto stairs = [&](int n, int g, int d) {
+        std::vector<gd> v;
+        for (int i = 0; i < n; ++i) v.emplace_back(g += pick(1, 3), d += pick(1, 4));
+        return v;
+    };
+    int not_zero = 0;
+    for (int round = 0; round < 40; ++round) {
+        const int na = pick(1, 20), nb = pick(1, 20);
+        const gd ra(3 * na + pick(1, 10), 4 * na + pick(1, 15));
+        const series a = series_of(stairs(pick(0, 12), -150, -200), stairs(na, pick(-20, 60), pick(-20, 20)), ra);
+        series b;
+        if (round % 4 == 3) {
+            b = series(poly_of(stairs(pick(2, 60), pick(-60, 20), pick(-40, 40))));
+        } else {
+            // Equal rates (a multiple of ra), or flatter: more events for the same dates.
+            const int k = pick(1, 2);
+            const gd rb(k * ra.g + (round % 4 == 0 ? 0 : pick(1, ra.g)), k * ra.d);
+            b = series_of(stairs(pick(0, 12), -120, -100), stairs(nb, pick(-20, 40), pick(-20, 40)),
+                          gd(std::max(rb.g, 3 * nb + 1), std::max(rb.d, 4 * nb + 1)));
+        }
+        SCOPED_TRACE(show(a) + "  /  " + show(b));
+        const series x = frac(a, b);
+        ASSERT_TRUE(x.has_canonical_shape()) << show(x);
+        not_zero += x.shape() != canonical_shape::zero;
+        const auto want = reference::frac(long_w.sample(a), long_w.sample(b), long_w.lo, long_w.hi);
+        ASSERT_EQ(long_w.diff(x, want), "") << show(x);
+    }
+    EXPECT_GT(not_zero, 20);
 }

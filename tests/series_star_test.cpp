@@ -141,14 +141,35 @@ TEST(PolyStar, LimitsAreClearErrors) {
         {"transient beyond the table", poly_of({gd(1, 1), gd(1000000, 1000001)}), true, 14},
         // About 1.1·10^6 combinations below the conductor 1499·1500.
         {"transient beyond the polynomial limit", poly_of({gd(2 * 1500, 3 * 1500), gd(2 * 1501, 3 * 1501)}), true, 0},
-        // (γ^1 δ^710000000)^4 is not dominated, and nothing at event 4 has a smaller date.
-        {"date beyond the exponent range", poly_of({gd(1, 710000000), gd(3, 2147483646)}), false, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string want = (c.storage ? "mem_limite " : "taille_incorrecte ") + std::to_string(c.code);
         EXPECT_EQ(engine_error([&] { star(c.operand); }).substr(0, want.size()), want);
     }
+}
+
+// Products of the monomials other than the steepest one s may run long, or past the
+// exponent range, where s ⊗ an earlier product dominates them: the star is then short.
+TEST(PolyStar, ProductsThatTheSteepestMonomialDominates) {
+    // (γ^1 δ^710000000)^4 would leave the exponent range, but γ^3 δ^2147483646 ⊗ γ^1 δ^710000000
+    // dominates it, as s dominates the cube.
+    const series big = star(poly_of({gd(1, 710000000), gd(3, 2147483646)}));
+    EXPECT_TRUE(same_fields(big, fields({eps}, {e, gd(1, 710000000), gd(2, 1420000000)}, gd(3, 2147483646))))
+        << show(big);
+
+    // 499 monomials γ^2g δ^(4g−1) close in rate to γ^1000 δ^2000: their products alone
+    // have a transient of millions of events, beyond the polynomial limit, while one
+    // monomial of them and powers of s reach every even event in the same date.
+    std::vector<gd> v;
+    for (std::int32_t g = 1; g < 500; ++g) v.emplace_back(2 * g, 4 * g - 1);
+    v.emplace_back(1000, 2000);
+    const poly near_steep = poly_of(v);
+    const series got = star(near_steep);
+    EXPECT_EQ(got.r(), gd(1000, 2000));
+    EXPECT_EQ(reference::diff(reference::sample(test::to_reference(got), 0, 3000),
+                              reference::star(reference::sample(as_series(near_steep), 0, 3000)), 0, 2960),
+              "");
 }
 
 TEST(SeriesStar, EdgeCases) {
@@ -217,7 +238,7 @@ TEST(SeriesStar, NegativeEvents) {
 // transient is steeper than its period, and the star of pattern and period alone,
 // (q ⊕ r)*, has a transient of millions of events that s* never needs. The reverse case:
 // a period steeper than every transient monomial, where the transient's own star is
-// long (beyond the polynomial limit) and the star of s is short.
+// long and the star of s is short.
 TEST(SeriesStar, ShortStarsOfLongPieces) {
     const gd E = gd::epsilon();
     const series a11 = series_of({gd(21, 40), E}, {gd(20, 38), gd(25, 39), gd(21, 38)}, gd(2, 1));
@@ -252,7 +273,12 @@ TEST(SeriesStar, ShortStarsOfLongPieces) {
         rd{.p = {{13, 9}, {18, 31}}, .q = {{19, 35}, {12, 12}}, .r = {4, 4}};
     const series v = oplus(test::to_engine(rd),
                            otimes(otimes(test::to_engine(rc), star(test::to_engine(ra))), test::to_engine(rb)));
-    EXPECT_ENGINE_ERROR(star(v.p()), mem_limite, memory_code::size_limit);
+    // The transient's own star is long too, though not beyond the limit: some 24,500
+    // monomials before a pattern of 371 under γ^371 δ^1326.
+    const series transient_star = star(v.p());
+    EXPECT_EQ(reference::diff(reference::sample(test::to_reference(transient_star), 0, 4000),
+                              reference::star(reference::sample(as_series(v.p()), 0, 4000)), 0, 3960),
+              "");
     EXPECT_EQ(star_diff(test::to_reference(v), star(v)), "");
 }
 

@@ -135,3 +135,25 @@ TEST(SmatrixInfFrac, ShapesAndBounds) {
     EXPECT_ENGINE_ERROR((void)rfrac(random_matrix(rng, 2, 2), random_matrix(rng, 2, 3)), taille_incorrecte,
                         size_code::shape);
 }
+
+// Terms that cannot change an entry: a ⊤ dividend or an ε divisor gives ⊤, the neutral of
+// ∧, so an entry whose terms all are is ⊤; an entry whose running bound has reached ε stays ε, even where a later term would leave
+// the exponent range.
+TEST(SmatrixInfFrac, TermsThatCannotChangeAnEntry) {
+    const series top = series::top(), zero = series::zero(), one(gd(0, 1));
+    const series overflow_dividend(gd(2'000'000'000, 0)), overflow_divisor(gd(-2'000'000'000, 0));
+    smatrix p(3, 1), q(3, 1);
+    p(0, 0) = top, q(0, 0) = one;
+    p(1, 0) = one, q(1, 0) = zero;
+    p(2, 0) = top, q(2, 0) = zero;
+    EXPECT_TRUE(lfrac(p, q)(0, 0) == top);
+    smatrix pt(1, 3), qt(1, 3);
+    for (std::int32_t k = 0; k < 3; ++k) pt(0, k) = p(k, 0), qt(0, k) = q(k, 0);
+    EXPECT_TRUE(rfrac(pt, qt)(0, 0) == top);
+
+    // zero ◦/ one is ε; the overflowing term after it is not formed.
+    p(0, 0) = zero, q(0, 0) = one;
+    p(1, 0) = overflow_dividend, q(1, 0) = overflow_divisor;
+    EXPECT_TRUE(lfrac(p, q)(0, 0) == zero);
+    EXPECT_THROW(frac(overflow_dividend, overflow_divisor), taille_incorrecte);
+}

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/internal/matrix_work.h"
 #include "engine/smatrix.h"
 #include "reference/dater.h"
 #include "reference/random_series.h"
@@ -96,6 +97,38 @@ TEST(SmatrixSumProduct, MatchesTheReferenceOnRandom3x3) {
                 ASSERT_SAME_VALUE(prod(i, j), want, w.lo, w.hi);
                 ASSERT_EQ(prod(i, j).canonical(), 1);
             }
+    }
+}
+
+// ---- The accumulation step of the product and the star.
+
+// acc ⊕ a ⊗ b in one step against the series operations: operands that share a period or
+// are polynomials (the paths that drop the terms acc dominates), mixed periods and shapes
+// (the plain path), a zero accumulator, and acc one of the operands.
+TEST(SmatrixSumProduct, AccumulationStepGivesTheFieldsOfSumAndProduct) {
+    std::mt19937_64 rng(4242);
+    const auto exponent = [&](int span) { return static_cast<std::int32_t>(rng() % span) - span / 4; };
+    const auto random_series = [&](gd r) {
+        std::vector<gd> p(rng() % 4), q(1 + rng() % 3);
+        for (gd& m : p) m = gd(exponent(30), exponent(60));
+        for (gd& m : q) m = gd(exponent(30), exponent(60));
+        return series(poly_of(p), poly_of(q), r);
+    };
+    const auto random_period = [&] {
+        return rng() % 3 == 0 ? e : gd(1 + static_cast<std::int32_t>(rng() % 4), 1 + static_cast<std::int32_t>(rng() % 12));
+    };
+    for (int round = 0; round < 4000; ++round) {
+        const gd r = random_period();
+        const auto pick = [&] { return rng() % 6 == 0 ? random_period() : r; };
+        const series a = random_series(r), b = random_series(pick());
+        const series acc = rng() % 6 == 0 ? series::zero() : random_series(pick());
+        SCOPED_TRACE(show(acc) + " + " + show(a) + " " + show(b));
+        series got = acc;
+        quorvane::detail::accumulate_product(got, a, b);
+        EXPECT_TRUE(same_fields(got, oplus(acc, otimes(a, b))) && got.canonical()) << show(got);
+        series own = a;
+        quorvane::detail::accumulate_product(own, own, b);
+        EXPECT_TRUE(same_fields(own, oplus(a, otimes(a, b)))) << show(own);
     }
 }
 

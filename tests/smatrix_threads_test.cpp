@@ -61,8 +61,8 @@ smatrix event_graph(std::mt19937_64& rng, std::int32_t n) {
 
 }  // namespace
 
-// Sum, product and star of random and event-graph matrices: one thread and several give
-// the same fields in every entry.
+// Sum, product, star and the two residuations of random and event-graph matrices: one
+// thread and several give the same fields in every entry.
 TEST(SmatrixThreads, SameFieldsWhateverTheThreadCount) {
     std::mt19937_64 rng(2718);
     struct operands {
@@ -81,18 +81,21 @@ TEST(SmatrixThreads, SameFieldsWhateverTheThreadCount) {
         SCOPED_TRACE(c.what);
         const bool square = c.a.rows() == c.a.cols();
         const bool closed = square && c.what.starts_with("event");
-        smatrix sum, product, closure;
+        smatrix sum, product, closure, left, right;
         {
             forced_threads one(1);
             if (square) sum = oplus(c.a, c.b);
             product = otimes(c.a, c.b);
             if (closed) closure = star(c.a);
+            if (square) left = lfrac(c.a, c.b), right = rfrac(c.a, c.b);
         }
         for (const int t : thread_counts) {
             SCOPED_TRACE(std::to_string(t) + " threads");
             forced_threads several(t);
             if (square) {
                 EXPECT_TRUE(same_matrix(oplus(c.a, c.b), sum));
+                EXPECT_TRUE(same_matrix(lfrac(c.a, c.b), left));
+                EXPECT_TRUE(same_matrix(rfrac(c.a, c.b), right));
             }
             EXPECT_TRUE(same_matrix(otimes(c.a, c.b), product));
             if (closed) {
@@ -155,29 +158,70 @@ TEST(SmatrixThreads, ErrorOfTheLowestFailingRow) {
     }
 }
 
-// The task runner itself: each index runs once; after failures, every index below the
-// lowest failing one has run and its exception is the one rethrown.
+// Residuations of 40-row results where two rows fail, each with its own error: the
+// difference of two exponents beyond the 32-bit range in the first term, or the shifts of
+// a saturated dividend by a long period in the second. Every other row skips the second
+// term (a ⊤ dividend or an ε divisor). The error of the lower row comes out, whatever the
+// number of threads.
+TEST(SmatrixThreads, ResiduationErrorOfTheLowestFailingRow) {
+    const series big(gd(1'500'000'000, 0));
+    const series saturated = series_of({gd(0, 0)}, {gd(1'000'000, plus_inf)}, gd(0, plus_inf));
+    const series steep = series_of({}, {gd(0, 0)}, gd(1, 10'000));
+    constexpr const char* difference = "a difference of finite exponents";
+    constexpr const char* shifts = "a sum of finite exponents";
+    for (const auto& [overflow, too_far] : {std::pair{25, 30}, std::pair{30, 25}, std::pair{39, 0}}) {
+        // lfrac: row i of the result is column i of Q.
+        smatrix p(2, 1), q(2, 40);
+        p(0, 0) = big;
+        p(1, 0) = saturated;
+        for (std::int32_t i = 0; i < 40; ++i) q(0, i) = series(gd(0, i)), q(1, i) = series::zero();
+        q(0, overflow) = series(gd(-1'000'000'000, 0));
+        q(1, too_far) = steep;
+        // rfrac: row i of the result is row i of P.
+        smatrix pr(40, 2), qr(1, 2);
+        for (std::int32_t i = 0; i < 40; ++i) pr(i, 0) = series(gd(0, i)), pr(i, 1) = series::top();
+        pr(overflow, 0) = big;
+        pr(too_far, 1) = saturated;
+        qr(0, 0) = series(gd(-1'000'000'000, 0));
+        qr(0, 1) = steep;
+        const char* want = overflow < too_far ? difference : shifts;
+        for (const int t : {1, 2, 3, 8}) {
+            SCOPED_TRACE("rows " + std::to_string(overflow) + " and " + std::to_string(too_far) + ", " +
+                         std::to_string(t) + " threads");
+            forced_threads threads(t);
+            EXPECT_ENGINE_ERROR_WHAT(lfrac(p, q), taille_incorrecte, size_code::exponent_range, want);
+            EXPECT_ENGINE_ERROR_WHAT(rfrac(pr, qr), taille_incorrecte, size_code::exponent_range, want);
+        }
+    }
+}
+
+// The task runner itself, with either schedule: each index runs once; after failures,
+// every index below the lowest failing one has run and its exception is the one rethrown.
 TEST(SmatrixThreads, TasksRunOnceAndTheLowestErrorWins) {
     constexpr std::int32_t tasks = 2000;
-    for (const int t : {1, 2, 8, 16}) {
-        forced_threads threads(t);
-        std::vector<std::atomic<int>> runs(tasks);
-        quorvane::detail::parallel_for(tasks, 1 << 20, [&](std::int32_t i) { runs[static_cast<std::size_t>(i)]++; });
-        for (std::int32_t i = 0; i < tasks; ++i) ASSERT_EQ(runs[static_cast<std::size_t>(i)].load(), 1) << i;
+    using quorvane::detail::schedule;
+    for (const schedule how : {schedule::strided, schedule::dynamic}) {
+        for (const int t : {1, 2, 8, 16}) {
+            SCOPED_TRACE(how == schedule::strided ? "strided" : "dynamic");
+            forced_threads threads(t);
+            std::vector<std::atomic<int>> runs(tasks);
+            quorvane::detail::parallel_for(tasks, 1 << 20, [&](std::int32_t i) { runs[static_cast<std::size_t>(i)]++; }, how);
+            for (std::int32_t i = 0; i < tasks; ++i) ASSERT_EQ(runs[static_cast<std::size_t>(i)].load(), 1) << i;
 
-        for (int round = 0; round < 20; ++round) {
-            std::vector<std::atomic<int>> ran(tasks);
-            int caught = -1;
-            try {
-                quorvane::detail::parallel_for(tasks, 1 << 20, [&](std::int32_t i) {
-                    ran[static_cast<std::size_t>(i)]++;
-                    if (i == 1500 || i == 700 || i == 1900 || (i > 700 && i % 97 == 0)) throw int(i);
-                });
-            } catch (int i) {
-                caught = i;
+            for (int round = 0; round < 20; ++round) {
+                std::vector<std::atomic<int>> ran(tasks);
+                int caught = -1;
+                try {
+                    quorvane::detail::parallel_for(tasks, 1 << 20, [&](std::int32_t i) {
+                        ran[static_cast<std::size_t>(i)]++;
+                        if (i == 1500 || i == 700 || i == 1900 || (i > 700 && i % 97 == 0)) throw int(i);
+                    }, how);
+                } catch (int i) {
+                    caught = i;
+                }
+                ASSERT_EQ(caught, 700) << t << " threads";
+                for (std::int32_t i = 0; i <= 700; ++i) ASSERT_EQ(ran[static_cast<std::size_t>(i)].load(), 1) << i;
             }
-            ASSERT_EQ(caught, 700) << t << " threads";
-            for (std::int32_t i = 0; i <= 700; ++i) ASSERT_EQ(ran[static_cast<std::size_t>(i)].load(), 1) << i;
         }
     }
 }

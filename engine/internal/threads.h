@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -44,9 +45,38 @@ inline int thread_count() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// Waking a thread costs about as much as a few series operations: each thread is given
-// at least this many, so small operations use fewer threads or none.
-inline constexpr std::int64_t work_per_thread = 64;
+// Waking a thread costs about as much as a few hundred small series operations: each
+// thread is given at least this many, so small operations use fewer threads or none.
+inline constexpr std::int64_t work_per_thread = 256;
+
+// After a job, helpers and caller poll for this long before they sleep: the steps of an
+// elimination follow each other within a millisecond, and waking a sleeping thread costs
+// tens of microseconds, once per helper and step.
+inline constexpr std::chrono::microseconds spin_time{200};
+
+inline void cpu_relax() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Polls ready() for up to spin_time; true as soon as it holds. After a short busy wait
+// it yields between polls, so that on a loaded machine the threads with work run first.
+template <class Ready>
+bool spin_until(const Ready& ready) {
+    const auto until = std::chrono::steady_clock::now() + spin_time;
+    for (unsigned i = 0;; ++i) {
+        if (ready()) return true;
+        if (i < 256) {
+            cpu_relax();
+            continue;
+        }
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::yield();
+    }
+}
 
 // The helper threads, started on first need and kept, idle, for the next operations; one
 // operation uses them at a time. They are joined when the program (or the module holding
@@ -64,7 +94,7 @@ public:
     ~thread_pool() {
         {
             std::lock_guard<std::mutex> lock(m_);
-            stop_ = true;
+            stop_.store(true);
         }
         wake_.notify_all();
         for (std::thread& t : threads_) t.join();
@@ -77,6 +107,7 @@ public:
     bool run(int helpers, const std::function<void(int)>& job) {
         std::unique_lock<std::mutex> region(region_, std::try_to_lock);
         if (!region.owns_lock() || ::getpid() != pid_) return false;
+        int wanted = 0;
         {
             std::lock_guard<std::mutex> lock(m_);
             while (static_cast<int>(threads_.size()) < helpers) {
@@ -86,21 +117,30 @@ public:
                     break;
                 }
             }
-            job_ = &job;
-            wanted_ = std::min(helpers, static_cast<int>(threads_.size()));
-            finished_ = 0;
-            ++generation_;
+            wanted = std::min(helpers, static_cast<int>(threads_.size()));
+            job_.store(&job, std::memory_order_relaxed);
+            finished_.store(0, std::memory_order_relaxed);
+            // The release publishes the job and the count reset with the new generation.
+            state_.store(next_state(state_.load(std::memory_order_relaxed), wanted), std::memory_order_release);
         }
         wake_.notify_all();
         job(0);
-        std::unique_lock<std::mutex> lock(m_);
-        done_.wait(lock, [&] { return finished_ == wanted_; });
-        job_ = nullptr;
+        const auto all_done = [&] { return finished_.load(std::memory_order_acquire) == wanted; };
+        if (!spin_until(all_done)) {
+            std::unique_lock<std::mutex> lock(m_);
+            done_.wait(lock, all_done);
+        }
         return true;
     }
 
 private:
     thread_pool() : pid_(::getpid()) {}
+
+    // state_ holds the generation (bits 16 and up) and the helpers it wants (low 16 bits)
+    // in one word, so a helper never pairs one job's generation with another's count.
+    static std::uint64_t next_state(std::uint64_t state, int wanted) {
+        return ((state >> 16) + 1) << 16 | static_cast<std::uint64_t>(wanted);
+    }
 
     void serve(int id) {
         // Signals are for the host's own threads (an interrupt handler, say), never a helper.
@@ -108,43 +148,58 @@ private:
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, nullptr);
         std::uint64_t seen = 0;
-        std::unique_lock<std::mutex> lock(m_);
         for (;;) {
-            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-            if (stop_) return;
-            seen = generation_;
-            if (id > wanted_) continue;
-            const std::function<void(int)>* job = job_;
-            lock.unlock();
-            (*job)(id);
-            lock.lock();
-            if (++finished_ == wanted_) done_.notify_one();
+            const auto news = [&] {
+                return stop_.load(std::memory_order_relaxed) || state_.load(std::memory_order_acquire) >> 16 != seen >> 16;
+            };
+            if (!spin_until(news)) {
+                std::unique_lock<std::mutex> lock(m_);
+                wake_.wait(lock, news);
+            }
+            if (stop_.load()) return;
+            seen = state_.load(std::memory_order_acquire);
+            // A helper that takes part holds back the next job until it has finished, so
+            // job_ is this generation's; one that does not may see a later generation next.
+            if (id > static_cast<int>(seen & 0xffff)) continue;
+            (*job_.load(std::memory_order_relaxed))(id);
+            if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == static_cast<int>(seen & 0xffff)) {
+                // Taking the lock orders this wake after a caller's check of the count.
+                { std::lock_guard<std::mutex> lock(m_); }
+                done_.notify_one();
+            }
         }
     }
 
     std::mutex region_;  // held by the operation using the helpers
-    std::mutex m_;       // guards everything below
+    std::mutex m_;       // guards the start of threads and the sleeps
     std::condition_variable wake_, done_;
     std::vector<std::thread> threads_;
-    const std::function<void(int)>* job_ = nullptr;
-    std::uint64_t generation_ = 0;
-    int wanted_ = 0;    // helpers 1 … wanted_ take part in the current job
-    int finished_ = 0;  // of those, the ones done
-    bool stop_ = false;
+    std::atomic<const std::function<void(int)>*> job_{nullptr};
+    std::atomic<std::uint64_t> state_{0};  // generation and helpers wanted, see next_state
+    std::atomic<int> finished_{0};         // helpers of the current job that are done
+    std::atomic<bool> stop_{false};
     const pid_t pid_;
 };
 
+// How the task indices are shared among the workers of parallel_for.
+enum class schedule {
+    // Worker w of W takes w, w + W, w + 2W, …: with the same W, index i runs on the same
+    // thread every time, so the storage of a result is freed by the thread that allocated
+    // it (for tasks whose allocations dominate their cost).
+    strided,
+    // Each worker takes the next index not yet taken, in increasing order: tasks of unequal
+    // cost keep every worker busy to the end.
+    dynamic,
+};
+
 // Runs task(i) for i = 0 … tasks − 1, each exactly once unless a task throws. work is an
-// estimate of the series operations involved, which limits the number of threads.
-// Worker w of W takes the indices w, w + W, w + 2W, … in increasing order, so that with
-// the same W (the dense steps of a star) index i runs on the same thread every time: the
-// storage of a result is then freed by the thread that allocated it, and the threads do
-// not contend for the allocator's locks (handing out indices one by one, as they come
-// free, runs two threads hardly faster than one). After a task throws, every worker goes
-// on only below the lowest index that failed so far; so every index below the lowest
-// failing one runs, and its exception, the error of the serial order, is rethrown.
+// estimate of the series operations involved, which limits the number of threads. With
+// either schedule an index is taken only after every lower one, and after a task throws
+// every worker goes on only below the lowest index that failed so far; so every index
+// below the lowest failing one runs, and its exception, the error of the serial order, is
+// rethrown.
 template <class Task>
-void parallel_for(std::int32_t tasks, std::int64_t work, Task&& task) {
+void parallel_for(std::int32_t tasks, std::int64_t work, Task&& task, schedule how = schedule::strided) {
     if (tasks <= 0) return;
     const std::int64_t by_work = std::max<std::int64_t>(1, work / work_per_thread);
     const int workers = static_cast<int>(
@@ -155,10 +210,14 @@ void parallel_for(std::int32_t tasks, std::int64_t work, Task&& task) {
     if (workers <= 1) return serial();
 
     std::atomic<std::int32_t> limit{tasks};  // the lowest failing index so far, or tasks
+    std::atomic<std::int32_t> next{0};       // the next index to take (dynamic)
     std::vector<std::exception_ptr> errors(static_cast<std::size_t>(workers));
     std::vector<std::int32_t> failed_at(static_cast<std::size_t>(workers), tasks);
     const std::function<void(int)> run = [&](int w) {
-        for (std::int32_t i = w; i < limit.load(std::memory_order_relaxed); i += workers) {
+        const bool strided = how == schedule::strided;
+        for (std::int32_t i = strided ? w : next.fetch_add(1, std::memory_order_relaxed);
+             i < limit.load(std::memory_order_relaxed);
+             i = strided ? i + workers : next.fetch_add(1, std::memory_order_relaxed)) {
             try {
                 task(i);
             } catch (...) {

@@ -16,12 +16,13 @@ namespace quorvane::scilab {
 // A variable that the library created during the call. Scilab only sees it once the
 // entry has returned without error and named it with LhsVar(1).
 struct created {
-    enum kind { raw, booleans } what = raw;
+    enum kind { raw, booleans, doubles, strings } what = raw;
     std::int32_t pos = 0;
     std::vector<double> storage;  // raw: the bytes, 8-byte aligned
     std::int64_t bytes = 0;       // raw: length
     std::int32_t rows = 0, cols = 0;
-    std::int64_t offset = 0;      // booleans: byte offset of the first slot in the value area
+    std::int64_t offset = 0;      // booleans, doubles: byte offset of the first slot in the value area
+    std::vector<std::string> texts;  // strings: column-major, in the console's encoding
 };
 
 struct call {

@@ -179,25 +179,50 @@ int createvar_(const std::int32_t* pos, const char* type, const std::int32_t* ro
                const std::int32_t* cols, std::int32_t* index, unsigned long type_len) {
     if (!current) return 0;
     call& c = *current;
-    if (type_len < 1 || !type || type[0] != 'b') {
-        report(999, "%s: cannot create a variable of kind '%c'", c.fname,
-               type_len > 0 && type ? type[0] : '?');
+    const char t = type_len > 0 && type ? type[0] : '?';
+    if (t != 'b' && t != 'd') {
+        report(999, "%s: cannot create a variable of kind '%c'", c.fname, t);
         return 0;
     }
     if (*rows < 0 || *cols < 0) {
         report(999, "%s: cannot create a %d x %d matrix", c.fname, *rows, *cols);
         return 0;
     }
-    const std::int64_t at = reserve(c, 4 * static_cast<std::int64_t>(*rows) * *cols);
+    // reserve() keeps offsets 8-byte aligned, so a double slot number is exact.
+    const std::int64_t width = t == 'b' ? 4 : 8;
+    const std::int64_t at = reserve(c, width * *rows * *cols);
     if (at < 0) return 0;
-    std::memset(stack_ + at, 0, 4 * static_cast<std::size_t>(*rows) * *cols);
+    std::memset(stack_ + at, 0, static_cast<std::size_t>(width * *rows * *cols));
     created* o = new_output(*pos);
     if (!o) return 0;
-    o->what = created::booleans;
+    o->what = t == 'b' ? created::booleans : created::doubles;
     o->rows = *rows;
     o->cols = *cols;
     o->offset = at;
-    *index = static_cast<std::int32_t>(at / 4 + 1);
+    *index = static_cast<std::int32_t>(at / width + 1);
+    return 1;
+}
+
+int createstrings_(const std::int32_t* pos, const std::int32_t* rows, const std::int32_t* cols,
+                   const char* const* texts) {
+    if (!current) return 0;
+    if (*rows < 0 || *cols < 0) {
+        report(999, "%s: cannot create a %d x %d matrix", current->fname, *rows, *cols);
+        return 0;
+    }
+    created* o = new_output(*pos);
+    if (!o) return 0;
+    try {
+        const std::int64_t n = static_cast<std::int64_t>(*rows) * *cols;
+        o->texts.reserve(static_cast<std::size_t>(n));
+        for (std::int64_t k = 0; k < n; ++k) o->texts.push_back(quorvane::scilab::console_text(texts[k]));
+    } catch (const std::bad_alloc&) {
+        report(999, "%s: out of memory", current->fname);
+        return 0;
+    }
+    o->what = created::strings;
+    o->rows = *rows;
+    o->cols = *cols;
     return 1;
 }
 

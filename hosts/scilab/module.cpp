@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cwchar>
 #include <exception>
+#include <iterator>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "blocks/block.h"
 #include "gateway/gateway.h"
@@ -169,58 +171,74 @@ std::int32_t row_of(const char* fname) {
 
 void set_no_result(void* ctx) { AssignOutputVariable(ctx, 1) = 0; }
 
-// Hands the variable named by LhsVar(1) to Scilab as the call's value.
-void give_result(call& c) {
+// Creates the variable o as Scilab's variable at; false when Scilab refused (reported).
+bool create_output(call& c, const created& o, int at) {
     void* ctx = c.ctx;
-    const std::int32_t pos = intersci_.lhsvar[0];
-    if (pos == 0) return set_no_result(ctx);
-    const created* o = nullptr;
-    for (const created& x : c.outputs)
-        if (x.pos == pos) o = &x;
-    if (!o) {
-        if (pos >= 1 && pos <= c.rhs) {
-            AssignOutputVariable(ctx, 1) = pos;
-            return;
-        }
-        report(999, "%s: the library named no variable at position %d as its result", c.fname,
-               pos);
-        return;
-    }
-    const int at = c.rhs + 1;
-    if (o->what == created::booleans && (o->rows == 0 || o->cols == 0)) {
-        // Scilab has one empty matrix, []; a boolean one cannot be allocated.
-        if (createEmptyMatrix(ctx, at) != 0) {
-            report(999, "%s: Scilab could not create the result", c.fname);
-            return;
-        }
-    } else if (o->what == created::booleans) {
+    const unsigned char* area = reinterpret_cast<const unsigned char*>(c.values.data());
+    const std::int64_t n = static_cast<std::int64_t>(o.rows) * o.cols;
+    bool ok = true;
+    if ((o.what == created::booleans || o.what == created::doubles || o.what == created::strings) && n == 0) {
+        // Scilab has one empty matrix, []; a boolean or string one cannot be allocated.
+        ok = createEmptyMatrix(ctx, at) == 0;
+    } else if (o.what == created::booleans) {
         int* dst = nullptr;
-        if (allocMatrixOfBoolean(ctx, at, o->rows, o->cols, &dst).iErr) {
-            report(999, "%s: Scilab could not create the result", c.fname);
-            return;
-        }
-        const std::int64_t n = static_cast<std::int64_t>(o->rows) * o->cols;
-        const unsigned char* src = reinterpret_cast<const unsigned char*>(c.values.data()) + o->offset;
-        for (std::int64_t k = 0; k < n; ++k) {
+        ok = !allocMatrixOfBoolean(ctx, at, o.rows, o.cols, &dst).iErr;
+        for (std::int64_t k = 0; ok && k < n; ++k) {
             std::int32_t v;
-            std::memcpy(&v, src + 4 * k, 4);
+            std::memcpy(&v, area + o.offset + 4 * k, 4);
             dst[k] = v != 0;
         }
+    } else if (o.what == created::doubles) {
+        double* dst = nullptr;
+        ok = !allocMatrixOfDouble(ctx, at, o.rows, o.cols, &dst).iErr;
+        if (ok) std::memcpy(dst, area + o.offset, static_cast<std::size_t>(8 * n));
+    } else if (o.what == created::strings) {
+        std::vector<const char*> texts;
+        for (const std::string& t : o.texts) texts.push_back(t.c_str());
+        ok = !createMatrixOfString(ctx, at, o.rows, o.cols, texts.data()).iErr;
     } else {
         int* list = nullptr;
         unsigned char* dst = nullptr;
         static const char* const fields[] = {"qvne", "data"};
-        if (createMList(ctx, at, 2, &list).iErr ||
-            createMatrixOfStringInList(ctx, at, list, 1, 1, 2, fields).iErr ||
-            allocMatrixOfUnsignedInteger8InList(ctx, at, list, 2, static_cast<int>(o->bytes), 1,
-                                                &dst)
-                .iErr) {
-            report(999, "%s: Scilab could not create the result", c.fname);
+        ok = !createMList(ctx, at, 2, &list).iErr &&
+             !createMatrixOfStringInList(ctx, at, list, 1, 1, 2, fields).iErr &&
+             !allocMatrixOfUnsignedInteger8InList(ctx, at, list, 2, static_cast<int>(o.bytes), 1, &dst)
+                  .iErr;
+        if (ok && o.bytes > 0) std::memcpy(dst, o.storage.data(), static_cast<std::size_t>(o.bytes));
+    }
+    if (!ok) report(999, "%s: Scilab could not create the result", c.fname);
+    return ok;
+}
+
+// Hands the variables named by LhsVar(1), LhsVar(2), ... to Scilab as the call's values,
+// as many as the call asks for (a statement call takes one).
+void give_result(call& c) {
+    void* ctx = c.ctx;
+    if (intersci_.lhsvar[0] == 0) return set_no_result(ctx);
+    const int slots = static_cast<int>(std::size(intersci_.lhsvar));
+    for (int k = 0; k < c.lhs && k < slots; ++k) {
+        const std::int32_t pos = intersci_.lhsvar[k];
+        if (pos == 0) {
+            // As checklhs_ says it: the function has k results.
+            report(78, "%s: Wrong number of output argument(s): %d expected.", c.fname, k);
             return;
         }
-        if (o->bytes > 0) std::memcpy(dst, o->storage.data(), static_cast<std::size_t>(o->bytes));
+        const created* o = nullptr;
+        for (const created& x : c.outputs)
+            if (x.pos == pos) o = &x;
+        if (!o) {
+            if (pos >= 1 && pos <= c.rhs) {
+                AssignOutputVariable(ctx, k + 1) = pos;
+                continue;
+            }
+            report(999, "%s: the library named no variable at position %d as its result", c.fname,
+                   pos);
+            return;
+        }
+        const int at = c.rhs + 1 + k;
+        if (!create_output(c, *o, at)) return;
+        AssignOutputVariable(ctx, k + 1) = at;
     }
-    AssignOutputVariable(ctx, 1) = at;
 }
 
 // Resets the host state around one run of the dispatcher.

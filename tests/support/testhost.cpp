@@ -196,18 +196,34 @@ int host::getrhsvar(std::int32_t pos, char type, std::int32_t* rows, std::int32_
 
 int host::createvar(std::int32_t pos, char type, std::int32_t rows, std::int32_t cols,
                     std::int32_t* index) {
-    if (refuse_create_ || type != 'b' || rows < 0 || cols < 0 || pos < 1) {
+    if (refuse_create_ || (type != 'b' && type != 'd') || rows < 0 || cols < 0 || pos < 1) {
         host_error(999, "cannot create variable #" + std::to_string(pos));
         return 0;
     }
-    const std::int64_t at = grow_stack(4 * static_cast<std::int64_t>(rows) * cols, 4);
+    const std::int64_t width = type == 'b' ? 4 : 8;
+    const std::int64_t at = grow_stack(width * rows * cols, width);
     variable& v = this->at(pos);
     v = variable{};
-    v.what = variable::booleans;
+    v.what = type == 'b' ? variable::booleans : variable::reals;
     v.rows = rows;
     v.cols = cols;
-    v.index = static_cast<std::int32_t>(at / 4 + 1);
+    v.index = static_cast<std::int32_t>(at / width + 1);
     *index = v.index;
+    return 1;
+}
+
+int host::createstrings(std::int32_t pos, std::int32_t rows, std::int32_t cols,
+                        const char* const* texts) {
+    if (refuse_create_ || rows < 0 || cols < 0 || pos < 1) {
+        host_error(999, "cannot create strings #" + std::to_string(pos));
+        return 0;
+    }
+    variable& v = at(pos);
+    v = variable{};
+    v.what = variable::strings;
+    v.rows = rows;
+    v.cols = cols;
+    for (std::int64_t k = 0; k < static_cast<std::int64_t>(rows) * cols; ++k) v.strings_v.emplace_back(texts[k]);
     return 1;
 }
 
@@ -275,6 +291,27 @@ std::vector<std::int32_t> host::result_bool(std::int32_t* rows, std::int32_t* co
     return out;
 }
 
+std::int32_t host::result_pos(std::int32_t k) const { return intersci_.lhsvar[k - 1]; }
+
+std::vector<double> host::result_doubles(std::int32_t k, std::int32_t* rows, std::int32_t* cols) const {
+    const variable* v = find(result_pos(k));
+    if (!v || v->what != variable::reals) return {};
+    if (rows) *rows = v->rows;
+    if (cols) *cols = v->cols;
+    std::vector<double> out(static_cast<std::size_t>(v->rows) * v->cols);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = quorvane::host::stack_double(v->index + static_cast<std::int32_t>(i));
+    return out;
+}
+
+std::vector<std::string> host::result_strings(std::int32_t* rows, std::int32_t* cols) const {
+    const variable* v = find(result_pos());
+    if (!v || v->what != variable::strings) return {};
+    if (rows) *rows = v->rows;
+    if (cols) *cols = v->cols;
+    return v->strings_v;
+}
+
 bytes& bytes::i32(std::int32_t v) {
     const auto* p = reinterpret_cast<const unsigned char*>(&v);
     b_.insert(b_.end(), p, p + sizeof v);
@@ -339,6 +376,11 @@ int getrhsvar_(const std::int32_t* pos, const char* type, std::int32_t* rows, st
 int createvar_(const std::int32_t* pos, const char* type, const std::int32_t* rows,
                const std::int32_t* cols, std::int32_t* index, unsigned long) {
     return host::get().createvar(*pos, type[0], *rows, *cols, index);
+}
+
+int createstrings_(const std::int32_t* pos, const std::int32_t* rows, const std::int32_t* cols,
+                   const char* const* texts) {
+    return host::get().createstrings(*pos, *rows, *cols, texts);
 }
 
 int createdata_(const std::int32_t* pos, const std::int32_t* size) {

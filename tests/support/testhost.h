@@ -77,6 +77,14 @@ public:
     // The boolean matrix at LhsVar(1), column-major (1 true, 0 false); rows/cols set.
     std::vector<std::int32_t> result_bool(std::int32_t* rows = nullptr,
                                           std::int32_t* cols = nullptr) const;
+    // LhsVar(k), k from 1 (0: no k-th result named).
+    std::int32_t result_pos(std::int32_t k) const;
+    // The double matrix created at LhsVar(k), column-major; rows/cols set.
+    std::vector<double> result_doubles(std::int32_t k, std::int32_t* rows = nullptr,
+                                       std::int32_t* cols = nullptr) const;
+    // The string matrix at LhsVar(1), column-major; rows/cols set.
+    std::vector<std::string> result_strings(std::int32_t* rows = nullptr,
+                                            std::int32_t* cols = nullptr) const;
 
     // Host side of the operations (called by the C functions of gateway/host.h).
     int checkcount(const char* fname, unsigned long len, std::int32_t have, std::int32_t min,
@@ -85,6 +93,8 @@ public:
                   std::int32_t* index);
     int createvar(std::int32_t pos, char type, std::int32_t rows, std::int32_t cols,
                   std::int32_t* index);
+    int createstrings(std::int32_t pos, std::int32_t rows, std::int32_t cols,
+                      const char* const* texts);
     int createdata(std::int32_t pos, std::int32_t size);
     void* data(std::int32_t pos);
     std::int64_t data_size(std::int32_t pos);
@@ -100,13 +110,15 @@ private:
         void operator()(unsigned char* p) const;
     };
     struct variable {
-        enum kind { none, ints, doubles, raw, booleans } what = none;
+        // doubles are arguments (doubles_v); reals are created in the value area.
+        enum kind { none, ints, doubles, raw, booleans, reals, strings } what = none;
         std::int32_t rows = 0, cols = 0;
         std::vector<std::int32_t> ints_v;
         std::vector<double> doubles_v;
         std::unique_ptr<unsigned char, raw_deleter> raw_v;
         std::int64_t raw_len = 0;
-        std::int32_t index = 0;  // first int32 slot of a boolean matrix
+        std::vector<std::string> strings_v;
+        std::int32_t index = 0;  // first int32 slot of a boolean matrix, double slot of reals
     };
 
     variable& at(std::int32_t pos);

@@ -1,0 +1,146 @@
+// Timed event graphs on seeded random live graphs (bench/teg.h), each beside its floor:
+//   - building A, B, C from the JSON text of 10,000 transitions and 30,000 places, against
+//     parsing the same text alone and one linear pass over the places;
+//   - the cycle time of 100,000 transitions and 300,000 places, against one linear pass
+//     over the places and one relaxation sweep over them;
+//   - daters and counters at 10^4 … 10^6 events, near 0 and near 10^12, against copying
+//     the events: the time follows the number of events, not their values.
+//   ./build/bench/teg_bench --benchmark_min_time=0.5
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "bench/teg.h"
+#include "engine/cycle_time.h"
+#include "engine/evaluate.h"
+#include "engine/teg.h"
+
+namespace {
+
+using namespace quorvane;
+
+constexpr std::int32_t json_transitions = 10'000, json_places = 30'000;
+constexpr std::int32_t big_transitions = 100'000, big_places = 300'000;
+
+// The graph's JSON text, with one input into t0 and one output out of the last transition.
+std::string json_text(const std::vector<bench::gen_place>& places, std::int32_t n) {
+    std::string s = "{\"transitions\": [";
+    for (std::int32_t i = 0; i < n; ++i) s += (i ? ", \"t" : "\"t") + std::to_string(i) + "\"";
+    s += "],\n\"inputs\": [\"u\"], \"outputs\": [\"y\"],\n\"places\": [\n";
+    s += "{\"from\": \"u\", \"to\": \"t0\"},\n";
+    s += "{\"from\": \"t" + std::to_string(n - 1) + "\", \"to\": \"y\", \"time\": 1}";
+    std::size_t k = 0;
+    for (const auto& p : places)
+        s += ",\n{\"name\": \"p" + std::to_string(k++) + "\", \"from\": \"t" + std::to_string(p.from) +
+             "\", \"to\": \"t" + std::to_string(p.to) + "\", \"tokens\": " + std::to_string(p.tokens) +
+             ", \"time\": " + std::to_string(p.time) + "}";
+    return s + "]}\n";
+}
+
+const std::vector<bench::gen_place>& json_graph() {
+    static const auto g = bench::live_graph(json_transitions, json_places);
+    return g;
+}
+
+void teg_json_parse_only(benchmark::State& state) {
+    const std::string text = json_text(json_graph(), json_transitions);
+    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(teg_json_parse_only)->Unit(benchmark::kMillisecond);
+
+void teg_json_build_matrices(benchmark::State& state) {
+    const std::string text = json_text(json_graph(), json_transitions);
+    for (auto _ : state) benchmark::DoNotOptimize(matrices(parse_json(text)));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(teg_json_build_matrices)->Unit(benchmark::kMillisecond);
+
+// The floor of both: one pass over the places, touching every field.
+void places_pass(benchmark::State& state) {
+    const auto g = bench::live_graph(static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1)));
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (const auto& p : g) sum += p.from ^ p.to ^ p.tokens ^ p.time;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(places_pass)->Args({json_transitions, json_places})->Args({big_transitions, big_places})
+    ->Unit(benchmark::kMicrosecond);
+
+// A second floor of the cycle time: one relaxation sweep over the places, reading a value at
+// each place's source and raising the one at its target, the memory traffic of any pass
+// of a graph algorithm over random places.
+void places_sweep(benchmark::State& state) {
+    const auto g = bench::live_graph(big_transitions, big_places);
+    std::vector<std::int64_t> x(static_cast<std::size_t>(big_transitions), 0);
+    for (auto _ : state) {
+        for (const auto& p : g) x[p.to] = std::max(x[p.to], x[p.from] + p.time - p.tokens);
+        benchmark::DoNotOptimize(x.data());
+    }
+}
+BENCHMARK(places_sweep)->Unit(benchmark::kMicrosecond);
+
+sparse_matrix big_a() {
+    const auto g = bench::live_graph(big_transitions, big_places);
+    teg t;
+    for (std::int32_t i = 0; i < big_transitions; ++i) t.add_transition("t" + std::to_string(i), transition_kind::internal);
+    for (const auto& p : g) t.add_place("", p.from, p.to, p.tokens, p.time);
+    return matrices(t).a;
+}
+
+void cycle_time_big(benchmark::State& state) {
+    const sparse_matrix a = big_a();
+    for (auto _ : state) benchmark::DoNotOptimize(cycle_time(a));
+}
+BENCHMARK(cycle_time_big)->Unit(benchmark::kMillisecond);
+
+// δ ⊕ (γ²δ⁵ ⊕ γ³δ⁷ ⊕ γ⁵δ⁸)(γ⁷δ¹⁰)*: a transient and a pattern of three.
+series periodic() {
+    const gd q[] = {{2, 5}, {3, 7}, {5, 8}};
+    poly Q;
+    Q.init(3, q, poly::raw);
+    return series(poly(gd(0, 1)), Q, gd(7, 10));
+}
+
+std::vector<std::int64_t> events(std::int64_t count, std::int64_t from) {
+    std::vector<std::int64_t> e(static_cast<std::size_t>(count));
+    for (std::int64_t k = 0; k < count; ++k) e[static_cast<std::size_t>(k)] = from + 997 * k;
+    return e;
+}
+
+// range(0) events from range(1): 0 or 10^12.
+void dater_events(benchmark::State& state) {
+    const series s = periodic();
+    const auto e = events(state.range(0), state.range(1));
+    for (auto _ : state) benchmark::DoNotOptimize(dater(s, e));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(dater_events)->ArgsProduct({{10'000, 100'000, 1'000'000}, {0, 1'000'000'000'000}});
+
+void counter_times(benchmark::State& state) {
+    const series s = periodic();
+    const auto e = events(state.range(0), state.range(1));
+    for (auto _ : state) benchmark::DoNotOptimize(counter(s, e));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(counter_times)->ArgsProduct({{10'000, 100'000, 1'000'000}, {0, 1'000'000'000'000}});
+
+// The floor: the same results' memory, written from the events.
+void events_copy(benchmark::State& state) {
+    const auto e = events(state.range(0), 0);
+    for (auto _ : state) {
+        std::vector<std::int64_t> out;
+        out.reserve(e.size());
+        for (const std::int64_t k : e) out.push_back(k + 1);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(events_copy)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
+
+}  // namespace

@@ -1,0 +1,341 @@
+#include "engine/cycle_time.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <string>
+
+namespace quorvane {
+
+namespace {
+
+__extension__ typedef __int128 wide;
+
+struct arc {
+    std::int32_t from;
+    std::int32_t to;
+    std::int32_t tokens;  // both 0 .. 2147483646
+    std::int32_t time;
+};
+
+// Out-arcs of every node, as index ranges into one array (compressed rows).
+struct graph {
+    std::int32_t n = 0;
+    std::vector<std::int32_t> first;  // arcs of u: order[first[u] .. first[u+1])
+    std::vector<arc> arcs;            // sorted by from
+
+    graph(std::int32_t nodes, std::vector<arc> list) : n(nodes), first(static_cast<std::size_t>(nodes) + 1, 0) {
+        for (const arc& a : list) ++first[static_cast<std::size_t>(a.from) + 1];
+        for (std::int32_t u = 0; u < n; ++u) first[u + 1] += first[u];
+        arcs.resize(list.size());
+        std::vector<std::int32_t> fill(first.begin(), first.end() - 1);
+        for (const arc& a : list) arcs[fill[a.from]++] = a;
+    }
+};
+
+// Strongly connected components (Tarjan's, on an explicit stack) over the arcs that keep
+// passes; the component number of each node.
+template <class Keep>
+std::vector<std::int32_t> components(const graph& g, Keep keep) {
+    const auto n = static_cast<std::size_t>(g.n);
+    std::vector<std::int32_t> index(n, -1), low(n), comp(n, -1), next(n), stack, path;
+    std::vector<bool> on(n, false);
+    std::int32_t counter = 0, comps = 0;
+    for (std::int32_t root = 0; root < g.n; ++root) {
+        if (index[root] >= 0) continue;
+        auto enter = [&](std::int32_t v) {
+            index[v] = low[v] = counter++;
+            next[v] = g.first[v];
+            stack.push_back(v);
+            on[v] = true;
+            path.push_back(v);
+        };
+        enter(root);
+        while (!path.empty()) {
+            const std::int32_t v = path.back();
+            if (next[v] < g.first[v + 1]) {
+                const arc& a = g.arcs[next[v]++];
+                if (!keep(a)) continue;
+                if (index[a.to] < 0) enter(a.to);
+                else if (on[a.to]) low[v] = std::min(low[v], index[a.to]);
+                continue;
+            }
+            path.pop_back();
+            if (!path.empty()) low[path.back()] = std::min(low[path.back()], low[v]);
+            if (low[v] == index[v]) {
+                std::int32_t w;
+                do {
+                    w = stack.back();
+                    stack.pop_back();
+                    on[w] = false;
+                    comp[w] = comps;
+                } while (w != v);
+                ++comps;
+            }
+        }
+    }
+    return comp;
+}
+
+bool less(std::int64_t an, std::int64_t ad, std::int64_t bn, std::int64_t bd) {
+    return wide{an} * bd < wide{bn} * ad;
+}
+
+// A circuit of token-free arcs with a positive time, or an empty list. Such a circuit
+// lies inside one component of the token-free arcs, and every token-free arc inside one
+// closes a circuit with a token-free path back.
+std::vector<std::int32_t> unbounded_circuit(const graph& g) {
+    const auto free = [](const arc& a) { return a.tokens == 0; };
+    const std::vector<std::int32_t> comp = components(g, free);
+    for (const arc& a : g.arcs) {
+        if (a.tokens != 0 || a.time == 0 || comp[a.from] != comp[a.to]) continue;
+        // Breadth-first from a.to back to a.from through token-free arcs of the component.
+        std::vector<std::int32_t> parent(static_cast<std::size_t>(g.n), -2), queue{a.to};
+        parent[a.to] = -1;
+        for (std::size_t h = 0; h < queue.size() && parent[a.from] == -2; ++h) {
+            const std::int32_t v = queue[h];
+            for (std::int32_t k = g.first[v]; k < g.first[v + 1]; ++k) {
+                const arc& b = g.arcs[k];
+                if (b.tokens != 0 || comp[b.to] != comp[a.from] || parent[b.to] != -2) continue;
+                parent[b.to] = v;
+                queue.push_back(b.to);
+            }
+        }
+        std::vector<std::int32_t> back;  // a.from, …, a.to along the path reversed
+        if (a.from == a.to) return {a.from};
+        for (std::int32_t v = a.from; v != -1; v = parent[v]) back.push_back(v);
+        std::reverse(back.begin(), back.end());  // a.to … a.from
+        std::vector<std::int32_t> circuit{a.from};
+        circuit.insert(circuit.end(), back.begin(), back.end() - 1);
+        return circuit;
+    }
+    return {};
+}
+
+// Policy iteration over the nodes that lie on circuits. The policy picks one out-arc per
+// node; the policy graph then has one circuit per component, of ratio η = N/D (a circuit
+// without tokens has no time here, see unbounded_circuit, and counts as 0/1). Each node
+// carries the circuit it reaches and its bias scaled by that circuit's D:
+//     X(u) = D·x(u),  x(u) = T(π u) − η·M(π u) + x(succ u),  x(root) = 0.
+// The first improvement moves a node to an arc leading to a larger η; when there is none
+// anywhere, the second moves it to an arc of equal η and larger T·D − N·M + X(v). Neither
+// applies at the optimum, where the largest η is λ and its policy circuit is critical.
+// Circuits are ranked by η after each evaluation, so that the first improvement compares
+// two integers; both improvements are found in one pass over the arcs.
+//
+// Bounds: with times up to T̂, tokens up to M̂ and n nodes, a circuit has N ≤ n·T̂ and
+// D ≤ n·M̂ (below 2^62, as T̂, M̂ < 2^31 and n < 2^31); one step T·D − N·M lies within
+// n·T̂·M̂ of 0, and a path sums at most n steps: |X| ≤ n²·T̂·M̂, below 2^125, so X fits
+// in 128 bits always and in 64 bits when n²·T̂·M̂ < 2^62 (checked in solve).
+// Bias is the integer type of X: 64 bits when that bound allows, else 128.
+template <class Bias>
+cycle_time_result howard(const graph& whole) {
+    const auto n = static_cast<std::size_t>(whole.n);
+    const std::vector<std::int32_t> comp = components(whole, [](const arc&) { return true; });
+    // Only the arcs inside a component lie on circuits; the nodes they leave are the ones
+    // the policy covers.
+    std::vector<arc> kept;
+    for (const arc& a : whole.arcs)
+        if (comp[a.from] == comp[a.to]) kept.push_back(a);
+    const graph g(whole.n, std::move(kept));
+    auto live = [&](std::int32_t u) { return g.first[u] < g.first[u + 1]; };
+
+    // The policy, and beside it the chosen arc's ends and weights in node order, so that
+    // walking the policy reads small arrays only.
+    std::vector<std::int32_t> succ(n, -1), ptime(n), ptokens(n);
+    auto choose = [&](std::int32_t u, std::int32_t k) {
+        succ[u] = g.arcs[k].to;
+        ptime[u] = g.arcs[k].time;
+        ptokens[u] = g.arcs[k].tokens;
+    };
+    for (std::int32_t u = 0; u < g.n; ++u) {
+        std::int32_t best = -1;
+        for (std::int32_t k = g.first[u]; k < g.first[u + 1]; ++k)
+            if (best < 0 || g.arcs[k].time > g.arcs[best].time) best = k;
+        if (best >= 0) choose(u, best);
+    }
+
+    struct circuit {
+        std::int64_t num, den;
+        std::int32_t root;
+        std::int32_t rank = 0;  // equal ratios, equal ranks; larger ratio, larger rank
+    };
+    std::vector<circuit> circuits;
+    std::vector<std::int32_t> order, on(n), rank(n);  // on[u]: the circuit u reaches
+    std::vector<Bias> x(n);
+    std::vector<std::uint8_t> state(n);
+    std::vector<std::int32_t> path, first_choice(n), second_choice(n);
+    for (std::size_t round = 0;; ++round) {
+        if (round > 100 * (n + 16))
+            throw mem_limite(memory_code::size_limit, "cycle time: the policy iteration does not settle");
+        // Evaluation: walk the policy from each node until a known node or a new circuit.
+        std::fill(state.begin(), state.end(), 0);
+        circuits.clear();
+        for (std::int32_t s = 0; s < g.n; ++s) {
+            if (!live(s) || state[s]) continue;
+            std::int32_t v = s;
+            while (state[v] == 0) {
+                state[v] = 1;
+                path.push_back(v);
+                v = succ[v];
+            }
+            if (state[v] == 1) {  // a new circuit from v to the top of the path
+                std::int64_t N = 0, D = 0;
+                std::size_t c = path.size();
+                do {
+                    --c;
+                    N += ptime[path[c]];
+                    D += ptokens[path[c]];
+                } while (path[c] != v);
+                if (D == 0) N = 0, D = 1;
+                const std::int64_t q = std::gcd(N, D);
+                const auto id = static_cast<std::int32_t>(circuits.size());
+                circuits.push_back({N / q, D / q, v});
+                on[v] = id, x[v] = 0, state[v] = 2;
+                // The circuit's other nodes, each after its successor (v's is set).
+                path.erase(path.begin() + static_cast<std::ptrdiff_t>(c));
+            }
+            while (!path.empty()) {
+                const std::int32_t u = path.back();
+                path.pop_back();
+                const std::int32_t w = succ[u];
+                const circuit& z = circuits[on[w]];
+                on[u] = on[w];
+                x[u] = Bias{ptime[u]} * z.den - Bias{z.num} * ptokens[u] + x[w];
+                state[u] = 2;
+            }
+        }
+        order.resize(circuits.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+            return less(circuits[a].num, circuits[a].den, circuits[b].num, circuits[b].den);
+        });
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const circuit& prev = circuits[order[k ? k - 1 : 0]];
+            circuit& z = circuits[order[k]];
+            z.rank = k == 0 ? 0 : prev.rank + (less(prev.num, prev.den, z.num, z.den) ? 1 : 0);
+        }
+        for (std::int32_t u = 0; u < g.n; ++u)
+            if (live(u)) rank[u] = circuits[on[u]].rank;
+
+        bool first = false, second = false;
+        for (std::int32_t u = 0; u < g.n; ++u) {
+            if (!live(u)) continue;
+            const circuit& z = circuits[on[u]];
+            std::int32_t best_rank = rank[u], c1 = -1, c2 = -1;
+            Bias top = x[u];
+            for (std::int32_t k = g.first[u]; k < g.first[u + 1]; ++k) {
+                const arc& a = g.arcs[k];
+                const std::int32_t r = rank[a.to];
+                if (r > best_rank) {
+                    best_rank = r, c1 = k;
+                } else if (r == rank[u] && c1 < 0) {
+                    const Bias v = Bias{a.time} * z.den - Bias{z.num} * a.tokens + x[a.to];
+                    if (v > top) top = v, c2 = k;
+                }
+            }
+            first_choice[u] = c1, second_choice[u] = c2;
+            first |= c1 >= 0;
+            second |= c2 >= 0;
+        }
+        if (first || second) {
+            const std::vector<std::int32_t>& choice = first ? first_choice : second_choice;
+            for (std::int32_t u = 0; u < g.n; ++u)
+                if (live(u) && choice[u] >= 0) choose(u, choice[u]);
+            continue;
+        }
+        cycle_time_result best{ratio::minus_infinity(), {}};
+        if (circuits.empty()) return best;
+        const circuit& z = circuits[order.back()];
+        best.lambda = ratio::of(z.num, z.den);
+        std::int32_t v = z.root;
+        do {
+            best.circuit.push_back(v);
+            v = succ[v];
+        } while (v != z.root);
+        return best;
+    }
+}
+
+cycle_time_result solve(std::int32_t n, std::vector<arc> arcs) {
+    const graph g(n, std::move(arcs));
+    if (auto c = unbounded_circuit(g); !c.empty()) return {ratio::plus_infinity(), std::move(c)};
+    std::int64_t top_time = 0, top_tokens = 0;
+    for (const arc& a : g.arcs) top_time = std::max<std::int64_t>(top_time, a.time), top_tokens = std::max<std::int64_t>(top_tokens, a.tokens);
+    const wide bound = wide{n} * n * std::max<std::int64_t>(top_time, 1) * std::max<std::int64_t>(top_tokens, 1);
+    if (bound < (wide{1} << 62)) return howard<std::int64_t>(g);
+    return howard<wide>(g);
+}
+
+[[noreturn]] void not_graph(std::string why) { throw graphe_incorrect(graph_code::not_graph_matrix, std::move(why)); }
+
+bool admissible(const gd& m) { return m.g >= 0 && m.d >= 0 && is_finite(m.g) && is_finite(m.d); }
+
+}  // namespace
+
+ratio ratio::of(std::int64_t num, std::int64_t den) {
+    const std::int64_t q = std::gcd(num, den);
+    return {kind::finite, num / q, den / q};
+}
+
+double ratio::value() const noexcept {
+    switch (k) {
+    case kind::minus_infinity: return -std::numeric_limits<double>::infinity();
+    case kind::plus_infinity: return std::numeric_limits<double>::infinity();
+    case kind::finite: break;
+    }
+    return static_cast<double>(num) / static_cast<double>(den);
+}
+
+std::string to_string(const ratio& r) {
+    if (r.k == ratio::kind::minus_infinity) return "-oo";
+    if (r.k == ratio::kind::plus_infinity) return "+oo";
+    if (r.den == 1) return std::to_string(r.num);
+    return std::to_string(r.num) + "/" + std::to_string(r.den);
+}
+
+cycle_time_result cycle_time(const sparse_matrix& a) {
+    if (a.rows != a.cols)
+        not_graph("cycle time : the matrix is " + std::to_string(a.rows) + " x " + std::to_string(a.cols) +
+                  ", not square");
+    std::vector<arc> arcs;
+    arcs.reserve(a.terms.size());
+    for (const auto& t : a.terms) {
+        if (t.row < 0 || t.row >= a.rows || t.col < 0 || t.col >= a.cols)
+            not_graph("cycle time : a term lies outside the matrix");
+        if (!admissible(t.value))
+            not_graph("cycle time : entry (" + std::to_string(t.row + 1) + "," + std::to_string(t.col + 1) +
+                      ") holds " + to_string(t.value) + ", not g^M d^T with M, T >= 0 finite");
+        arcs.push_back({t.col, t.row, t.value.g, t.value.d});
+    }
+    return solve(a.rows, std::move(arcs));
+}
+
+cycle_time_result cycle_time(const smatrix& a) {
+    if (a.rows() != a.cols())
+        not_graph("cycle time : the matrix is " + std::to_string(a.rows()) + " x " + std::to_string(a.cols()) +
+                  ", not square");
+    std::vector<arc> arcs;
+    for (std::int32_t i = 0; i < a.rows(); ++i)
+        for (std::int32_t j = 0; j < a.cols(); ++j) {
+            const series& s = a(i, j);
+            s.canonize();
+            const canonical_shape shape = s.shape();
+            if (shape == canonical_shape::zero) continue;
+            const std::string where = "cycle time : entry (" + std::to_string(i + 1) + "," + std::to_string(j + 1) + ") ";
+            if (shape != canonical_shape::polynomial)
+                not_graph(where + "is not a polynomial");
+            for (const poly* P : {&s.p(), &s.q()})
+                for (const gd& m : *P) {
+                    if (m == gd::epsilon()) continue;
+                    if (!admissible(m))
+                        not_graph(where + "holds " + to_string(m) + ", not g^M d^T with M, T >= 0 finite");
+                    arcs.push_back({j, i, m.g, m.d});
+                }
+        }
+    return solve(a.rows(), std::move(arcs));
+}
+
+cycle_time_result cycle_time(const teg& g) { return cycle_time(matrices(g).a); }
+
+}  // namespace quorvane

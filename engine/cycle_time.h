@@ -1,0 +1,60 @@
+// cycle_time: the maximum cycle ratio λ = max over circuits of (sum of holding times) /
+// (sum of tokens) of the graph of A, exact, with a critical circuit, by policy iteration
+// (Howard's algorithm for cycle ratios). The throughput of the graph is 1/λ.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/smatrix.h"
+#include "engine/teg.h"
+
+namespace quorvane {
+
+// An exact non-negative rational num/den, or one of the two infinities. Finite values are
+// reduced (gcd(num, den) = 1, den ≥ 1).
+struct ratio {
+    enum class kind { minus_infinity, finite, plus_infinity };
+    kind k = kind::finite;
+    std::int64_t num = 0;
+    std::int64_t den = 1;
+
+    static ratio minus_infinity() { return {kind::minus_infinity, 0, 1}; }
+    static ratio plus_infinity() { return {kind::plus_infinity, 0, 1}; }
+    // num/den reduced; den > 0.
+    static ratio of(std::int64_t num, std::int64_t den);
+
+    bool finite() const noexcept { return k == kind::finite; }
+    // The value as a double: ±infinity for the infinite kinds.
+    double value() const noexcept;
+    friend bool operator==(const ratio&, const ratio&) = default;
+};
+
+// "+oo", "-oo", "7/2", "3".
+std::string to_string(const ratio& r);
+
+// λ with a circuit reaching it. The kinds of λ:
+//   −∞  the graph has no circuit (circuit is empty);
+//   +∞  some circuit has no tokens and a positive time: circuit is one such;
+//   finite, otherwise. A circuit with neither tokens nor time counts as ratio 0 (it adds
+//   nothing to the series' slopes), so λ = 0 when it is the only kind of circuit.
+// circuit lists the row indices of A (internal transitions) along the circuit, each one
+// followed by the transition that its arc leads to: A(circuit[k+1], circuit[k]) ≠ ε, and
+// the last leads back to the first.
+struct cycle_time_result {
+    ratio lambda;
+    std::vector<std::int32_t> circuit;
+};
+
+// Over the terms of a square sparse matrix: term (i, j, γ^M δ^T) is an arc j → i with M
+// tokens and time T. graphe_incorrect not_graph_matrix when the matrix is not square or a
+// term has an infinite or negative exponent.
+cycle_time_result cycle_time(const sparse_matrix& a);
+// Over a square smatrix whose entries are polynomials (every monomial of p and q, with no
+// period) with finite exponents M, T ≥ 0; graphe_incorrect not_graph_matrix names the
+// first entry that is not.
+cycle_time_result cycle_time(const smatrix& a);
+// Over the internal transitions of an event graph: cycle_time(matrices(g).a).
+cycle_time_result cycle_time(const teg& g);
+
+}  // namespace quorvane

@@ -1,0 +1,221 @@
+#include "engine/teg.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::int64_t max_count = plus_inf - 1;  // the largest finite exponent
+
+// Terms sorted by row then column in two counting passes (stable, linear).
+void sort_terms(sparse_matrix& m) {
+    std::vector<sparse_matrix::term> by_col(m.terms.size());
+    std::vector<std::size_t> start(static_cast<std::size_t>(std::max(m.rows, m.cols)) + 1);
+    auto pass = [&](const std::vector<sparse_matrix::term>& in,
+                    std::vector<sparse_matrix::term>& out, std::int32_t size, auto key) {
+        std::fill(start.begin(), start.begin() + size + 1, 0);
+        for (const auto& t : in) ++start[static_cast<std::size_t>(key(t)) + 1];
+        for (std::int32_t k = 0; k < size; ++k) start[k + 1] += start[k];
+        for (const auto& t : in) out[start[static_cast<std::size_t>(key(t))]++] = t;
+    };
+    pass(m.terms, by_col, m.cols, [](const sparse_matrix::term& t) { return t.col; });
+    pass(by_col, m.terms, m.rows, [](const sparse_matrix::term& t) { return t.row; });
+}
+
+}  // namespace
+
+std::int32_t teg::add_transition(std::string name, transition_kind kind) {
+    if (name.empty()) throw graphe_incorrect(graph_code::syntax, "a transition has no name");
+    if (transitions_.size() >= static_cast<std::size_t>(max_count))
+        throw graphe_incorrect(graph_code::syntax, "too many transitions");
+    if (by_name_.count(name))
+        throw graphe_incorrect(graph_code::duplicate_name,
+                               "transition " + name + " is declared twice");
+    const auto number = static_cast<std::int32_t>(transitions_.size());
+    int& count = counts_[static_cast<int>(kind)];
+    by_name_.emplace(name, number);
+    transitions_.push_back({std::move(name), kind, count++});
+    return number;
+}
+
+std::optional<std::int32_t> teg::find(std::string_view name) const {
+    const auto it = by_name_.find(name);
+    if (it == by_name_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string teg::describe(std::int32_t k) const {
+    const place& p = places_[static_cast<std::size_t>(k)];
+    if (!p.name.empty()) return "place " + p.name;
+    return "place " + std::to_string(k + 1) + " (" + transitions_[p.from].name + " -> " +
+           transitions_[p.to].name + ")";
+}
+
+void teg::add_place(std::string name, std::string_view from, std::string_view to,
+                    std::int64_t tokens, std::int64_t time) {
+    // Messages are made only on the way out: a large graph builds no text.
+    auto unknown = [&](std::string_view which) {
+        const std::string label = name.empty() ? "a place from " + std::string(from) + " to " + std::string(to)
+                                               : "place " + name;
+        throw graphe_incorrect(graph_code::unknown_name, label + ": unknown transition " + std::string(which));
+    };
+    const auto f = find(from);
+    if (!f) unknown(from);
+    const auto t = find(to);
+    if (!t) unknown(to);
+    add_place(std::move(name), *f, *t, tokens, time);
+}
+
+void teg::add_place(std::string name, std::int32_t from, std::int32_t to, std::int64_t tokens,
+                    std::int64_t time) {
+    const auto n = static_cast<std::int64_t>(transitions_.size());
+    if (from < 0 || from >= n || to < 0 || to >= n)
+        throw graphe_incorrect(graph_code::unknown_name,
+                               (name.empty() ? std::string("a place") : "place " + name) +
+                                   ": transition number " +
+                                   std::to_string(from < 0 || from >= n ? from : to) +
+                                   " does not exist");
+    auto refuse = [&](graph_code c, const std::string& what) {
+        const std::string label =
+            name.empty() ? "place " + std::to_string(places_.size() + 1) + " (" + transitions_[from].name +
+                               " -> " + transitions_[to].name + ")"
+                         : "place " + name;
+        throw graphe_incorrect(c, label + what);
+    };
+    if (tokens < 0 || tokens > max_count)
+        refuse(graph_code::bad_number, ": tokens " + std::to_string(tokens) + " outside 0 .. 2147483646");
+    if (time < 0 || time > max_count)
+        refuse(graph_code::bad_number, ": time " + std::to_string(time) + " outside 0 .. 2147483646");
+    const transition_kind fk = transitions_[from].kind, tk = transitions_[to].kind;
+    if (tk == transition_kind::input) refuse(graph_code::bad_direction, " goes into input " + transitions_[to].name);
+    if (fk == transition_kind::output)
+        refuse(graph_code::bad_direction, " comes out of output " + transitions_[from].name);
+    if (fk == transition_kind::input && tk == transition_kind::output)
+        refuse(graph_code::bad_direction, " goes from input " + transitions_[from].name + " straight to output " +
+                                              transitions_[to].name);
+    if (places_.size() >= static_cast<std::size_t>(max_count))
+        throw graphe_incorrect(graph_code::syntax, "too many places");
+    if (!name.empty() && !place_names_.emplace(name, static_cast<std::int32_t>(places_.size())).second)
+        throw graphe_incorrect(graph_code::duplicate_name, "place " + name + " is declared twice");
+    places_.push_back({std::move(name), from, to, static_cast<std::int32_t>(tokens),
+                       static_cast<std::int32_t>(time)});
+}
+
+smatrix to_smatrix(const sparse_matrix& m) {
+    smatrix out(m.rows, m.cols);
+    for (std::int32_t i = 0; i < out.rows(); ++i)
+        for (std::int32_t j = 0; j < out.cols(); ++j) out(i, j) = series::zero();
+    // Terms of one cell are neighbours: gather them into one polynomial.
+    std::vector<gd> cell;
+    for (std::size_t k = 0; k < m.terms.size();) {
+        const std::int32_t i = m.terms[k].row, j = m.terms[k].col;
+        cell.clear();
+        for (; k < m.terms.size() && m.terms[k].row == i && m.terms[k].col == j; ++k)
+            cell.push_back(m.terms[k].value);
+        poly P;
+        P.init(static_cast<std::uint32_t>(cell.size()), cell.data(), poly::raw);
+        out(i, j) = series(P);
+    }
+    return out;
+}
+
+teg_matrices matrices(const teg& g) {
+    teg_matrices m;
+    m.a.rows = m.a.cols = m.b.rows = m.c.cols = g.internals();
+    m.b.cols = g.inputs();
+    m.c.rows = g.outputs();
+    const auto& ts = g.transitions();
+    for (const place& p : g.places()) {
+        const transition& f = ts[p.from];
+        const transition& t = ts[p.to];
+        const sparse_matrix::term term{t.index, f.index, gd(p.tokens, p.time)};
+        // add_place admits only internal → internal, input → internal, internal → output.
+        if (f.kind == transition_kind::input) m.b.terms.push_back(term);
+        else if (t.kind == transition_kind::output) m.c.terms.push_back(term);
+        else m.a.terms.push_back(term);
+    }
+    sort_terms(m.a);
+    sort_terms(m.b);
+    sort_terms(m.c);
+    m.deadlocked = find_deadlock(g);
+    return m;
+}
+
+std::optional<deadlock> find_deadlock(const teg& g) {
+    // Depth-first search over the places without tokens, kept on an explicit stack so that
+    // a long chain does not exhaust the call stack. A place back to a transition still on
+    // the stack closes a circuit.
+    const auto& ts = g.transitions();
+    const auto& ps = g.places();
+    const std::size_t n = ts.size();
+    std::vector<std::int32_t> first(n + 1, 0), out;  // token-free places by source
+    for (const place& p : ps)
+        if (p.tokens == 0) ++first[static_cast<std::size_t>(p.from) + 1];
+    for (std::size_t v = 0; v < n; ++v) first[v + 1] += first[v];
+    out.resize(static_cast<std::size_t>(first[n]));
+    {
+        std::vector<std::int32_t> fill(first.begin(), first.end() - 1);
+        for (std::size_t k = 0; k < ps.size(); ++k)
+            if (ps[k].tokens == 0) out[fill[ps[k].from]++] = static_cast<std::int32_t>(k);
+    }
+    enum : std::uint8_t { unseen, open, done };
+    std::vector<std::uint8_t> state(n, unseen);
+    std::vector<std::int32_t> next(n);               // next place to try, per transition
+    std::vector<std::int32_t> via(n, -1);            // place by which it was entered
+    std::vector<std::int32_t> stack;
+    for (std::size_t root = 0; root < n; ++root) {
+        if (state[root] != unseen) continue;
+        stack.push_back(static_cast<std::int32_t>(root));
+        state[root] = open;
+        next[root] = first[root];
+        while (!stack.empty()) {
+            const std::int32_t v = stack.back();
+            if (next[v] == first[v + 1]) {
+                state[v] = done;
+                stack.pop_back();
+                continue;
+            }
+            const std::int32_t k = out[next[v]++];
+            const std::int32_t w = ps[k].to;
+            if (state[w] == unseen) {
+                state[w] = open;
+                via[w] = k;
+                next[w] = first[w];
+                stack.push_back(w);
+            } else if (state[w] == open) {
+                deadlock d;
+                // The circuit is w → … → v on the stack, closed by place k.
+                std::vector<std::int32_t> back{k};
+                for (std::int32_t x = v; x != w; x = ps[via[x]].from) back.push_back(via[x]);
+                std::reverse(back.begin(), back.end());
+                d.places = back;
+                d.message = "circuit without tokens (deadlock): ";
+                for (const std::int32_t pk : back) {
+                    d.transitions.push_back(ps[pk].from);
+                    d.message += ts[ps[pk].from].name + " -> ";
+                }
+                d.message += ts[w].name;
+                return d;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+smatrix transfer(const teg_matrices& m) {
+    // Without internal transitions, inputs or outputs no place reaches an output from an
+    // input: H is ε everywhere (and an smatrix of a zero dimension is 0 x 0).
+    if (m.a.rows == 0 || m.b.cols == 0 || m.c.rows == 0) {
+        smatrix h(m.c.rows, m.b.cols);
+        for (std::int32_t i = 0; i < h.rows(); ++i)
+            for (std::int32_t j = 0; j < h.cols(); ++j) h(i, j) = series::zero();
+        return h;
+    }
+    return otimes(otimes(to_smatrix(m.c), star(to_smatrix(m.a))), to_smatrix(m.b));
+}
+
+smatrix transfer(const teg& g) { return transfer(matrices(g)); }
+
+}  // namespace quorvane

@@ -1,0 +1,132 @@
+// teg: a timed event graph and the implicit model x = A x ⊕ B u, y = C x that it stands
+// for. Transitions are internal (x), inputs (u) or outputs (y); a place from transition j
+// to transition i with M tokens and holding time T puts γ^M δ^T into entry (i, j) of A, B
+// or C, and places between the same pair add up by ⊕.
+//
+// The model is built from calls (add_transition, add_place) or from the text of a JSON
+// or PNML document (parse_json, parse_pnml; the formats are in docs/teg-formats.md). The
+// engine reads no file: a host reads it and passes its text. Every refusal is a
+// graphe_incorrect whose message names the place or transition at fault.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/gd.h"
+#include "engine/smatrix.h"
+
+namespace quorvane {
+
+enum class transition_kind { internal, input, output };
+
+struct transition {
+    std::string name;
+    transition_kind kind = transition_kind::internal;
+    // Position among the transitions of its kind: the row or column of A, B or C.
+    std::int32_t index = 0;
+};
+
+struct place {
+    std::string name;         // may be empty: messages then name it by its ends
+    std::int32_t from = 0;    // transition numbers (positions in teg::transitions())
+    std::int32_t to = 0;
+    std::int32_t tokens = 0;  // M, 0 .. 2147483646
+    std::int32_t time = 0;    // T, 0 .. 2147483646
+};
+
+// A sparse matrix of polynomials: one term γ^M δ^T per place, sorted by row then column;
+// several terms at one (row, col) add up by ⊕, and every cell without a term is ε.
+struct sparse_matrix {
+    struct term {
+        std::int32_t row = 0;
+        std::int32_t col = 0;
+        gd value;
+    };
+    std::int32_t rows = 0;
+    std::int32_t cols = 0;
+    std::vector<term> terms;
+};
+
+// The same matrix as an smatrix: every cell a canonical polynomial (ε where no term).
+smatrix to_smatrix(const sparse_matrix& m);
+
+// A circuit of places without tokens: its transitions never fire.
+struct deadlock {
+    std::vector<std::int32_t> transitions;  // transition numbers, in the order of the places
+    std::vector<std::int32_t> places;       // places[k] goes from transitions[k] to the next
+    // "circuit without tokens (deadlock): a -> b -> a", with the transitions' names.
+    std::string message;
+};
+
+class teg {
+public:
+    // A new transition, numbered in the order of the calls; graphe_incorrect
+    // duplicate_name when the name is taken, syntax when it is empty.
+    std::int32_t add_transition(std::string name, transition_kind kind);
+    // A new place between two transitions given by name (unknown_name when one does not
+    // exist) or by number. A negative or too large token count or time is bad_number;
+    // a place into an input, out of an output or from an input straight to an output is
+    // bad_direction; a place name used before is duplicate_name. Each message names the
+    // place.
+    void add_place(std::string name, std::string_view from, std::string_view to,
+                   std::int64_t tokens, std::int64_t time);
+    void add_place(std::string name, std::int32_t from, std::int32_t to, std::int64_t tokens,
+                   std::int64_t time);
+
+    const std::vector<transition>& transitions() const noexcept { return transitions_; }
+    const std::vector<place>& places() const noexcept { return places_; }
+    // Transition number of a name, or nothing.
+    std::optional<std::int32_t> find(std::string_view name) const;
+    // Counts of each kind: the sizes n, m, p of x, u, y.
+    std::int32_t internals() const noexcept { return counts_[0]; }
+    std::int32_t inputs() const noexcept { return counts_[1]; }
+    std::int32_t outputs() const noexcept { return counts_[2]; }
+
+    // "place p1" for a named place, "place 3 (a -> b)" (1-based) for an unnamed one.
+    std::string describe(std::int32_t place_number) const;
+
+private:
+    struct name_hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::vector<transition> transitions_;
+    std::vector<place> places_;
+    std::unordered_map<std::string, std::int32_t, name_hash, std::equal_to<>> by_name_;
+    std::unordered_map<std::string, std::int32_t, name_hash, std::equal_to<>> place_names_;
+    std::int32_t counts_[3] = {0, 0, 0};
+};
+
+// A (n × n), B (n × m), C (p × n), and the first circuit without tokens found among the
+// internal transitions, if any: such a graph deadlocks, but its matrices are built all the
+// same. One pass over the places (plus one for the circuit search).
+struct teg_matrices {
+    sparse_matrix a;
+    sparse_matrix b;
+    sparse_matrix c;
+    std::optional<deadlock> deadlocked;
+};
+teg_matrices matrices(const teg& g);
+
+// A circuit of places without tokens, or nothing.
+std::optional<deadlock> find_deadlock(const teg& g);
+
+// H = C A* B (p × m), through the dense matrix star.
+smatrix transfer(const teg& g);
+smatrix transfer(const teg_matrices& m);
+
+// The model of a JSON or PNML document's text (docs/teg-formats.md). graphe_incorrect
+// syntax for text that is not such a document, and the codes of add_transition and
+// add_place for what it describes; a PNML place without exactly one input and one output
+// transition is not_event_graph.
+teg parse_json(std::string_view text);
+teg parse_pnml(std::string_view text);
+
+}  // namespace quorvane

@@ -1,0 +1,76 @@
+// A ^ k with k a number (the k-th ⊗ power; ^ between two values stays the lower bound),
+// and the identity eyegd(n), eyegd(m, n).
+#include <cmath>
+#include <cstdint>
+
+#include "blocks/block.h"
+#include "blocks/codec.h"
+#include "gateway/entries.h"
+#include "gateway/entry.h"
+#include "gateway/host.h"
+#include "gateway/messages.h"
+
+using namespace quorvane;
+namespace msg = gateway::messages;
+
+// Block A at position 1, the number k at position 2, A^k at position 3.
+extern "C" int intpower(const char* fname) {
+    return entry::guard(msg::power_label, [&] {
+        if (!entry::check_rhs(fname, 2, 2)) return 0;
+        const auto a = entry::valid_block(1, msg::power_label);
+        if (!a) return 0;
+        const auto k = entry::matrix_at(2, "d");
+        if (!k) return 0;
+        if (k->count() != 1) return entry::fail(msg::power_not_scalar);
+        const double x = host::stack_double(k->index);
+        // NaN fails the first test; a fraction, an infinity or a negative number the second.
+        if (!(x >= 0) || std::trunc(x) != x || std::isinf(x)) return entry::fail(msg::power_bad_exponent);
+        if (x >= 18446744073709551616.0) return entry::fail(msg::power_too_large);
+        if (a->rows() != a->cols()) return entry::fail(msg::power_not_square);
+        return entry::put_result(3, codec::write(power(codec::read(*a), static_cast<std::uint64_t>(x))));
+    });
+}
+
+// eyegd(n) is n x n; the result at position 3. The engine's identity(rows, cols) holds the
+// same elements.
+extern "C" int inteyegd(const char* fname) {
+    return entry::guard(msg::eyegd_label, [&] {
+        if (!entry::check_rhs(fname, 1, 2)) return 0;
+        const std::int32_t rhs = com_.rhs;
+        std::int32_t dims[2] = {0, 0};
+        for (std::int32_t pos = 1; pos <= rhs; ++pos) {
+            const auto d = entry::matrix_at(pos, "i");
+            if (!d) return 0;
+            if (d->count() != 1) return entry::fail(msg::eyegd_not_scalar);
+            dims[pos - 1] = host::stack_int(d->index);
+        }
+        if (rhs == 1) dims[1] = dims[0];
+        const std::int32_t rows = dims[0], cols = dims[1];
+        if (rows < 1 || cols < 1) return entry::fail(msg::eyegd_bad_size);
+        // Written straight, as smatrix(rows, cols) is: every element has one monomial in
+        // p and one in q, 56 n + 12 bytes, refused when that leaves int32.
+        const std::int64_t n = static_cast<std::int64_t>(rows) * cols;
+        const auto size = block::block_size(n, 2 * n);
+        if (!size) return entry::fail(msg::eyegd_bad_size);
+        unsigned char* out = entry::create_data(3, *size);
+        if (!out) return 0;
+        block::writer w(out, *size, rows, cols);
+        // The unit series ({ε}; {e}; e) on the diagonal, the zero series elsewhere.
+        for (std::int32_t i = 0; i < rows; ++i)
+            for (std::int32_t j = 0; j < cols; ++j) {
+                if (i != j) {
+                    w.default_element();
+                    continue;
+                }
+                w.element(1, 1);
+                w.exponent(plus_inf);
+                w.exponent(minus_inf);
+                w.exponent(0);
+                w.exponent(0);
+                w.exponent(0);
+                w.exponent(0);
+            }
+        entry::set_result(3);
+        return 0;
+    });
+}

@@ -1,0 +1,238 @@
+// Cycle time: λ against an enumeration of every elementary circuit of small random graphs,
+// λ as the slope of every entry of A* on strongly connected live graphs, the infinite and
+// empty cases, the refused matrices, and the example models.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/cycle_time.h"
+#include "engine/evaluate.h"
+#include "engine/smatrix.h"
+#include "engine/teg.h"
+
+using namespace quorvane;
+
+namespace {
+
+struct arc {
+    int from, to;
+    std::int64_t tokens, time;
+};
+
+// The largest ratio over the elementary circuits, each found once from its smallest node
+// by a depth-first search over larger nodes, every choice among parallel arcs tried.
+// A circuit without tokens is +∞ with a positive time and 0 without.
+ratio enumerate_max(int n, const std::vector<arc>& arcs) {
+    ratio best = ratio::minus_infinity();
+    auto offer = [&](std::int64_t t, std::int64_t m) {
+        if (m == 0 && t > 0) best = ratio::plus_infinity();
+        if (best.k == ratio::kind::plus_infinity) return;
+        if (m == 0) t = 0, m = 1;
+        const ratio r = ratio::of(t, m);
+        if (!best.finite() || r.num * best.den > best.num * r.den)
+            best = r;
+    };
+    std::vector<bool> used(static_cast<std::size_t>(n), false);
+    std::function<void(int, int, std::int64_t, std::int64_t)> walk = [&](int start, int v, std::int64_t t,
+                                                                          std::int64_t m) {
+        for (const arc& a : arcs) {
+            if (a.from != v || a.to < start) continue;
+            if (a.to == start) offer(t + a.time, m + a.tokens);
+            else if (!used[a.to]) {
+                used[a.to] = true;
+                walk(start, a.to, t + a.time, m + a.tokens);
+                used[a.to] = false;
+            }
+        }
+    };
+    for (int s = 0; s < n; ++s) walk(s, s, 0, 0);
+    return best;
+}
+
+// The best ratio of the given node circuit over its parallel-arc choices.
+ratio circuit_ratio(const std::vector<std::int32_t>& c, const std::vector<arc>& arcs) {
+    std::vector<arc> on;  // the arcs between consecutive nodes, renumbered along the circuit
+    const int L = static_cast<int>(c.size());
+    for (int k = 0; k < L; ++k)
+        for (const arc& a : arcs)
+            if (a.from == c[k] && a.to == c[(k + 1) % L]) on.push_back({k, (k + 1) % L, a.tokens, a.time});
+    return enumerate_max(L, on);
+}
+
+sparse_matrix matrix_of(int n, const std::vector<arc>& arcs) {
+    sparse_matrix m{n, n, {}};
+    for (const arc& a : arcs)
+        m.terms.push_back({a.to, a.from, gd(static_cast<std::int32_t>(a.tokens), static_cast<std::int32_t>(a.time))});
+    std::sort(m.terms.begin(), m.terms.end(),
+              [](const auto& x, const auto& y) { return x.row != y.row ? x.row < y.row : x.col < y.col; });
+    return m;
+}
+
+TEST(CycleTime, EqualsTheLargestRatioOfAllElementaryCircuits) {
+    std::mt19937_64 rng(20261221);
+    for (int trial = 0; trial < 400; ++trial) {
+        const int n = 1 + static_cast<int>(rng() % 6);
+        const int m = static_cast<int>(rng() % (3 * n + 1));
+        // Token-free arcs are rare, and on a third of the trials forbidden backwards, so
+        // that finite λ (live graphs) and +∞ both come up often.
+        const bool live = trial % 3 != 0;
+        std::vector<arc> arcs;
+        for (int k = 0; k < m; ++k) {
+            arc a{static_cast<int>(rng() % n), static_cast<int>(rng() % n), static_cast<std::int64_t>(rng() % 4),
+                  static_cast<std::int64_t>(rng() % 10)};
+            if (a.tokens == 0 && (rng() % 3 == 0 || (live && a.to <= a.from))) a.tokens = 1;
+            arcs.push_back(a);
+        }
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        // Every fourth trial scales tokens by 2^28 and times by 2^27, which halves every
+        // ratio and takes the biases past 64 bits on graphs of three nodes or more.
+        const bool scale = trial % 4 == 3;
+        std::vector<arc> scaled = arcs;
+        if (scale)
+            for (arc& a : scaled) a.tokens <<= 28, a.time <<= 27;
+        const cycle_time_result got = cycle_time(matrix_of(n, scaled));
+        const ratio want = enumerate_max(n, arcs);
+        ASSERT_EQ(to_string(got.lambda),
+                  to_string(scale && want.finite() ? ratio::of(want.num, 2 * want.den) : want));
+        if (want.k == ratio::kind::minus_infinity) {
+            EXPECT_TRUE(got.circuit.empty());
+            continue;
+        }
+        ASSERT_FALSE(got.circuit.empty());
+        EXPECT_EQ(to_string(circuit_ratio(got.circuit, arcs)), to_string(want));
+        if (live) {
+            EXPECT_TRUE(got.lambda.finite());
+        }
+    }
+}
+
+TEST(CycleTime, IsTheSlopeOfEveryEntryOfTheStarOnStronglyConnectedLiveGraphs) {
+    std::mt19937_64 rng(7);
+    for (int trial = 0; trial < 60; ++trial) {
+        const int n = 1 + static_cast<int>(rng() % 5);
+        // A ring makes the graph strongly connected; tokens on every arc that does not go
+        // forward make every circuit hold one.
+        std::vector<arc> arcs;
+        auto add = [&](int from, int to) {
+            const std::int64_t tokens = static_cast<std::int64_t>(rng() % 3) + (to <= from ? 1 : 0);
+            arcs.push_back({from, to, tokens, 1 + static_cast<std::int64_t>(rng() % 9)});
+        };
+        for (int v = 0; v < n; ++v) add(v, (v + 1) % n);
+        for (int k = static_cast<int>(rng() % (2 * n + 1)); k > 0; --k)
+            add(static_cast<int>(rng() % n), static_cast<int>(rng() % n));
+        const sparse_matrix a = matrix_of(n, arcs);
+        const ratio lambda = cycle_time(a).lambda;
+        ASSERT_TRUE(lambda.finite());
+        EXPECT_EQ(to_string(lambda), to_string(cycle_time(to_smatrix(a)).lambda));
+        const smatrix s = star(to_smatrix(a));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                EXPECT_EQ(to_string(slope(s(i, j))), to_string(lambda))
+                    << "trial " << trial << " entry " << i << "," << j << ": " << to_string(s(i, j));
+    }
+}
+
+TEST(CycleTime, InfiniteAndEmptyCases) {
+    struct row {
+        const char* what;
+        int n;
+        std::vector<arc> arcs;
+        std::string lambda;
+        std::vector<std::int32_t> circuit;
+    };
+    const row rows[] = {
+        {"no transition", 0, {}, "-oo", {}},
+        {"no circuit", 3, {{0, 1, 0, 5}, {1, 2, 1, 2}}, "-oo", {}},
+        {"self-loop", 1, {{0, 0, 2, 7}}, "7/2", {0}},
+        {"token-free loop with time", 3, {{0, 1, 0, 1}, {1, 2, 0, 0}, {2, 0, 0, 0}, {0, 0, 1, 50}}, "+oo",
+         {0, 1, 2}},
+        {"token-free loop without time only", 2, {{0, 1, 0, 0}, {1, 0, 0, 0}}, "0", {0, 1}},
+        {"token-free loop without time beside a ratio", 2, {{0, 1, 0, 0}, {1, 0, 0, 0}, {1, 1, 2, 3}}, "3/2",
+         {1}},
+        {"largest times", 2, {{0, 1, 0, 2147483646}, {1, 0, 1, 2147483646}}, "4294967292", {0, 1}},
+        {"largest tokens and times", 2, {{0, 1, 2147483646, 2147483646}, {1, 0, 1, 0}, {1, 1, 3, 2147483646}},
+         "715827882", {1}},
+    };
+    for (const row& r : rows) {
+        const cycle_time_result got = cycle_time(matrix_of(r.n, r.arcs));
+        EXPECT_EQ(to_string(got.lambda), r.lambda) << r.what;
+        EXPECT_EQ(got.circuit, r.circuit) << r.what;
+    }
+    EXPECT_EQ(ratio::of(6, 4).value(), 1.5);
+    EXPECT_EQ(ratio::plus_infinity().value(), std::numeric_limits<double>::infinity());
+}
+
+TEST(CycleTime, RefusesMatricesThatAreNoEventGraph) {
+    auto refusal = [](const smatrix& a) {
+        try {
+            cycle_time(a);
+        } catch (const graphe_incorrect& e) {
+            return std::to_string(e.code) + " " + e.what();
+        }
+        return std::string();
+    };
+    smatrix a(2, 2);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) a(i, j) = series::zero();
+    EXPECT_EQ(refusal(smatrix(2, 3)), "6 cycle time : the matrix is 2 x 3, not square");
+    a(1, 0) = series(gd(-1, 2));
+    EXPECT_EQ(refusal(a), "6 cycle time : entry (2,1) holds g^-1d^2, not g^M d^T with M, T >= 0 finite");
+    a(1, 0) = series(poly(gd(0, 1)), poly(gd(1, 2)), gd(1, 1));
+    EXPECT_EQ(refusal(a), "6 cycle time : entry (2,1) is not a polynomial");
+    a(1, 0) = series(gd(1, plus_inf));
+    EXPECT_EQ(refusal(a), "6 cycle time : entry (2,1) is not a polynomial");
+    a(1, 0) = series(gd(1, 2));
+    EXPECT_EQ(refusal(a), "");
+}
+
+std::string text_of(const std::string& file) {
+    std::ifstream in(std::string(QUORVANE_SOURCE_DIR) + "/examples/models/" + file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Two machines (2 and 4 per part) in a line with P pallets: period max(2, 4, 6/P).
+teg flow_shop(int pallets) {
+    teg g;
+    g.add_transition("x1", transition_kind::internal);
+    g.add_transition("x2", transition_kind::internal);
+    g.add_place("M1", "x1", "x1", 1, 2);
+    g.add_place("on", "x1", "x2", 0, 2);
+    g.add_place("M2", "x2", "x2", 1, 4);
+    g.add_place("back", "x2", "x1", pallets, 4);
+    return g;
+}
+
+TEST(CycleTimeExamples, FlowShopAssemblyAndJobShop) {
+    const char* periods[] = {"6", "4", "4", "4"};  // max(2, 4, 6/P) for P = 1 .. 4
+    for (int P = 1; P <= 4; ++P) EXPECT_EQ(to_string(cycle_time(flow_shop(P)).lambda), periods[P - 1]);
+    const cycle_time_result f = cycle_time(parse_json(text_of("flow_shop.json")));
+    EXPECT_EQ(to_string(f.lambda), "6");
+    EXPECT_EQ(f.circuit.size(), 2u);  // x1 -> x2 -> x1, through the one pallet
+
+    const teg assembly = parse_json(text_of("assembly.json"));
+    const cycle_time_result a = cycle_time(assembly);
+    EXPECT_EQ(to_string(a.lambda), "7");
+    EXPECT_EQ(a.circuit.size(), 2u);  // x2 -> x3 -> x2 (5 on M2, 2 on M3, one kanban)
+
+    // The job shop: λ = 6 on M2 (b1 then a2), by policy iteration and as the slope of A*.
+    const teg shop = parse_pnml(text_of("job_shop.pnml"));
+    const cycle_time_result j = cycle_time(shop);
+    EXPECT_EQ(to_string(j.lambda), "6");
+    std::vector<std::int32_t> critical = j.circuit;  // internal order: a1 a2 b1 b2
+    std::sort(critical.begin(), critical.end());
+    EXPECT_EQ(critical, (std::vector<std::int32_t>{1, 2}));
+    const smatrix s = star(to_smatrix(matrices(shop).a));
+    for (int i = 0; i < s.rows(); ++i)
+        for (int k = 0; k < s.cols(); ++k) EXPECT_EQ(to_string(slope(s(i, k))), "6") << i << "," << k;
+}
+
+}  // namespace

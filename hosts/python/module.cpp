@@ -22,11 +22,16 @@
 
 #include "blocks/block.h"
 #include "blocks/codec.h"
+#include "engine/cycle_time.h"
 #include "engine/errors.h"
+#include "engine/evaluate.h"
 #include "engine/gd.h"
 #include "engine/poly.h"
 #include "engine/series.h"
 #include "engine/smatrix.h"
+#include "engine/teg.h"
+
+#include <pybind11/stl.h>
 
 namespace py = pybind11;
 namespace qv = quorvane;
@@ -41,6 +46,7 @@ struct error_types {
     PyObject* range;     // quorvane.ExponentRangeError(Error, OverflowError)
     PyObject* limit;     // quorvane.LimitError(Error, MemoryError)
     PyObject* periodic;  // quorvane.NotPeriodicError(Error, ArithmeticError)
+    PyObject* graph;     // quorvane.GraphError(ArgumentError): an event graph that is no model
 };
 error_types errors;
 
@@ -75,6 +81,8 @@ void translate(std::exception_ptr p) {
         if (e.code == static_cast<std::int32_t>(qv::size_code::exponent_range)) type = errors.range;
         if (e.code == static_cast<std::int32_t>(qv::size_code::not_periodic)) type = errors.periodic;
         set_error(type, e.what(), py::int_(e.code));
+    } catch (const qv::graphe_incorrect& e) {
+        set_error(errors.graph, e.what(), py::int_(e.code));
     } catch (const qv::mem_limite& e) {
         set_error(errors.limit, e.what(), py::int_(e.code));
     } catch (const std::length_error& e) {  // a result too large for a data block
@@ -516,6 +524,87 @@ py::bytes series_to_block(const qv::series& s) {
     return write_block(m);
 }
 
+// ---- Event graphs, cycle times, daters and counters.
+
+// Dates and event numbers: Python ints, with ±math.inf for the engine's 64-bit infinities.
+std::int64_t value(py::handle h) {
+    if (PyFloat_Check(h.ptr())) {
+        const double v = PyFloat_AS_DOUBLE(h.ptr());
+        if (v == HUGE_VAL) return qv::value_plus_inf;
+        if (v == -HUGE_VAL) return qv::value_minus_inf;
+        raise(PyExc_TypeError, "an event number or a date is an int, math.inf or -math.inf, not the float " +
+                                   std::string(py::str(h)));
+    }
+    if (PyBool_Check(h.ptr())) raise(PyExc_TypeError, "an event number or a date is an int, not a bool");
+    py::object i = py::reinterpret_steal<py::object>(PyNumber_Index(h.ptr()));
+    if (!i) {
+        PyErr_Clear();
+        raise(PyExc_TypeError, "an event number or a date is an int, math.inf or -math.inf");
+    }
+    int overflow = 0;
+    const long long v = PyLong_AsLongLongAndOverflow(i.ptr(), &overflow);
+    if (overflow != 0 || v <= qv::value_minus_inf || v >= qv::value_plus_inf)
+        raise(errors.range, std::string(py::str(i)) + " is outside the 64-bit range of dates and events");
+    return v;
+}
+
+py::object value_object(std::int64_t v) {
+    if (v == qv::value_plus_inf) return py::float_(HUGE_VAL);
+    if (v == qv::value_minus_inf) return py::float_(-HUGE_VAL);
+    return py::int_(v);
+}
+
+std::vector<std::int64_t> values(py::handle h) {
+    std::vector<std::int64_t> out;
+    for (py::handle v : py::iter(h)) out.push_back(value(v));
+    return out;
+}
+
+py::list value_list(const std::vector<std::int64_t>& vs) {
+    py::list out;
+    for (std::int64_t v : vs) out.append(value_object(v));
+    return out;
+}
+
+// A ratio as a fractions.Fraction, or ±math.inf.
+py::object ratio_object(const qv::ratio& r) {
+    if (r.k == qv::ratio::kind::plus_infinity) return py::float_(HUGE_VAL);
+    if (r.k == qv::ratio::kind::minus_infinity) return py::float_(-HUGE_VAL);
+    static py::object* fraction = new py::object(py::module_::import("fractions").attr("Fraction"));
+    return (*fraction)(r.num, r.den);
+}
+
+qv::transition_kind kind_of(const std::string& k) {
+    if (k == "internal") return qv::transition_kind::internal;
+    if (k == "input") return qv::transition_kind::input;
+    if (k == "output") return qv::transition_kind::output;
+    raise(errors.argument, "a transition is \"internal\", \"input\" or \"output\", not \"" + k + "\"");
+}
+
+const char* kind_name(qv::transition_kind k) {
+    switch (k) {
+    case qv::transition_kind::input: return "input";
+    case qv::transition_kind::output: return "output";
+    default: return "internal";
+    }
+}
+
+// The names of the transitions of one kind, by their index.
+py::list names(const qv::teg& g, qv::transition_kind kind) {
+    std::vector<std::string> out;
+    for (const qv::transition& t : g.transitions())
+        if (t.kind == kind) {
+            if (out.size() <= static_cast<std::size_t>(t.index)) out.resize(t.index + 1);
+            out[t.index] = t.name;
+        }
+    return py::cast(out);
+}
+
+// (λ, circuit): the circuit as row indices of A.
+py::tuple cycle_time_tuple(const qv::cycle_time_result& r) {
+    return py::make_tuple(ratio_object(r.lambda), py::cast(r.circuit));
+}
+
 template <class T, class F>
 auto released(F f) {
     return [f](const T& a, const T& b) {
@@ -534,11 +623,13 @@ PYBIND11_MODULE(_core, mod) {
     errors.range = new_error("quorvane.ExponentRangeError", errors.root, PyExc_OverflowError);
     errors.limit = new_error("quorvane.LimitError", errors.root, PyExc_MemoryError);
     errors.periodic = new_error("quorvane.NotPeriodicError", errors.root, PyExc_ArithmeticError);
+    errors.graph = new_error("quorvane.GraphError", nullptr, errors.argument);
     mod.attr("Error") = py::handle(errors.root);
     mod.attr("ArgumentError") = py::handle(errors.argument);
     mod.attr("ExponentRangeError") = py::handle(errors.range);
     mod.attr("LimitError") = py::handle(errors.limit);
     mod.attr("NotPeriodicError") = py::handle(errors.periodic);
+    mod.attr("GraphError") = py::handle(errors.graph);
     py::register_exception_translator(translate);
 
     py::class_<qv::series> series(mod, "Series", R"(An ultimately periodic series p + q (x) r* in canonical form.
@@ -635,7 +726,143 @@ sub-matrices, and assignment takes a series or a matrix of the selected shape.)"
                     "The matrix of a data block, checked as the Scilab gateway checks one.")
         .def(py::pickle(&to_block, [](py::bytes b) { return from_block(b); }));
     matrix_class.attr("__hash__") = py::none();  // mutable
+
+    py::class_<qv::teg>(mod, "EventGraph", R"(A timed event graph: transitions (internal, input or output) and places
+between them, each with a number of tokens and a holding time.)")
+        .def(py::init<>())
+        .def_static("from_json_text", [](const std::string& text) {
+            py::gil_scoped_release release;
+            return qv::parse_json(text);
+        }, py::arg("text"), "The event graph of a JSON document's text.")
+        .def_static("from_pnml_text", [](const std::string& text) {
+            py::gil_scoped_release release;
+            return qv::parse_pnml(text);
+        }, py::arg("text"), "The event graph of a PNML document's text.")
+        .def("add_transition", [](qv::teg& g, std::string name, const std::string& kind) {
+            return g.add_transition(std::move(name), kind_of(kind));
+        }, py::arg("name"), py::arg("kind") = "internal",
+           "Adds a transition (kind \"internal\", \"input\" or \"output\"); returns its number.")
+        .def("add_place", [](qv::teg& g, py::handle source, py::handle target, py::handle tokens,
+                             py::handle time, std::string name) {
+            const std::int64_t m = py::cast<std::int64_t>(tokens), t = py::cast<std::int64_t>(time);
+            if (py::isinstance<py::str>(source) && py::isinstance<py::str>(target))
+                g.add_place(std::move(name), py::cast<std::string>(source), py::cast<std::string>(target), m, t);
+            else
+                g.add_place(std::move(name), py::cast<std::int32_t>(source), py::cast<std::int32_t>(target), m, t);
+        }, py::arg("source"), py::arg("target"), py::arg("tokens") = 0, py::arg("time") = 0,
+           py::arg("name") = "",
+           "Adds a place from transition source to transition target (both names or both numbers).")
+        .def_property_readonly("internals", [](const qv::teg& g) { return names(g, qv::transition_kind::internal); })
+        .def_property_readonly("inputs", [](const qv::teg& g) { return names(g, qv::transition_kind::input); })
+        .def_property_readonly("outputs", [](const qv::teg& g) { return names(g, qv::transition_kind::output); })
+        .def_property_readonly("transitions", [](const qv::teg& g) {
+            py::list out;
+            for (const qv::transition& t : g.transitions()) out.append(py::make_tuple(t.name, kind_name(t.kind), t.index));
+            return out;
+        }, "(name, kind, index) of every transition, in the order they were added.")
+        .def_property_readonly("places", [](const qv::teg& g) {
+            py::list out;
+            const auto& ts = g.transitions();
+            for (const qv::place& p : g.places())
+                out.append(py::make_tuple(p.name, ts[p.from].name, ts[p.to].name, p.tokens, p.time));
+            return out;
+        }, "(name, source, target, tokens, time) of every place.")
+        .def("matrices", [](const qv::teg& g) {
+            qv::teg_matrices m;
+            {
+                py::gil_scoped_release release;
+                m = qv::matrices(g);
+            }
+            return py::make_tuple(matrix(qv::to_smatrix(m.a)), matrix(qv::to_smatrix(m.b)),
+                                  matrix(qv::to_smatrix(m.c)));
+        }, "(A, B, C) of the model x = A x + B u, y = C x.")
+        .def("deadlock", [](const qv::teg& g) -> py::object {
+            const auto d = qv::find_deadlock(g);
+            if (!d) return py::none();
+            std::vector<std::string> ts;
+            for (std::int32_t t : d->transitions) ts.push_back(g.transitions()[t].name);
+            return py::make_tuple(ts, d->message);
+        }, "None, or (transition names, message) of a circuit of places without tokens.")
+        .def("transfer", [](const qv::teg& g) {
+            qv::smatrix h;
+            {
+                py::gil_scoped_release release;
+                h = qv::transfer(g);
+            }
+            return matrix(std::move(h));
+        }, "The transfer matrix H = C A* B.")
+        .def("_cycle_time", [](const qv::teg& g) {
+            qv::cycle_time_result r;
+            {
+                py::gil_scoped_release release;
+                r = qv::cycle_time(g);
+            }
+            return cycle_time_tuple(r);
+        })
+        .def("_simulate", [](const qv::teg& g, py::handle inputs, py::handle first, py::handle last) {
+            std::vector<std::vector<std::int64_t>> in;
+            for (py::handle dates : py::iter(inputs)) in.push_back(values(dates));
+            const std::int64_t a = value(first), b = value(last);
+            std::vector<std::vector<std::int64_t>> out;
+            {
+                py::gil_scoped_release release;
+                out = qv::simulate(g, in, a, b);
+            }
+            py::list rows;
+            for (const auto& r : out) rows.append(value_list(r));
+            return rows;
+        });
+
+    mod.def("_cycle_time_matrix", [](const matrix& h) {
+        const std::shared_ptr<qv::smatrix> x = h.value;
+        qv::cycle_time_result r;
+        {
+            py::gil_scoped_release release;
+            r = qv::cycle_time(*x);
+        }
+        return cycle_time_tuple(r);
+    });
+    mod.def("_simulate_matrix", [](const matrix& h, py::handle inputs, py::handle first, py::handle last) {
+        const std::shared_ptr<qv::smatrix> x = h.value;
+        std::vector<std::vector<std::int64_t>> in;
+        for (py::handle dates : py::iter(inputs)) in.push_back(values(dates));
+        const std::int64_t a = value(first), b = value(last);
+        std::vector<std::vector<std::int64_t>> out;
+        {
+            py::gil_scoped_release release;
+            out = qv::simulate(*x, in, a, b);
+        }
+        py::list rows;
+        for (const auto& r : out) rows.append(value_list(r));
+        return rows;
+    });
+    mod.def("_dater", [](const qv::series& s, py::handle events) {
+        const std::vector<std::int64_t> ks = values(events);
+        std::vector<std::int64_t> out;
+        {
+            py::gil_scoped_release release;
+            out = qv::dater(s, ks);
+        }
+        return value_list(out);
+    });
+    mod.def("_counter", [](const qv::series& s, py::handle times) {
+        const std::vector<std::int64_t> ts = values(times);
+        std::vector<std::int64_t> out;
+        {
+            py::gil_scoped_release release;
+            out = qv::counter(s, ts);
+        }
+        return value_list(out);
+    });
+    mod.def("slope", [](const qv::series& s) { return ratio_object(qv::slope(s)); }, py::arg("s"),
+            "The slope tau/nu of the periodic part as a Fraction: 0 for a polynomial, math.inf for a saturated series.");
+    mod.def("dates_to_series", [](py::handle dates) {
+        const std::vector<std::int64_t> ts = values(dates);
+        py::gil_scoped_release release;
+        return qv::dates_to_series(ts);
+    }, py::arg("dates"), "The series of non-decreasing input dates t0, t1, ...: the sum of g^k d^t_k, then no event.");
     // The names users see (and that pickles record): quorvane.Series, quorvane.Matrix.
     series.attr("__module__") = "quorvane";
+    mod.attr("EventGraph").attr("__module__") = "quorvane";
     matrix_class.attr("__module__") = "quorvane";
 }

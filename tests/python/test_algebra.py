@@ -7,8 +7,7 @@ from hypothesis import given, settings
 from hypothesis import strategies as st
 
 import quorvane
-from quorvane import Matrix, Series, lfrac, prcaus, star
-from quorvane._plot import counter, dater
+from quorvane import Matrix, Series, counter, dater, lfrac, prcaus, star
 
 from conftest import causal_series, matrices, series, shape
 
@@ -55,7 +54,7 @@ def test_sum_product_and_bound_follow_the_daters(a, b):
 
 
 @given(causal_series)
-def test_plot_dater_and_counter_read_the_canonical_parts(s):
+def test_dater_and_counter_follow_the_monomials(s):
     monomials = expand(s)
     for k in range(WINDOW):
         assert dater(s, k) == model_dater(s, k)

@@ -16,20 +16,34 @@ Engine errors carry the engine's integer code as ``code``.
 import html as _html
 import math as _math
 
+import json as _json
+from fractions import Fraction
+from typing import NamedTuple
+
 from ._core import (
     ArgumentError,
     Error,
+    EventGraph,
     ExponentRangeError,
+    GraphError,
     LimitError,
     Matrix,
     NotPeriodicError,
     Series,
+    _counter,
+    _cycle_time_matrix,
+    _dater,
+    _simulate_matrix,
+    dates_to_series,
+    slope,
 )
 from ._plot import plot_counter, plot_dater
 
 __all__ = [
-    "ArgumentError", "Error", "ExponentRangeError", "LimitError", "Matrix",
-    "NotPeriodicError", "Series", "lfrac", "plot_counter", "plot_dater", "prcaus", "star",
+    "ArgumentError", "CycleTime", "Error", "EventGraph", "ExponentRangeError", "GraphError",
+    "LimitError", "Matrix", "NotPeriodicError", "Series", "counter", "cycle_time", "dater",
+    "dates_to_series", "lfrac", "plot_counter", "plot_dater", "prcaus", "simulate", "slope",
+    "star",
 ]
 
 
@@ -46,6 +60,72 @@ def prcaus(a):
 def lfrac(a, b):
     """Left residuation a ◦\\ b: the greatest x with a ⊗ x ≼ b (a divides, b is divided)."""
     return a.ldiv(b)
+
+
+# ---- Event graphs, cycle times, daters and counters.
+
+class CycleTime(NamedTuple):
+    """The cycle time λ (time per event of the slowest circuit: a Fraction, math.inf when a
+    circuit has no tokens, -math.inf without circuits) and a circuit that reaches it."""
+    value: "Fraction | float"
+    circuit: list
+
+
+def cycle_time(model):
+    """Cycle time of an EventGraph (the circuit as names of internal transitions) or of a
+    square Matrix of polynomials γ^M δ^T (the circuit as row indices)."""
+    if isinstance(model, EventGraph):
+        value, circuit = model._cycle_time()
+        names = model.internals
+        return CycleTime(value, [names[i] for i in circuit])
+    return CycleTime(*_cycle_time_matrix(model))
+
+
+def _one_or_many(evaluate, s, at):
+    if isinstance(at, (int, float)) or hasattr(at, "__index__"):
+        return evaluate(s, [at])[0]
+    return evaluate(s, at)
+
+
+def dater(s, k):
+    """D(k) = max{d : γ^g δ^d in s, g ≤ k}, the date of event k (k an int, ±math.inf, or an
+    iterable of them, for a list); -math.inf before the first event."""
+    return _one_or_many(_dater, s, k)
+
+
+def counter(s, t):
+    """C(t) = min{g : γ^g δ^d in s, d ≥ t}, the first event dated t or later (t an int,
+    ±math.inf, or an iterable of them, for a list); math.inf when none is."""
+    return _one_or_many(_counter, s, t)
+
+
+def simulate(model, inputs, first, last):
+    """Output dates of y = H u for the input dates of each input (one list per input, each
+    non-decreasing): a list per output of its dates D(k) for the events k = first … last.
+    model is an EventGraph or a transfer Matrix H."""
+    if isinstance(model, EventGraph):
+        return model._simulate(inputs, first, last)
+    return _simulate_matrix(model, inputs, first, last)
+
+
+def _text(source):
+    if hasattr(source, "read"):
+        text = source.read()
+    else:
+        with open(source, "rb") as f:
+            text = f.read()
+    return text.decode("utf-8") if isinstance(text, bytes) else text
+
+
+EventGraph.from_dict = staticmethod(
+    lambda document: EventGraph.from_json_text(_json.dumps(document)))
+EventGraph.from_dict.__doc__ = "The event graph of a dict laid out as the JSON document."
+EventGraph.from_json = staticmethod(lambda source: EventGraph.from_json_text(_text(source)))
+EventGraph.from_json.__doc__ = "The event graph of a JSON file (a path or an open file)."
+EventGraph.from_pnml = staticmethod(lambda source: EventGraph.from_pnml_text(_text(source)))
+EventGraph.from_pnml.__doc__ = "The event graph of a PNML file (a path or an open file)."
+EventGraph.cycle_time = cycle_time
+EventGraph.simulate = simulate
 
 
 # ---- Text and notebook display.

@@ -2,50 +2,12 @@
 
 The dater of s is D(k) = max{d : γ^g δ^d in s, g ≤ k}, the date of event k; the counter
 is C(t) = min{g : γ^g δ^d in s, d ≥ t}, the number of the first event at or after date t.
-Both are read from the canonical parts p, q, r: a pattern monomial (g, d) stands for
-(g + jν, d + jτ) for every j ≥ 0.
+Both come from the engine.
 """
 
 import math
 
-
-def _monomial_date(m, k, period):
-    """The latest date of the monomials m ⊗ r^j (j ≥ 0, or j = 0 alone) with g ≤ k."""
-    g, d = m
-    if g > k:
-        return -math.inf
-    nu, tau = period
-    if period == (0, 0) or d == math.inf:
-        return d
-    if tau == math.inf:  # saturated: the pattern monomial itself has d = +oo
-        return math.inf
-    return d + ((k - g) // nu) * tau
-
-
-def _monomial_event(m, t, period):
-    """The least event number of the monomials m ⊗ r^j with d ≥ t."""
-    g, d = m
-    if d >= t:
-        return g
-    nu, tau = period
-    if period == (0, 0) or tau == math.inf:
-        return math.inf if period == (0, 0) else g
-    j = -((d - t) // tau)  # ceil((t - d) / τ)
-    return g + j * nu
-
-
-def dater(s, k):
-    """D(k) of the series s (k an int)."""
-    dates = [_monomial_date(m, k, (0, 0)) for m in s.p]
-    dates += [_monomial_date(m, k, s.r) for m in s.q]
-    return max(dates, default=-math.inf)
-
-
-def counter(s, t):
-    """C(t) of the series s (t an int)."""
-    events = [_monomial_event(m, t, (0, 0)) for m in s.p]
-    events += [_monomial_event(m, t, s.r) for m in s.q]
-    return min(events, default=math.inf)
+from ._core import _counter, _dater
 
 
 def _pyplot():
@@ -82,7 +44,7 @@ def _steps(series_or_list, xs, evaluate, ax, labels, xlabel, ylabel):
         labels = [str(s) for s in values]
     for s, label in zip(values, labels):
         # Infinite values (no event yet, or every event at once) are left out of the line.
-        ax.step(xs, [_finite(evaluate(s, x)) for x in xs], where="post", label=label)
+        ax.step(xs, [_finite(v) for v in evaluate(s, xs)], where="post", label=label)
     ax.set_xlabel(xlabel)
     ax.set_ylabel(ylabel)
     if len(values) > 1:
@@ -96,7 +58,7 @@ def plot_dater(series_or_list, events, ax=None, labels=None):
     events is a count (k = 0 … events − 1) or an iterable of event numbers. Draws one step
     line per series on ax (a new figure's axes when None) and returns the Axes.
     """
-    return _steps(series_or_list, events, dater, ax, labels, "event k", "date D(k)")
+    return _steps(series_or_list, events, _dater, ax, labels, "event k", "date D(k)")
 
 
 def plot_counter(series_or_list, dates, ax=None, labels=None):
@@ -105,4 +67,4 @@ def plot_counter(series_or_list, dates, ax=None, labels=None):
     dates is a count (t = 0 … dates − 1) or an iterable of dates. Draws one step line per
     series on ax (a new figure's axes when None) and returns the Axes.
     """
-    return _steps(series_or_list, dates, counter, ax, labels, "date t", "event C(t)")
+    return _steps(series_or_list, dates, _counter, ax, labels, "date t", "event C(t)")

@@ -124,8 +124,20 @@ EventGraph.from_json = staticmethod(lambda source: EventGraph.from_json_text(_te
 EventGraph.from_json.__doc__ = "The event graph of a JSON file (a path or an open file)."
 EventGraph.from_pnml = staticmethod(lambda source: EventGraph.from_pnml_text(_text(source)))
 EventGraph.from_pnml.__doc__ = "The event graph of a PNML file (a path or an open file)."
-EventGraph.cycle_time = cycle_time
-EventGraph.simulate = simulate
+
+
+def _graph_cycle_time(self):
+    """The cycle time, with a critical circuit as names of internal transitions."""
+    return cycle_time(self)
+
+
+def _graph_simulate(self, inputs, first, last):
+    """Output dates for the events first … last from the input dates of each input."""
+    return simulate(self, inputs, first, last)
+
+
+EventGraph.cycle_time = _graph_cycle_time
+EventGraph.simulate = _graph_simulate
 
 
 # ---- Text and notebook display.

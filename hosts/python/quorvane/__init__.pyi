@@ -1,7 +1,9 @@
 """quorvane: exact computation in the dioid of series in γ (events) and δ (time)."""
 
+import os
 from collections.abc import Iterable, Iterator, Sequence
-from typing import Any, SupportsIndex, TypeAlias, overload
+from fractions import Fraction
+from typing import IO, Any, NamedTuple, SupportsIndex, TypeAlias, overload
 
 
 _Exponent: TypeAlias = int | float
@@ -16,6 +18,9 @@ class Error(Exception):
 
 class ArgumentError(Error, ValueError):
     """Shapes, indices, negative periods, damaged blocks, notation that does not parse."""
+
+class GraphError(ArgumentError):
+    """An event graph, its document or its dates that cannot be a model; names the fault."""
 
 class ExponentRangeError(Error, OverflowError):
     """A finite exponent outside the 32-bit range, or a result that would reach an infinity."""
@@ -178,3 +183,83 @@ def plot_dater(series_or_list: Series | Matrix | Sequence[_SeriesLike], events: 
 def plot_counter(series_or_list: Series | Matrix | Sequence[_SeriesLike], dates: int | Iterable[int],
                  ax: Any = None, labels: Sequence[str] | None = None) -> Any:
     """Step plot of counters C(t) = min{g : γ^g δ^d in s, d ≥ t}, one line per series; the Axes."""
+
+_Value: TypeAlias = int | float
+"""An event number or a date: an int, or ±math.inf."""
+_Source: TypeAlias = str | os.PathLike[str] | IO[str] | IO[bytes]
+
+class CycleTime(NamedTuple):
+    """λ, the time per event of the slowest circuit (a Fraction; math.inf when a circuit
+    has no tokens, -math.inf without circuits), and a circuit that reaches it."""
+    value: Fraction | float
+    circuit: list[Any]
+
+class EventGraph:
+    """A timed event graph: transitions (internal, input or output) and places between
+    them, each with a number of tokens and a holding time; the model x = A x ⊕ B u, y = C x."""
+
+    def __init__(self) -> None: ...
+    @staticmethod
+    def from_dict(document: dict[str, Any]) -> EventGraph:
+        """The event graph of a dict laid out as the JSON document."""
+    @staticmethod
+    def from_json(source: _Source) -> EventGraph:
+        """The event graph of a JSON file (a path or an open file)."""
+    @staticmethod
+    def from_pnml(source: _Source) -> EventGraph:
+        """The event graph of a PNML file (a path or an open file)."""
+    @staticmethod
+    def from_json_text(text: str) -> EventGraph: ...
+    @staticmethod
+    def from_pnml_text(text: str) -> EventGraph: ...
+    def add_transition(self, name: str, kind: str = "internal") -> int:
+        """Adds a transition ("internal", "input" or "output"); returns its number."""
+    def add_place(self, source: str | int, target: str | int, tokens: int = 0, time: int = 0,
+                  name: str = "") -> None:
+        """Adds a place from source to target (both names or both numbers)."""
+    @property
+    def internals(self) -> list[str]: ...
+    @property
+    def inputs(self) -> list[str]: ...
+    @property
+    def outputs(self) -> list[str]: ...
+    @property
+    def transitions(self) -> list[tuple[str, str, int]]:
+        """(name, kind, index) of every transition, in the order they were added."""
+    @property
+    def places(self) -> list[tuple[str, str, str, int, int]]:
+        """(name, source, target, tokens, time) of every place."""
+    def matrices(self) -> tuple[Matrix, Matrix, Matrix]:
+        """(A, B, C) of the model."""
+    def deadlock(self) -> tuple[list[str], str] | None:
+        """None, or (transition names, message) of a circuit of places without tokens."""
+    def transfer(self) -> Matrix:
+        """H = C A* B."""
+    def cycle_time(self) -> CycleTime:
+        """The cycle time, with a critical circuit as names of internal transitions."""
+    def simulate(self, inputs: Sequence[Sequence[_Value]], first: _Value,
+                 last: _Value) -> list[list[_Value]]:
+        """Output dates for events first … last from the input dates of each input."""
+
+def cycle_time(model: EventGraph | Matrix) -> CycleTime:
+    """Cycle time of an event graph (circuit as transition names) or of a square matrix of
+    polynomials γ^M δ^T (circuit as row indices)."""
+
+@overload
+def dater(s: Series, k: _Value) -> _Value: ...
+@overload
+def dater(s: Series, k: Iterable[_Value]) -> list[_Value]: ...
+@overload
+def counter(s: Series, t: _Value) -> _Value: ...
+@overload
+def counter(s: Series, t: Iterable[_Value]) -> list[_Value]: ...
+
+def slope(s: Series) -> Fraction | float:
+    """τ/ν of the periodic part: 0 for a polynomial, math.inf for a saturated series."""
+
+def dates_to_series(dates: Iterable[_Value]) -> Series:
+    """The series of non-decreasing input dates: ⊕ γ^k δ^t_k ⊕ γ^K δ^+∞."""
+
+def simulate(model: EventGraph | Matrix, inputs: Sequence[Sequence[_Value]], first: _Value,
+             last: _Value) -> list[list[_Value]]:
+    """Output dates of y = H u for events first … last, one list per output."""

@@ -1,6 +1,7 @@
-// quorvane._core: the engine's series and matrices as Python values, and the data block
-// codec. The pure-Python part of the package (quorvane/__init__.py) adds the notation
-// parser, the comparisons as arrays, the notebook display and the plots.
+// quorvane._core: the engine's series, matrices and event graphs as Python values, its
+// operations, and the data block codec. The pure-Python part of the package
+// (quorvane/__init__.py) adds the notation parser, the comparisons as arrays, the files of
+// event graphs, the notebook display and the plots.
 //
 // Every value that Python holds is canonical: construction goes through series::init or
 // the codec, and every engine operation returns canonical results, so == on the fields is
@@ -10,6 +11,7 @@
 // interrupted: a Ctrl-C during such a call is recorded by Python's signal handler and the
 // KeyboardInterrupt is raised as soon as the call returns and the GIL is taken back.
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <cmath>
 #include <cstdint>
@@ -30,8 +32,6 @@
 #include "engine/series.h"
 #include "engine/smatrix.h"
 #include "engine/teg.h"
-
-#include <pybind11/stl.h>
 
 namespace py = pybind11;
 namespace qv = quorvane;

@@ -5,9 +5,14 @@ the random series are causal (exponents >= 0), so that their star is always peri
 """
 import math
 
+from hypothesis import settings
 from hypothesis import strategies as st
 
 from quorvane import Matrix, Series
+
+# No example database: nothing is written into the source tree.
+settings.register_profile("quorvane", deadline=None, max_examples=80, database=None)
+settings.load_profile("quorvane")
 
 exponent = st.integers(min_value=0, max_value=12)
 monomial = st.tuples(exponent, exponent)

@@ -3,16 +3,13 @@ a brute-force dater model that expands each series into its monomials."""
 import math
 
 import pytest
-from hypothesis import given, settings
+from hypothesis import given
 from hypothesis import strategies as st
 
 import quorvane
 from quorvane import Matrix, Series, counter, dater, lfrac, prcaus, star
 
 from conftest import causal_series, matrices, series, shape
-
-settings.register_profile("quorvane", deadline=None, max_examples=80)
-settings.load_profile("quorvane")
 
 WINDOW = 40
 

@@ -194,6 +194,13 @@ std::size_t hash_series(const qv::series& s) {
         h *= 1099511628211ull;
     };
     auto mix_poly = [&](const qv::poly& p) {
+        if (p.empty()) {  // compares equal to {ε}, so hashes as {ε}
+            const qv::gd e = qv::gd::epsilon();
+            mix(1);
+            mix(e.g);
+            mix(e.d);
+            return;
+        }
         mix(static_cast<std::int32_t>(p.size()));
         for (const qv::gd& m : p) { mix(m.g); mix(m.d); }
     };

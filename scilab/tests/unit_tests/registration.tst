@@ -51,11 +51,11 @@ assert_checkequal(size(demolist(demolist(:, 1) == "quorvane", :), 1), 0);
 exec(root + "/loader.sce", -1);
 assert_checkequal(%helps(%helps(:, 2) == "quorvane", :), [root + "/jar", "quorvane"]);
 
-// A build without a full Scilab leaves the jar out; the first load in a full Scilab
-// builds it, and registers it.
+// A build without a full Scilab leaves the jar out (and the cleaner takes it out); the
+// first load in a full Scilab builds it, and registers it.
 copy = TMPDIR + "/qv_toolbox";
 copyfile(root, copy);
-removedir(copy + "/jar");
+exec(copy + "/cleaner.sce", -1);
 exec(copy + "/loader.sce", -1);
 assert_checkequal(%helps(%helps(:, 2) == "quorvane", :), [copy + "/jar", "quorvane"]);
 assert_checktrue(qv_page(copy + "/jar/scilab_en_US_help.jar", "series"));

@@ -8,7 +8,7 @@
 root = fullpath(macros + "/..");
 
 // The layout, and a library holding every macro of the toolbox.
-for f = ["DESCRIPTION", "LICENSE", "loader.sce", "unloader.sce", "etc/quorvane.start", ..
+for f = ["DESCRIPTION", "LICENSE", "loader.sce", "unloader.sce", "cleaner.sce", "etc/quorvane.start", ..
          "etc/quorvane.quit", "demos/quorvane.dem.gateway.sce", "macros/lib"]
     assert_checktrue(isfile(root + "/" + f));
 end
@@ -60,12 +60,14 @@ expected = [""; "   0.   0.   0.   0."; ""; "  T"; ""; "  ""qvne"""; ""; "   999
             ""; "   1."; "[1,1] eps+(g^1d^2)[g^0d^0]*"; ""; "   2.   1."; ""; "  ""script"""; ""; "  ""library"""];
 assert_checkequal(out, expected);
 
-// A toolbox tree moved elsewhere loads from there; a build without scilab-cli leaves the
-// macros uncompiled, and the first load compiles them.
+// A toolbox tree moved elsewhere loads from there. The cleaner takes out what the build
+// made, as a build without scilab-cli leaves the tree; the first load compiles the macros.
 copy = TMPDIR + "/qv_toolbox";
 copyfile(root, copy);
-deletefile(copy + "/macros/lib");
-mdelete(copy + "/macros/*.bin");
+exec(copy + "/cleaner.sce", -1);
+assert_checkequal([listfiles(copy + "/macros/*.bin"); listfiles(copy + "/macros/lib")], []);
+assert_checkfalse(isdir(copy + "/jar"));
+assert_checkequal(size(listfiles(copy + "/macros/*.sci"), "*"), size(sources, "*"));
 root = copy;
 out = qv_session("[n, p] = libraryinfo(""quorvanelib"");disp(p, size(n, ""*""));%qvne_p(smatrix(1, 1))");
 assert_checkequal(out, [""; "  """ + copy + "/macros"""; ""; msprintf("   %d.", size(sources, "*")); ..

@@ -38,6 +38,33 @@ end
 assert_checktrue(qv_page(jar, "series"));
 assert_checkfalse(qv_page(jar, "no_such_page"));
 
+function url = qv_help_page(key)
+    // The page that the help browser shows for help(key), once it is key's page (the
+    // browser opens on its home page first); the last page seen after 20 s otherwise.
+    help(key);
+    jimport org.scilab.modules.gui.helpbrowser.ScilabHelpBrowser;
+    url = "";
+    for k = 1:200
+        browser = ScilabHelpBrowser.getHelpBrowserWithoutCreation();
+        if typeof(browser) == "_EObj" then
+            if execstr("url = jinvoke(browser, ""getCurrentURL"");", "errcatch") == 0 then
+                if strindex(url, "/" + key + ".html") <> [] then
+                    return;
+                end
+            end
+        end
+        sleep(100);
+    end
+endfunction
+
+// help itself, where Scilab's own help is installed (help refuses to run without it).
+if findfiles(SCI + "/modules/helptools/jar", "*_help.jar") <> [] then
+    for key = ["series", "stargd"]
+        assert_checkequal(qv_help_page(key), ..
+                          "jar:file:" + jar + "!/scilab_en_US_help/" + key + ".html");
+    end
+end
+
 // The demo list's entry gives the demos, and each one exists.
 exec(gateway, -1);
 assert_checkequal(size(subdemolist, 2), 2);

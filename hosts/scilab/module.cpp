@@ -129,6 +129,8 @@ using scilab::created;
 using scilab::report;
 
 constexpr const char* size_name = "quorvane_size";
+// The size overload itself, which stands in for the toolbox's macro after a clear.
+constexpr const char* size_overload = "%qvne_size";
 
 // Other names for table rows. When a compiled overload fails under display, size or
 // insertion, Scilab drops its message (display and size raise no error at all, insertion
@@ -337,7 +339,7 @@ void run_size(char* fname, void* ctx) {
 // No exception may reach Scilab: it would end the user's session.
 int run_call(char* fname, void* ctx) {
     try {
-        if (std::strcmp(fname, size_name) == 0) {
+        if (std::strcmp(fname, size_name) == 0 || std::strcmp(fname, size_overload) == 0) {
             run_size(fname, ctx);
             return 0;
         }
@@ -370,7 +372,7 @@ bool registers(const wchar_t* name, const char* ours) {
 extern "C" __attribute__((visibility("default"))) int quorvane_scilab(wchar_t* name) {
     try {
         if (!name) return 1;
-        bool ours = registers(name, size_name);
+        bool ours = registers(name, size_name) || registers(name, size_overload);
         for (const alias& a : aliases) ours = ours || registers(name, a.name);
         for (std::int32_t r = 0; r < gateway::table_rows && !ours; ++r)
             ours = registers(name, gateway::table[r].name);

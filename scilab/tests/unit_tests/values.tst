@@ -101,9 +101,8 @@ qv_fails("d + y", "addition : argument 2 is not a valid matrix (exponent outside
 qv_fails("size(y)", "size: invalid qvne value: exponent outside the 32-bit range in data block.");
 
 // Loading the toolbox again keeps everything working, values made before included.
-if ~isdef("quorvane_toolbox") then
-    quorvane_toolbox = fullpath(get_absolute_file_path("values.tst") + "../..");
-end
+[names, macros] = libraryinfo("quorvanelib");
+quorvane_toolbox = fullpath(macros + "/..");
 exec(quorvane_toolbox + "/loader.sce", -1);
 exec(quorvane_toolbox + "/loader.sce", -1);
 assert_checkequal(qv_shown("%qvne_p(a)"), shown);

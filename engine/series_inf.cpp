@@ -301,10 +301,10 @@ series inf_poly(const series& s, const poly& given, std::int64_t cut) {
 // Pattern monomials a domination check may read before the bound is formed instead.
 constexpr wide domination_limit = 4096;
 
-// Whether every exponent the bound of A (flatter) and B below stays far inside the 32-bit
-// range: A's first k + 1 periods and B's periods up to their dates. Only then is the
-// domination check taken, so that a bound which would leave the range is still refused
-// as it was.
+// Whether every exponent formed by the bound of a (the flatter) and b stays far inside the
+// 32-bit range: a's first k + 1 periods, and b's periods up to their dates. Only then is
+// the domination check taken, so that a bound which would leave the range is refused as
+// before.
 bool bound_well_inside(const series& a, const series& b, wide k) {
     constexpr wide safe = wide{1} << 30;
     const gd ra = a.r(), rb = b.r();

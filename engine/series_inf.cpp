@@ -298,6 +298,46 @@ series inf_poly(const series& s, const poly& given, std::int64_t cut) {
     return of_poly(oplus(base, b));
 }
 
+// Pattern monomials a domination check may read before the bound is formed instead.
+constexpr wide domination_limit = 4096;
+
+// Whether every exponent formed by the bound of a (the flatter) and b stays far inside the
+// 32-bit range: a's first k + 1 periods, and b's periods up to their dates. Only then is
+// the domination check taken, so that a bound which would leave the range is refused as
+// before.
+bool bound_well_inside(const series& a, const series& b, wide k) {
+    constexpr wide safe = wide{1} << 30;
+    const gd ra = a.r(), rb = b.r();
+    const wide top_g = a.q().last().g + (k + 1) * ra.g, top_d = a.q().last().d + (k + 1) * ra.d;
+    const wide hb = std::max<wide>(0, ceil_div(top_d + rb.d - b.q().first().d, rb.d)) + 1;
+    const wide bg = b.q().last().g + hb * rb.g, bd = b.q().last().d + hb * rb.d;
+    for (const wide v : {top_g, top_d, bg, bd})
+        if (v <= -safe || v >= safe) return false;
+    return true;
+}
+
+// Whether the dater of the canonical periodic x is at most that of the canonical periodic
+// y everywhere, knowing that it is from x's period k on: x's dater rises only at its own
+// monomials and y's never falls, so x's transient and its first k periods decide. When it
+// is, x ∧ y is x, whose canonical form is already there.
+bool lies_below(const series& x, const series& y, wide k) {
+    const gd yq0 = y.q().first();
+    auto date_y = [&](wide g) -> wide {
+        if (g >= yq0.g) return detail::pattern_date(y.q(), y.r(), g);
+        const gd* it = std::upper_bound(y.p().begin(), y.p().end(), g,
+                                        [](wide e, const gd& m) { return e < m.g; });
+        return it == y.p().begin() || y.p().first() == gd() ? wide{minus_inf} : wide{(it - 1)->d};
+    };
+    if (x.p().first() != gd())
+        for (const gd& m : x.p())
+            if (m.d > date_y(m.g)) return false;
+    const gd r = x.r();
+    for (wide h = 0; h < k; ++h)
+        for (const gd& m : x.q())
+            if (m.d + h * r.d > date_y(m.g + h * r.g)) return false;
+    return true;
+}
+
 }  // namespace
 
 series inf(const series& s, const poly& P) { return inf_poly(s, P, plus_inf); }
@@ -348,6 +388,7 @@ series inf(const series& s1, const series& s2) {
     const wide cc = ceil_div(static_cast<wide>(bq0.g) - aq0.g, ra.g);
     const wide k = std::max(m, cc);
     check_budget(k * A.q().size());
+    if (k * A.q().size() <= domination_limit && bound_well_inside(A, B, k) && lies_below(A, B, k)) return A;
     const auto kk = static_cast<std::int64_t>(k);
     const poly head = unroll_periods(A.q(), ra, 0, std::max<std::int64_t>(kk, 1));
     const series t = inf(perB, head);

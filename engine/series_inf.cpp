@@ -301,21 +301,6 @@ series inf_poly(const series& s, const poly& given, std::int64_t cut) {
 // Pattern monomials a domination check may read before the bound is formed instead.
 constexpr wide domination_limit = 4096;
 
-// Whether every exponent formed by the bound of a (the flatter) and b stays far inside the
-// 32-bit range: a's first k + 1 periods, and b's periods up to their dates. Only then is
-// the domination check taken, so that a bound which would leave the range is refused as
-// before.
-bool bound_well_inside(const series& a, const series& b, wide k) {
-    constexpr wide safe = wide{1} << 30;
-    const gd ra = a.r(), rb = b.r();
-    const wide top_g = a.q().last().g + (k + 1) * ra.g, top_d = a.q().last().d + (k + 1) * ra.d;
-    const wide hb = std::max<wide>(0, ceil_div(top_d + rb.d - b.q().first().d, rb.d)) + 1;
-    const wide bg = b.q().last().g + hb * rb.g, bd = b.q().last().d + hb * rb.d;
-    for (const wide v : {top_g, top_d, bg, bd})
-        if (v <= -safe || v >= safe) return false;
-    return true;
-}
-
 // Whether the dater of the canonical periodic x is at most that of the canonical periodic
 // y everywhere, knowing that it is from x's period k on: x's dater rises only at its own
 // monomials and y's never falls, so x's transient and its first k periods decide. When it
@@ -388,7 +373,9 @@ series inf(const series& s1, const series& s2) {
     const wide cc = ceil_div(static_cast<wide>(bq0.g) - aq0.g, ra.g);
     const wide k = std::max(m, cc);
     check_budget(k * A.q().size());
-    if (k * A.q().size() <= domination_limit && bound_well_inside(A, B, k) && lies_below(A, B, k)) return A;
+    // The check runs in 64 bits on at most domination_limit monomials, so it cannot leave
+    // the range even where unrolling the periods would: A below B is returned, not refused.
+    if (k * A.q().size() <= domination_limit && lies_below(A, B, k)) return A;
     const auto kk = static_cast<std::int64_t>(k);
     const poly head = unroll_periods(A.q(), ra, 0, std::max<std::int64_t>(kk, 1));
     const series t = inf(perB, head);

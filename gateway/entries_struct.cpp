@@ -96,18 +96,54 @@ private:
     placed top_;
 };
 
-// One cell over nothing: the single element s at (i, j), default elsewhere.
-class single final : public codec::cells {
+// Cells of a result each taken from a numbered element of one of two blocks, or the
+// default element: cell c (row-major) is element from[c] of value (touched: checked and
+// copied or decoded) when from[c] >= 0, element -2 - from[c] of target copied as it is
+// (unread) when from[c] <= -2, the default element when from[c] == -1.
+class mapped final : public codec::cells {
 public:
-    single(const series& s, std::int32_t i, std::int32_t j) : s_(s), i_(i), j_(j) {}
+    mapped(std::int32_t cols, std::vector<std::int64_t> from, const codec::touched* value,
+           const codec::touched* target)
+        : cols_(cols), from_(std::move(from)), value_(value), target_(target) {}
+
+    static constexpr std::int64_t none = -1;
+    static constexpr std::int64_t kept(std::int64_t k) { return -2 - k; }
+
     const series* at(std::int32_t i, std::int32_t j) const override {
-        return i == i_ && j == j_ ? &s_ : nullptr;
+        const std::int64_t f = from(i, j);
+        return f >= 0 ? value_->decoded(f) : nullptr;
+    }
+    std::optional<block::record> record(std::int32_t i, std::int32_t j) const override {
+        const std::int64_t f = from(i, j);
+        if (f >= 0) return value_->record(f);
+        if (f <= -2) return target_->raw(-2 - f);
+        return std::nullopt;
     }
 
 private:
-    const series& s_;
-    std::int32_t i_, j_;
+    std::int64_t from(std::int32_t i, std::int32_t j) const {
+        return from_[static_cast<std::size_t>(static_cast<std::int64_t>(i) * cols_ + j)];
+    }
+    std::int32_t cols_;
+    std::vector<std::int64_t> from_;
+    const codec::touched* value_;
+    const codec::touched* target_;
 };
+
+// Touches every element that from names in value; false (reported under label, the value
+// at argument pos) when one holds a value that is no exponent.
+bool touch_all(codec::touched& value, const std::vector<std::int64_t>& from, const char* label,
+               std::int32_t pos) {
+    for (const std::int64_t f : from)
+        if (f >= 0) {
+            const block::check c = value.touch(f);
+            if (!c) {
+                entry::fail_block(label, pos, c.reason);
+                return false;
+            }
+        }
+    return true;
+}
 
 // Sum of two dimensions, refused past int32 rather than wrapped.
 std::int32_t add_dims(std::int32_t a, std::int32_t b) {
@@ -133,28 +169,43 @@ int concat(const char* fname, const char* label, bool side_by_side) {
         cols = std::max(a->cols(), b->cols());
         second.row0 = a->rows();
     }
-    return entry::put_result(3, codec::write(rows, cols, layout({{&*a, 0, 0}, second})));
-}
-
-// Only the first element of an inserted value is used, decoded alone; it must have one.
-std::optional<series> first_element(const block::view& v) {
-    if (v.elements() == 0) return std::nullopt;
-    return codec::element(codec::record_at(v, 0));
-}
-void check_value(const std::optional<series>& v) {
-    if (!v) throw taille_incorrecte(size_code::shape, msg::empty_value);
+    return entry::write_result(3, rows, cols, layout({{&*a, 0, 0}, second}));
 }
 
 bool is_scalar_indices(const index_arg& i, const index_arg& j) { return i.value && j.value; }
 
-// What both insertions read first: scalar 1-based indices at positions 1 and 2, and the
-// first element of the value at position 3 (empty for a 0 x 0 value). Empty when an
-// argument was refused; the refusal is reported.
-struct insertion {
-    std::int32_t i, j;
-    std::optional<series> value;
+void check_value(const block::view& v) {
+    if (v.elements() == 0) throw taille_incorrecte(size_code::shape, msg::empty_value);
+}
+
+// Element k of a structure-checked block as a 1 x 1 source, read alone: its record when
+// it is as written, else its decoded series. Empty, with why set, when its values are no
+// exponents.
+class one_cell final : public codec::cells {
+public:
+    static std::optional<one_cell> of(const block::view& v, std::int64_t k, block::check* why) {
+        const block::record rec = codec::record_at(v, k);
+        *why = rec.check_values();
+        if (!*why) return std::nullopt;
+        one_cell c;
+        if (codec::as_written(rec)) c.rec_ = rec;
+        else c.s_ = codec::element(rec);
+        return c;
+    }
+    const series* at(std::int32_t, std::int32_t) const override { return s_ ? &*s_ : nullptr; }
+    std::optional<block::record> record(std::int32_t, std::int32_t) const override { return rec_; }
+
+private:
+    std::optional<block::record> rec_;
+    std::optional<series> s_;
 };
-std::optional<insertion> insertion_at(const char* label, const char* not_scalar, const char* bad_index) {
+
+// What both insertions read first: scalar 1-based indices at positions 1 and 2 (empty when
+// an argument was refused, or the indices are refused: reported).
+struct scalar_indices {
+    std::int32_t i, j;
+};
+std::optional<scalar_indices> insertion_indices(const char* not_scalar, const char* bad_index) {
     const index_arg i = index_at(1);
     if (i.refused) return std::nullopt;
     const index_arg j = index_at(2);
@@ -166,9 +217,25 @@ std::optional<insertion> insertion_at(const char* label, const char* not_scalar,
         entry::fail(refusal);
         return std::nullopt;
     }
-    const auto v = entry::valid_block(3, label);
-    if (!v) return std::nullopt;
-    return insertion{*i.value, *j.value, first_element(*v)};
+    return scalar_indices{*i.value, *j.value};
+}
+
+// x(i, j) = v into a rows x cols result over target t (none: no target): v's first
+// element at (i, j), t's elements copied as they are, default elements elsewhere.
+int insert_one(const char* label, std::int32_t out, std::int32_t i, std::int32_t j,
+               codec::touched& v, const codec::touched* t) {
+    const std::int32_t trows = t ? t->rows() : 0, tcols = t ? t->cols() : 0;
+    const std::int32_t rows = std::max(trows, i), cols = std::max(tcols, j);
+    const std::int64_t n = static_cast<std::int64_t>(rows) * cols;
+    if (!block::block_size(n, 2 * n)) throw std::length_error(msg::result_too_large);
+    std::vector<std::int64_t> from(static_cast<std::size_t>(n), mapped::none);
+    for (std::int32_t r = 0; r < trows; ++r)
+        for (std::int32_t c = 0; c < tcols; ++c)
+            from[static_cast<std::size_t>(static_cast<std::int64_t>(r) * cols + c)] =
+                mapped::kept(static_cast<std::int64_t>(r) * tcols + c);
+    from[static_cast<std::size_t>(static_cast<std::int64_t>(i - 1) * cols + (j - 1))] = 0;
+    if (!touch_all(v, from, label, 3)) return 0;
+    return entry::write_result(out, rows, cols, mapped(cols, std::move(from), &v, t));
 }
 
 }  // namespace
@@ -251,7 +318,7 @@ extern "C" int intseries(const char* fname) {
         const auto v =
             block::view::open(reinterpret_cast<const unsigned char*>(raw), *size, &why);
         if (!v) return entry::fail((std::string(msg::series_invalid) + why.reason).c_str());
-        return entry::put_result(4, codec::write(codec::read(*v)));
+        return entry::write_result(4, codec::read(*v));
     });
 }
 
@@ -271,14 +338,17 @@ extern "C" int intext(const char* fname) {
         const index_arg j = index_at(2);
         if (j.refused) return 0;
         if (!is_scalar_indices(i, j)) return entry::fail(msg::ext_not_scalar);
-        const auto va = entry::valid_block(3, msg::ext_label);
+        const auto va = entry::structure_block(3, msg::ext_label);
         if (!va) return 0;
         if (*i.value < 1 || *i.value > va->rows() || *j.value < 1 || *j.value > va->cols())
             return entry::fail(msg::ext_bad_index);
+        // Only the one record is read.
         const std::int64_t k =
             static_cast<std::int64_t>(*i.value - 1) * va->cols() + (*j.value - 1);
-        const series s = codec::element(codec::record_at(*va, k));
-        return entry::put_result(4, codec::write(1, 1, single(s, 0, 0)));
+        block::check why;
+        const auto one = one_cell::of(*va, k, &why);
+        if (!one) return entry::fail_block(msg::ext_label, 3, why.reason);
+        return entry::write_result(4, 1, 1, *one);
     });
 }
 
@@ -287,42 +357,56 @@ extern "C" int inttransp(const char* fname) {
         if (!entry::check_rhs(fname, 1, 1)) return 0;
         const auto a = elements_arg(1, msg::transp_label);
         if (!a) return 0;
-        return entry::put_result(
-            2, codec::write(a->cols(), a->rows(), layout({{&*a, 0, 0, true}})));
+        return entry::write_result(2, a->cols(), a->rows(), layout({{&*a, 0, 0, true}}));
     });
 }
 
 extern "C" int intinsgdgd(const char* fname) {
     return entry::guard(msg::insgdgd_label, [&] {
         if (!entry::check_rhs(fname, 4, 4)) return 0;
-        const auto in = insertion_at(msg::insgdgd_label, msg::insgdgd_not_scalar, msg::insgdgd_bad_index);
+        const auto in = insertion_indices(msg::insgdgd_not_scalar, msg::insgdgd_bad_index);
         if (!in) return 0;
-        const std::optional<series>& v = in->value;
-        const auto tv = entry::valid_block(4, msg::insgdgd_label);
+        const auto vv = entry::structure_block(3, msg::insgdgd_label);
+        if (!vv) return 0;
+        const auto tv = entry::structure_block(4, msg::insgdgd_label);
         if (!tv) return 0;
-        // Inside the target: its bytes with one record replaced, when its records allow.
-        if (v && in->i <= tv->rows() && in->j <= tv->cols()) {
-            const std::int64_t k = static_cast<std::int64_t>(in->i - 1) * tv->cols() + (in->j - 1);
-            if (auto out = codec::replace(*tv, k, *v)) return entry::put_result(5, std::move(*out));
+        check_value(*vv);
+        if (in->i > tv->rows() || in->j > tv->cols()) {
+            codec::touched v(*vv);
+            const codec::touched t(*tv);
+            return insert_one(msg::insgdgd_label, 5, in->i, in->j, v, &t);
         }
-        const codec::elements t(*tv);
-        const std::int32_t rows = std::max(t.rows(), in->i);
-        const std::int32_t cols = std::max(t.cols(), in->j);
-        // The value lies over the target; cells added by the growth are default elements.
-        check_value(v);
-        return entry::put_result(
-            5, codec::write(rows, cols, layout({{&t, 0, 0}}, {&*v, in->i - 1, in->j - 1})));
+
+        // Inside the target: its bytes with one record replaced, the others unread.
+        block::check why;
+        const auto value = one_cell::of(*vv, 0, &why);
+        if (!value) return entry::fail_block(msg::insgdgd_label, 3, why.reason);
+        std::optional<block::record> rec = value->record(0, 0);
+        block::owned one;
+        if (!rec) {  // the value's element as the writer stores it
+            one = codec::write(1, 1, *value);
+            rec = codec::record_at(*block::view::open(one.bytes.get(), one.size), 0);
+        }
+        const std::int64_t k = static_cast<std::int64_t>(in->i - 1) * tv->cols() + (in->j - 1);
+        const std::int32_t size = codec::replaced_size(*tv, k, *rec);
+        unsigned char* out = entry::create_data(5, size);
+        if (!out) return 0;
+        codec::replace_into(out, *tv, k, *rec);
+        entry::set_result(5);
+        return 0;
     });
 }
 
 extern "C" int intinsgdi(const char* fname) {
     return entry::guard(msg::insgdi_label, [&] {
         if (!entry::check_rhs(fname, 4, 4)) return 0;
-        const auto in = insertion_at(msg::insgdi_label, msg::insgdi_not_scalar, msg::insgdi_bad_index);
+        const auto in = insertion_indices(msg::insgdi_not_scalar, msg::insgdi_bad_index);
         if (!in) return 0;
-        check_value(in->value);
-        return entry::put_result(
-            4, codec::write(in->i, in->j, single(*in->value, in->i - 1, in->j - 1)));
+        const auto vv = entry::structure_block(3, msg::insgdi_label);
+        if (!vv) return 0;
+        check_value(*vv);
+        codec::touched v(*vv);
+        return insert_one(msg::insgdi_label, 4, in->i, in->j, v, nullptr);
     });
 }
 

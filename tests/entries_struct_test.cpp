@@ -200,8 +200,9 @@ TEST_F(Entries, ConcatenationCanonizesItsOperands) {
     expect_result(3, block_of(1, 2, {{{{2, 3}}, {{5, 6}}, 0, 0}, A}));
 }
 
-// Records that are already what the writer stores are copied; every other one is decoded
-// and canonized, also when it has a canonical shape in values the writer would not store.
+// Records that are already what the writer stores are copied; every other one that is read
+// is decoded and canonized, also when it has a canonical shape in values the writer would
+// not store.
 TEST_F(Entries, RearrangedElementsAreCanonicalWhetherCopiedOrRebuilt) {
     const std::vector<elem> given = {
         A,
@@ -239,13 +240,16 @@ TEST_F(Entries, RearrangedElementsAreCanonicalWhetherCopiedOrRebuilt) {
     expect_result(3, block_of(3, 3, {at(0, 0), at(0, 1), at(0, 2), at(1, 0), at(1, 1), at(1, 2),
                                       canonical[2], D, D}));
 
+    // An insertion reads only the value: the target's other elements are copied as they
+    // are, unread, and canonized when something reads them.
+    const auto kept = [&](int i, int j) { return given[static_cast<std::size_t>(3 * i + j)]; };
     struct {
         std::int32_t i, j;
         block want;
     } insertions[] = {
-        {2, 2, block_of(2, 3, {at(0, 0), at(0, 1), at(0, 2), at(1, 0), F, at(1, 2)})},
-        {3, 4, block_of(3, 4, {at(0, 0), at(0, 1), at(0, 2), D, at(1, 0), at(1, 1), at(1, 2), D,
-                               D, D, D, F})},
+        {2, 2, block_of(2, 3, {kept(0, 0), kept(0, 1), kept(0, 2), kept(1, 0), F, kept(1, 2)})},
+        {3, 4, block_of(3, 4, {kept(0, 0), kept(0, 1), kept(0, 2), D, kept(1, 0), kept(1, 1),
+                               kept(1, 2), D, D, D, D, F})},
     };
     for (const auto& c : insertions) {
         host.reset();
@@ -434,10 +438,11 @@ TEST_F(Entries, DamagedBlocksAreRefusedWithTheirReason) {
     struct {
         block b;
         const char* reason;
+        bool in_values = false;  // only a reader of the values sees it
     } bad[] = {
         {tag, "not a data block (wrong type tag)"},
-        {nan_value, "NaN in data block"},
-        {beyond, "exponent outside the 32-bit range in data block"},
+        {nan_value, "NaN in data block", true},
+        {beyond, "exponent outside the 32-bit range in data block", true},
         {truncated, "truncated data block"},
         {longer, "data block longer than its contents"},
         {huge_count, "truncated data block"},
@@ -468,6 +473,11 @@ TEST_F(Entries, DamagedBlocksAreRefusedWithTheirReason) {
                     host.arg_block(pos, good);
             }
             host.call_entry(e.entry, e.label);
+            // x(1, 1) = a replaces the target's only element without reading it.
+            if (d.in_values && e.entry == intinsgdgd) {
+                expect_result(5, good);
+                continue;
+            }
             expect_error(std::string(e.label) + " : argument " + std::to_string(e.pos) +
                          " is not a valid matrix (" + d.reason + ")");
         }
@@ -489,8 +499,8 @@ TEST_F(Entries, RefusedOutputNamesNoResult) {
 
 #ifndef QUORVANE_ASAN
 // In a child process: limits the address space to what is in use plus 256 MB, asks
-// x(3000, 3000) = a of a numeric x (a block of about 504 MB), and exits 0 when the entry
-// reported the failure and named no result.
+// x(3000, 3000) = a of a numeric x (a block of about 504 MB, written straight into the
+// host's variable), and exits 0 when the host's refusal ended the entry with no result.
 [[noreturn]] void writer_out_of_memory_child() {
     auto& host = quorvane::test::host::get();
     long pages = 0;
@@ -507,13 +517,13 @@ TEST_F(Entries, RefusedOutputNamesNoResult) {
     host.arg_block(3, block_of(1, 1, {F}));
     host.arg_double(4, {5});
     host.call_entry(intinsgdi, "insgdi");
-    const bool ok = host.printed() == "insgdi : not enough memory" &&
-                    host.errors() == error_999 && host.result_pos() == 0;
+    const bool ok = host.printed().empty() && host.host_errors().size() == 1 &&
+                    host.result_pos() == 0;
     _exit(ok ? 0 : 1);
 }
 #endif
 
-// An allocation failure of the block writer is an error 999, and the process goes on.
+// An allocation failure for the result is an error, and the process goes on.
 // The sanitizers' allocators do not run under an address space limit, so the case is
 // left to the plain build.
 TEST_F(Entries, WriterOutOfMemoryIsAnErrorNotAnExit) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <exception>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -85,22 +86,23 @@ std::string console_text(const std::string& latin1) {
     return out;
 }
 
-bool input_block(std::int32_t pos, const unsigned char** bytes, std::int64_t* length) {
-    if (!current || pos < 1 || pos > current->rhs) return false;
-    void* ctx = current->ctx;
+namespace {
+
+bool find_block(void* ctx, std::int32_t pos, const unsigned char** bytes, std::int64_t* length) {
     int* addr = nullptr;
     int type = 0, items = 0;
     if (getVarAddressFromPosition(ctx, pos, &addr).iErr) return false;
     if (getVarType(ctx, addr, &type).iErr || type != sci_mlist) return false;
     if (getListItemNumber(ctx, addr, &items).iErr || items < 2) return false;
 
+    // The type name as wide strings, Scilab's own form: no conversion of encodings.
     int* names = nullptr;
     if (getListItemAddress(ctx, addr, 1, &names).iErr || !isStringType(ctx, names)) return false;
     int r = 0, c = 0;
-    char** strs = nullptr;
-    if (getAllocatedMatrixOfString(ctx, names, &r, &c, &strs) != 0) return false;
-    const bool ours = r * c >= 1 && std::strcmp(strs[0], "qvne") == 0;
-    freeAllocatedMatrixOfString(r, c, strs);
+    wchar_t** strs = nullptr;
+    if (getAllocatedMatrixOfWideString(ctx, names, &r, &c, &strs) != 0) return false;
+    const bool ours = r * c >= 1 && std::wcscmp(strs[0], L"qvne") == 0;
+    freeAllocatedMatrixOfWideString(r, c, strs);
     if (!ours) return false;
 
     int* field = nullptr;
@@ -115,6 +117,22 @@ bool input_block(std::int32_t pos, const unsigned char** bytes, std::int64_t* le
     *length = static_cast<std::int64_t>(r) * c;
     *bytes = *length > 0 && data ? data : nothing;
     return true;
+}
+
+}  // namespace
+
+bool input_block(std::int32_t pos, const unsigned char** bytes, std::int64_t* length) {
+    if (!current || pos < 1 || pos > current->rhs) return false;
+    constexpr std::int32_t kept = static_cast<std::int32_t>(std::size(call{}.inputs));
+    if (pos > kept) return find_block(current->ctx, pos, bytes, length);
+    call::input& in = current->inputs[pos - 1];
+    if (!in.looked) {
+        in.ok = find_block(current->ctx, pos, &in.bytes, &in.length);
+        in.looked = true;
+    }
+    *bytes = in.bytes;
+    *length = in.length;
+    return in.ok;
 }
 
 }  // namespace quorvane::scilab
@@ -140,6 +158,7 @@ constexpr alias aliases[] = {
     {"quorvane_p", "%qvne_p"},
     {"quorvane_i_s", "%qvne_i_s"},
     {"quorvane_i_qvne", "%qvne_i_qvne"},
+    {"%qvne_0", "%qvne_t"},  // a.' is a' for a matrix of series
 };
 
 // Scilab's printing with a va_list; its sciprint is shadowed by the library's.
@@ -207,18 +226,8 @@ void give_result(call& c) {
             dst[k] = v != 0;
         }
     } else {
-        int* list = nullptr;
-        unsigned char* dst = nullptr;
-        static const char* const fields[] = {"qvne", "data"};
-        if (createMList(ctx, at, 2, &list).iErr ||
-            createMatrixOfStringInList(ctx, at, list, 1, 1, 2, fields).iErr ||
-            allocMatrixOfUnsignedInteger8InList(ctx, at, list, 2, static_cast<int>(o->bytes), 1,
-                                                &dst)
-                .iErr) {
-            report(999, "%s: Scilab could not create the result", c.fname);
-            return;
-        }
-        if (o->bytes > 0) std::memcpy(dst, o->storage.data(), static_cast<std::size_t>(o->bytes));
+        AssignOutputVariable(ctx, 1) = o->scilab_pos;
+        return;
     }
     AssignOutputVariable(ctx, 1) = at;
 }
@@ -278,7 +287,8 @@ void run_size(char* fname, void* ctx) {
     block::check why;
     if (!scilab::input_block(1, &bytes, &length))
         return report(999, "size: Wrong type for input argument #1: a qvne value is expected.");
-    const auto v = block::view::open(bytes, length, &why);
+    // The header is all that a size needs; the values are not read.
+    const auto v = block::view::open_structure(bytes, length, &why);
     if (!v) return report(999, "size: invalid qvne value: %s.", why.reason);
     const double rows = v->rows(), cols = v->cols();
 

@@ -31,17 +31,43 @@ std::optional<codec::elements> elements_arg(std::int32_t pos, const char* label)
     return codec::elements(*v);
 }
 
-// An index argument: its one int32, or empty when it does not hold exactly one value.
-// A host refusal (already reported) is told apart through refused.
-struct index_arg {
-    bool refused = false;
-    std::optional<std::int32_t> value;
+// An index argument: the int32 values (1-based positions, truncated toward zero by the
+// host) of a matrix, column-major, with its shape. Empty when the host refused it
+// (reported).
+struct index_list {
+    std::int32_t rows = 0, cols = 0;
+    std::vector<std::int32_t> at;
+    std::int64_t size() const { return static_cast<std::int64_t>(at.size()); }
+    bool single() const { return at.size() == 1; }
+    std::int32_t operator[](std::int64_t k) const { return at[static_cast<std::size_t>(k)]; }
+    // Every position within 1 ... n.
+    bool within(std::int64_t n) const {
+        return std::all_of(at.begin(), at.end(), [n](std::int32_t p) { return p >= 1 && p <= n; });
+    }
+    bool positive() const {
+        return std::all_of(at.begin(), at.end(), [](std::int32_t p) { return p >= 1; });
+    }
+    std::int32_t max() const { return at.empty() ? 0 : *std::max_element(at.begin(), at.end()); }
+    // Every position of 1 ... n present (a list within 1 ... n).
+    bool covers(std::int32_t n) const {
+        std::vector<bool> seen(static_cast<std::size_t>(n), false);
+        for (const std::int32_t p : at) seen[static_cast<std::size_t>(p - 1)] = true;
+        return std::all_of(seen.begin(), seen.end(), [](bool b) { return b; });
+    }
 };
-index_arg index_at(std::int32_t pos) {
+std::optional<index_list> indices_at(std::int32_t pos) {
     const auto a = entry::matrix_at(pos, "i");
-    if (!a) return {true, std::nullopt};
-    if (a->count() != 1) return {};
-    return {false, host::stack_int(a->index)};
+    if (!a) return std::nullopt;
+    index_list l{a->rows, a->cols, {}};
+    l.at.resize(static_cast<std::size_t>(a->count()));
+    for (std::int64_t k = 0; k < a->count(); ++k)
+        l.at[static_cast<std::size_t>(k)] = host::stack_int(static_cast<std::int32_t>(a->index + k));
+    return l;
+}
+
+// Refuses, before anything is allocated for it, a result of n cells that no block holds.
+void check_cells(std::int64_t n) {
+    if (n < 0 || !block::block_size(n, 2 * n)) throw std::length_error(msg::result_too_large);
 }
 
 // Cells of a result laid out from pieces: a cell inside a piece's rectangle is that
@@ -172,8 +198,6 @@ int concat(const char* fname, const char* label, bool side_by_side) {
     return entry::write_result(3, rows, cols, layout({{&*a, 0, 0}, second}));
 }
 
-bool is_scalar_indices(const index_arg& i, const index_arg& j) { return i.value && j.value; }
-
 void check_value(const block::view& v) {
     if (v.elements() == 0) throw taille_incorrecte(size_code::shape, msg::empty_value);
 }
@@ -200,42 +224,209 @@ private:
     std::optional<series> s_;
 };
 
-// What both insertions read first: scalar 1-based indices at positions 1 and 2 (empty when
-// an argument was refused, or the indices are refused: reported).
-struct scalar_indices {
-    std::int32_t i, j;
-};
-std::optional<scalar_indices> insertion_indices(const char* not_scalar, const char* bad_index) {
-    const index_arg i = index_at(1);
-    if (i.refused) return std::nullopt;
-    const index_arg j = index_at(2);
-    if (j.refused) return std::nullopt;
-    const char* refusal = !is_scalar_indices(i, j)          ? not_scalar
-                          : *i.value < 1 || *j.value < 1 ? bad_index
-                                                         : nullptr;
-    if (refusal) {
-        entry::fail(refusal);
-        return std::nullopt;
-    }
-    return scalar_indices{*i.value, *j.value};
+// A result of rows x cols cells whose cell c (row-major) is from[c] (mapped's coding):
+// the value's elements it names are touched (checked; argument value_pos when one is
+// damaged), then the block is written at out.
+int emit(const char* label, std::int32_t out, std::int32_t rows, std::int32_t cols,
+         std::vector<std::int64_t> from, codec::touched* value, std::int32_t value_pos,
+         const codec::touched* target) {
+    if (rows <= 0 || cols <= 0) return entry::write_result(out, 0, 0, mapped(0, {}, nullptr, nullptr));
+    if (value && !touch_all(*value, from, label, value_pos)) return 0;
+    return entry::write_result(out, rows, cols, mapped(cols, std::move(from), value, target));
 }
 
-// x(i, j) = v into a rows x cols result over target t (none: no target): v's first
-// element at (i, j), t's elements copied as they are, default elements elsewhere.
-int insert_one(const char* label, std::int32_t out, std::int32_t i, std::int32_t j,
-               codec::touched& v, const codec::touched* t) {
-    const std::int32_t trows = t ? t->rows() : 0, tcols = t ? t->cols() : 0;
-    const std::int32_t rows = std::max(trows, i), cols = std::max(tcols, j);
-    const std::int64_t n = static_cast<std::int64_t>(rows) * cols;
-    if (!block::block_size(n, 2 * n)) throw std::length_error(msg::result_too_large);
-    std::vector<std::int64_t> from(static_cast<std::size_t>(n), mapped::none);
-    for (std::int32_t r = 0; r < trows; ++r)
-        for (std::int32_t c = 0; c < tcols; ++c)
+// The cells of a rows x cols result that keep target t's elements in place: the cells
+// inside t's shape name them, every other cell none.
+std::vector<std::int64_t> keeping(std::int32_t rows, std::int32_t cols, const codec::touched* t) {
+    check_cells(static_cast<std::int64_t>(rows) * cols);
+    std::vector<std::int64_t> from(static_cast<std::size_t>(static_cast<std::int64_t>(rows) * cols),
+                                   mapped::none);
+    const std::int32_t tr = t ? std::min(t->rows(), rows) : 0, tc = t ? std::min(t->cols(), cols) : 0;
+    for (std::int32_t r = 0; r < tr; ++r)
+        for (std::int32_t c = 0; c < tc; ++c)
             from[static_cast<std::size_t>(static_cast<std::int64_t>(r) * cols + c)] =
-                mapped::kept(static_cast<std::int64_t>(r) * tcols + c);
-    from[static_cast<std::size_t>(static_cast<std::int64_t>(i - 1) * cols + (j - 1))] = 0;
-    if (!touch_all(v, from, label, 3)) return 0;
-    return entry::write_result(out, rows, cols, mapped(cols, std::move(from), &v, t));
+                mapped::kept(static_cast<std::int64_t>(r) * t->cols() + c);
+    return from;
+}
+
+// Row-major element number of the cell numbered p (1-based, column-major) in a matrix of
+// the given shape.
+std::int64_t cell_of(std::int64_t p, std::int32_t rows, std::int32_t cols) {
+    return ((p - 1) % rows) * cols + (p - 1) / rows;
+}
+
+// The messages of one insertion entry.
+struct insertion_texts {
+    const char* label;
+    const char* bad_index;
+    const char* shape;
+};
+
+// x(I, J) = v or x(K) = v (two: the first form) with index lists at positions 1 (and 2),
+// v at value_pos and, unless target is null, x as target. v of one element goes into
+// every indexed cell, a larger v into the indexed cells in column-major order, its own
+// elements taken column-major; the result grows to hold every indexed cell (a matrix
+// only through I and J; by K only an empty, 1 x 1 or vector target, along its length).
+int insert_many(const insertion_texts& t, std::int32_t out, bool two, const index_list& I,
+                const index_list* J, const block::view& vv, std::int32_t value_pos,
+                const codec::touched* target) {
+    if (!I.positive() || (two && !J->positive())) return entry::fail(t.bad_index);
+    check_value(vv);
+    const std::int32_t vr = vv.rows(), vc = vv.cols();
+    const std::int64_t nv = vv.elements();
+    const std::int64_t ni = I.size(), nj = two ? J->size() : 1;
+    const std::int64_t n = ni * nj;
+    const std::int32_t tr = target ? target->rows() : 0, tc = target ? target->cols() : 0;
+    const bool vectors = (vr == 1 || vc == 1) && (ni == 1 || nj == 1);
+    if (n > 0 && nv != 1 && !(nv == n && (!two || (vr == ni && vc == nj) || vectors))) {
+        char text[160];
+        std::snprintf(text, sizeof text, t.shape, vr, vc, static_cast<int>(ni), static_cast<int>(nj));
+        return entry::fail(text);
+    }
+    std::int32_t rows = tr, cols = tc;
+    if (n > 0 && two) {
+        rows = std::max(tr, I.max());
+        cols = std::max(tc, J->max());
+    } else if (n > 0 && I.max() > static_cast<std::int64_t>(tr) * tc) {
+        if (tr == 1 && tc > 1) {
+            cols = I.max();
+        } else if (tc == 1 || tr * tc <= 1) {
+            rows = I.max();
+            cols = 1;
+        } else {
+            return entry::fail(msg::insgdgd_linear_growth);
+        }
+    }
+    std::vector<std::int64_t> from = keeping(rows, cols, target);
+    // Value element t of a column-major walk, as a row-major element number.
+    const auto value_at = [&](std::int64_t k) { return nv == 1 ? 0 : (k % vr) * vc + k / vr; };
+    for (std::int64_t k = 0; k < n; ++k) {
+        const std::int64_t cell =
+            two ? static_cast<std::int64_t>(I[k % ni] - 1) * cols + ((*J)[k / ni] - 1)
+                : cell_of(I[k], rows, cols);
+        from[static_cast<std::size_t>(cell)] = value_at(k);
+    }
+    codec::touched v(vv);
+    return emit(t.label, out, rows, cols, std::move(from), &v, value_pos, target);
+}
+
+// x(I, J) = [] or x(K) = []: the rows I when J names every column, the columns J when I
+// names every row (both: every cell), or the cells K, the rest kept in their order (a
+// row stays a row, anything else becomes a column).
+int delete_cells(std::int32_t out, bool two, const index_list& I, const index_list* J,
+                 const codec::touched& t) {
+    const std::int32_t tr = t.rows(), tc = t.cols();
+    const std::int64_t n = t.elements();
+    std::vector<std::int64_t> from;
+    if (two) {
+        if (!I.within(tr) || !J->within(tc)) return entry::fail(msg::delete_bad_index);
+        std::vector<bool> gone_rows(static_cast<std::size_t>(tr), false),
+            gone_cols(static_cast<std::size_t>(tc), false);
+        if (I.size() > 0 && J->size() > 0) {
+            const bool all_rows = I.covers(tr), all_cols = J->covers(tc);
+            if (!all_rows && !all_cols) return entry::fail(msg::delete_not_whole);
+            if (all_rows)
+                for (const std::int32_t p : J->at) gone_cols[static_cast<std::size_t>(p - 1)] = true;
+            else
+                for (const std::int32_t p : I.at) gone_rows[static_cast<std::size_t>(p - 1)] = true;
+        }
+        std::vector<std::int32_t> rows_kept, cols_kept;
+        for (std::int32_t r = 0; r < tr; ++r)
+            if (!gone_rows[static_cast<std::size_t>(r)]) rows_kept.push_back(r);
+        for (std::int32_t c = 0; c < tc; ++c)
+            if (!gone_cols[static_cast<std::size_t>(c)]) cols_kept.push_back(c);
+        const auto rows = static_cast<std::int32_t>(rows_kept.size());
+        const auto cols = static_cast<std::int32_t>(cols_kept.size());
+        for (const std::int32_t r : rows_kept)
+            for (const std::int32_t c : cols_kept)
+                from.push_back(mapped::kept(static_cast<std::int64_t>(r) * tc + c));
+        return emit(msg::delete_label, out, rows, cols, std::move(from), nullptr, 0, &t);
+    }
+    if (!I.within(n)) return entry::fail(msg::delete_bad_index);
+    if (I.size() == 0) return emit(msg::delete_label, out, tr, tc, keeping(tr, tc, &t), nullptr, 0, &t);
+    std::vector<bool> gone(static_cast<std::size_t>(n), false);
+    for (const std::int32_t p : I.at) gone[static_cast<std::size_t>(p - 1)] = true;
+    for (std::int64_t p = 1; p <= n; ++p)
+        if (!gone[static_cast<std::size_t>(p - 1)]) from.push_back(mapped::kept(cell_of(p, tr, tc)));
+    const auto m = static_cast<std::int32_t>(from.size());
+    return emit(msg::delete_label, out, tr == 1 ? 1 : m, tr == 1 ? m : 1, std::move(from), nullptr,
+                0, &t);
+}
+
+// x(i, j) = v with single indices inside target tv: its bytes with one record replaced by
+// v's first element, the others unread.
+int replace_one(const char* label, std::int32_t out, std::int32_t i, std::int32_t j,
+                const block::view& vv, const block::view& tv) {
+    block::check why;
+    const auto value = one_cell::of(vv, 0, &why);
+    if (!value) return entry::fail_block(label, 3, why.reason);
+    std::optional<block::record> rec = value->record(0, 0);
+    block::owned one;
+    if (!rec) {  // the value's element as the writer stores it
+        one = codec::write(1, 1, *value);
+        rec = codec::record_at(*block::view::open(one.bytes.get(), one.size), 0);
+    }
+    const std::int64_t k = static_cast<std::int64_t>(i - 1) * tv.cols() + (j - 1);
+    const std::int32_t size = codec::replaced_size(tv, k, *rec);
+    unsigned char* o = entry::create_data(out, size);
+    if (!o) return 0;
+    codec::replace_into(o, tv, k, *rec);
+    entry::set_result(out);
+    return 0;
+}
+
+// Both insertions: x(I, J) = v (4 arguments) or x(K) = v (3), v and x the last two; x is
+// read unless numeric (then it is not: the result holds only what is inserted). A value
+// that is the empty numeric matrix deletes cells of a qvne x.
+int insertion(const char* fname, const insertion_texts& t, std::int32_t out, bool numeric_target) {
+    if (!entry::check_rhs(fname, 3, 4)) return 0;
+    const std::int32_t rhs = com_.rhs;
+    const bool two = rhs == 4;
+    const std::int32_t value_pos = rhs - 1, target_pos = rhs;
+    const auto I = indices_at(1);
+    if (!I) return 0;
+    std::optional<index_list> J;
+    if (two) {
+        J = indices_at(2);
+        if (!J) return 0;
+    }
+    // The single-cell form as it always was: only v's first element is inserted.
+    const bool single = two && I->single() && J->single();
+    if (single && ((*I)[0] < 1 || (*J)[0] < 1)) return entry::fail(t.bad_index);
+
+    if (!numeric_target && !GetData(value_pos)) {
+        const auto empty = entry::matrix_at(value_pos, "d");
+        if (!empty) return 0;
+        if (empty->count() == 0) {
+            const auto tv = entry::structure_block(target_pos, t.label);
+            if (!tv) return 0;
+            const codec::touched target(*tv);
+            return delete_cells(out, two, *I, J ? &*J : nullptr, target);
+        }
+    }
+    const auto vv = entry::structure_block(value_pos, t.label);
+    if (!vv) return 0;
+    std::optional<block::view> tv;
+    if (!numeric_target) {
+        tv = entry::structure_block(target_pos, t.label);
+        if (!tv) return 0;
+    }
+    if (single) {
+        const std::int32_t i = (*I)[0], j = (*J)[0];
+        check_value(*vv);
+        if (tv && i <= tv->rows() && j <= tv->cols()) return replace_one(t.label, out, i, j, *vv, *tv);
+        // Only the value's first element, whatever its size.
+        std::optional<codec::touched> target;
+        if (tv) target.emplace(*tv);
+        const std::int32_t rows = std::max(tv ? tv->rows() : 0, i), cols = std::max(tv ? tv->cols() : 0, j);
+        std::vector<std::int64_t> from = keeping(rows, cols, target ? &*target : nullptr);
+        from[static_cast<std::size_t>(static_cast<std::int64_t>(i - 1) * cols + (j - 1))] = 0;
+        codec::touched v(*vv);
+        return emit(t.label, out, rows, cols, std::move(from), &v, value_pos, target ? &*target : nullptr);
+    }
+    std::optional<codec::touched> target;
+    if (tv) target.emplace(*tv);
+    return insert_many(t, out, two, *I, J ? &*J : nullptr, *vv, value_pos, target ? &*target : nullptr);
 }
 
 }  // namespace
@@ -330,25 +521,53 @@ extern "C" int intconcal(const char* fname) {
     return entry::guard(msg::concal_label, [&] { return concat(fname, msg::concal_label, false); });
 }
 
+// a(I, J) (3 arguments) and a(K) (2): the cells at rows I and columns J, or the cells
+// numbered K (column-major) in K's shape. Scilab's own rules for the shape of a(K) on a
+// vector, for ':', '$' and boolean masks are applied by the toolbox's overload, which
+// hands over plain positions.
 extern "C" int intext(const char* fname) {
     return entry::guard(msg::ext_label, [&] {
-        if (!entry::check_rhs(fname, 3, 3)) return 0;
-        const index_arg i = index_at(1);
-        if (i.refused) return 0;
-        const index_arg j = index_at(2);
-        if (j.refused) return 0;
-        if (!is_scalar_indices(i, j)) return entry::fail(msg::ext_not_scalar);
-        const auto va = entry::structure_block(3, msg::ext_label);
+        if (!entry::check_rhs(fname, 2, 3)) return 0;
+        const std::int32_t rhs = com_.rhs;
+        const auto I = indices_at(1);
+        if (!I) return 0;
+        std::optional<index_list> J;
+        if (rhs == 3) {
+            J = indices_at(2);
+            if (!J) return 0;
+        }
+        const auto va = entry::structure_block(rhs, msg::ext_label);
         if (!va) return 0;
-        if (*i.value < 1 || *i.value > va->rows() || *j.value < 1 || *j.value > va->cols())
-            return entry::fail(msg::ext_bad_index);
-        // Only the one record is read.
-        const std::int64_t k =
-            static_cast<std::int64_t>(*i.value - 1) * va->cols() + (*j.value - 1);
-        block::check why;
-        const auto one = one_cell::of(*va, k, &why);
-        if (!one) return entry::fail_block(msg::ext_label, 3, why.reason);
-        return entry::write_result(4, 1, 1, *one);
+        const std::int32_t rows = va->rows(), cols = va->cols();
+        std::vector<std::int64_t> from;
+        std::int32_t rr, rc;
+        if (J) {
+            if (!I->within(rows) || !J->within(cols)) return entry::fail(msg::ext_bad_index);
+            if (I->single() && J->single()) {
+                // Only the one record is read.
+                const std::int64_t k = static_cast<std::int64_t>((*I)[0] - 1) * cols + ((*J)[0] - 1);
+                block::check why;
+                const auto one = one_cell::of(*va, k, &why);
+                if (!one) return entry::fail_block(msg::ext_label, rhs, why.reason);
+                return entry::write_result(4, 1, 1, *one);
+            }
+            rr = static_cast<std::int32_t>(I->size());
+            rc = static_cast<std::int32_t>(J->size());
+            check_cells(static_cast<std::int64_t>(rr) * rc);
+            for (std::int64_t r = 0; r < rr; ++r)
+                for (std::int64_t c = 0; c < rc; ++c)
+                    from.push_back(static_cast<std::int64_t>((*I)[r] - 1) * cols + ((*J)[c] - 1));
+        } else {
+            if (!I->within(va->elements())) return entry::fail(msg::ext_bad_index);
+            rr = I->rows;
+            rc = I->cols;
+            check_cells(I->size());
+            for (std::int64_t r = 0; r < rr; ++r)
+                for (std::int64_t c = 0; c < rc; ++c)
+                    from.push_back(cell_of((*I)[r + c * rr], rows, cols));
+        }
+        codec::touched a(*va);
+        return emit(msg::ext_label, 4, rr, rc, std::move(from), &a, rhs, nullptr);
     });
 }
 
@@ -363,50 +582,17 @@ extern "C" int inttransp(const char* fname) {
 
 extern "C" int intinsgdgd(const char* fname) {
     return entry::guard(msg::insgdgd_label, [&] {
-        if (!entry::check_rhs(fname, 4, 4)) return 0;
-        const auto in = insertion_indices(msg::insgdgd_not_scalar, msg::insgdgd_bad_index);
-        if (!in) return 0;
-        const auto vv = entry::structure_block(3, msg::insgdgd_label);
-        if (!vv) return 0;
-        const auto tv = entry::structure_block(4, msg::insgdgd_label);
-        if (!tv) return 0;
-        check_value(*vv);
-        if (in->i > tv->rows() || in->j > tv->cols()) {
-            codec::touched v(*vv);
-            const codec::touched t(*tv);
-            return insert_one(msg::insgdgd_label, 5, in->i, in->j, v, &t);
-        }
-
-        // Inside the target: its bytes with one record replaced, the others unread.
-        block::check why;
-        const auto value = one_cell::of(*vv, 0, &why);
-        if (!value) return entry::fail_block(msg::insgdgd_label, 3, why.reason);
-        std::optional<block::record> rec = value->record(0, 0);
-        block::owned one;
-        if (!rec) {  // the value's element as the writer stores it
-            one = codec::write(1, 1, *value);
-            rec = codec::record_at(*block::view::open(one.bytes.get(), one.size), 0);
-        }
-        const std::int64_t k = static_cast<std::int64_t>(in->i - 1) * tv->cols() + (in->j - 1);
-        const std::int32_t size = codec::replaced_size(*tv, k, *rec);
-        unsigned char* out = entry::create_data(5, size);
-        if (!out) return 0;
-        codec::replace_into(out, *tv, k, *rec);
-        entry::set_result(5);
-        return 0;
+        const insertion_texts t{msg::insgdgd_label, msg::insgdgd_bad_index,
+                                msg::insgdgd_shape};
+        return insertion(fname, t, 5, false);
     });
 }
 
 extern "C" int intinsgdi(const char* fname) {
     return entry::guard(msg::insgdi_label, [&] {
-        if (!entry::check_rhs(fname, 4, 4)) return 0;
-        const auto in = insertion_indices(msg::insgdi_not_scalar, msg::insgdi_bad_index);
-        if (!in) return 0;
-        const auto vv = entry::structure_block(3, msg::insgdi_label);
-        if (!vv) return 0;
-        check_value(*vv);
-        codec::touched v(*vv);
-        return insert_one(msg::insgdi_label, 4, in->i, in->j, v, nullptr);
+        const insertion_texts t{msg::insgdi_label, msg::insgdi_bad_index,
+                                msg::insgdi_shape};
+        return insertion(fname, t, 4, true);
     });
 }
 

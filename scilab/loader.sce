@@ -1,9 +1,10 @@
 // Loads the quorvane toolbox: the qvne value type, smatrix, series, stargd, prcaus and the
 // operators on qvne values.  Usage: exec("path/to/loader.sce", -1);
 // Loading again in the same session is harmless.
-// Display, size and the insertions x(i, j) = a are macros (macros/) over the module's
-// quorvane_p, quorvane_size, quorvane_i_s and quorvane_i_qvne: Scilab keeps the message of
-// an error raised under those overloads only when the overload is a macro.
+// Display, size, extraction a(i, j) and the insertions x(i, j) = a are macros (macros/) over
+// the module's quorvane_p, quorvane_size, quorvane_e, quorvane_i_s and quorvane_i_qvne:
+// Scilab keeps the message of an error raised under those overloads only when the
+// overload is a macro, and the macros turn ':', '$' and boolean masks into positions.
 quorvane_root_ = get_absolute_file_path("loader.sce");
 quorvane_lib_ = quorvane_root_ + "lib" + filesep() + "quorvane_scilab" + getdynlibext();
 if ~isfile(quorvane_lib_) then
@@ -14,8 +15,9 @@ ilib_verbose(0);
 addinter(quorvane_lib_, "quorvane_scilab", ..
          ["%qvne_p_qvne"; "series"; "quorvane_p"; "%qvne_a_qvne"; "smatrix";
           "%qvne_c_qvne"; "%qvne_f_qvne"; "%qvne_m_qvne"; "%qvne_r_qvne";
-          "%qvne_l_qvne"; "stargd"; "%qvne_e"; "%qvne_t"; "quorvane_i_s";
-          "quorvane_i_qvne"; "prcaus"; "%qvne_o_qvne"; "%c_%qvne_p"; "quorvane_size"]);
+          "%qvne_l_qvne"; "stargd"; "quorvane_e"; "%qvne_t"; "quorvane_i_s";
+          "quorvane_i_qvne"; "prcaus"; "%qvne_o_qvne"; "%c_%qvne_p"; "quorvane_size";
+          "%qvne_0"]);
 ilib_verbose(quorvane_verbose_);
 quorvane_protection_ = funcprot();
 funcprot(0);

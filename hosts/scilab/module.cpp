@@ -149,7 +149,8 @@ constexpr const char* size_name = "quorvane_size";
 // Other names for table rows. When a compiled overload fails under display, size or
 // insertion, Scilab drops its message (display and size raise no error at all, insertion
 // says only "Error in overload function"); a macro overload keeps it. So the toolbox's
-// %qvne_p, %qvne_i_s and %qvne_i_qvne are macros that call these names.
+// %qvne_p, %qvne_i_s and %qvne_i_qvne are macros that call these names; %qvne_e is one
+// too, as it turns ':', '$' and masks into positions before the entry sees them.
 struct alias {
     const char* name;
     const char* row;
@@ -158,6 +159,7 @@ constexpr alias aliases[] = {
     {"quorvane_p", "%qvne_p"},
     {"quorvane_i_s", "%qvne_i_s"},
     {"quorvane_i_qvne", "%qvne_i_qvne"},
+    {"quorvane_e", "%qvne_e"},
     {"%qvne_0", "%qvne_t"},  // a.' is a' for a matrix of series
 };
 

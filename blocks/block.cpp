@@ -92,23 +92,33 @@ check validate_block(const unsigned char* bytes, std::int64_t length) {
 check validate_values(const unsigned char* v, std::int64_t doubles) {
     // One pass without branches answers the common case; the reason for a refusal is
     // then that of the first value at fault, found by the exact pass below.
-    // In chunks moved to aligned storage, so that the loop over them vectorizes. The test
-    // is exponent_in_range's, on the two 32-bit halves of each double (little-endian):
-    // |x| < 2^31 exactly when the high half without its sign is below that of 2^31, and
-    // the only other values taken are the infinities (a NaN has the same high half as an
-    // infinity, with low bits set).
-    constexpr std::int64_t chunk = 256;
-    constexpr std::uint32_t magnitude = 0x7fffffffU, two_31 = 0x41e00000U, infinity = 0x7ff00000U;
-    alignas(64) std::uint32_t halves[2 * chunk];
-    std::uint32_t faults = 0;
-    for (std::int64_t at = 0; at < doubles; at += chunk) {
-        const std::int64_t len = doubles - at < chunk ? doubles - at : chunk;
-        std::memcpy(halves, v + value_bytes * at, static_cast<std::size_t>(value_bytes * len));
-        for (std::int64_t i = 0; i < len; ++i) {
-            const std::uint32_t low = halves[2 * i], high = halves[2 * i + 1] & magnitude;
-            faults |= static_cast<std::uint32_t>(high >= two_31) &
-                      (static_cast<std::uint32_t>(high != infinity) | static_cast<std::uint32_t>(low != 0));
-        }
+    // The test is exponent_in_range's, on the two 32-bit halves of each double
+    // (little-endian): |x| < 2^31 exactly when the high half without its sign is below
+    // that of 2^31, and the only other values taken are the infinities (a NaN has the same
+    // high half as an infinity, with low bits set). Each comparison is taken from the
+    // carry of a 64-bit sum, so that the loop runs on vectors of two doubles (GCC and
+    // Clang vector extensions) with nothing but adds, shifts and logic.
+    using u64x2 = std::uint64_t __attribute__((vector_size(16)));
+    constexpr std::uint64_t magnitude = 0x7fffffffU, two_31 = 0x41e00000U, infinity = 0x7ff00000U;
+    constexpr std::uint64_t low_half = 0xffffffffU, carry = std::uint64_t{1} << 32;
+    u64x2 fault2 = {0, 0};
+    std::int64_t at = 0;
+    for (; at + 2 <= doubles; at += 2) {
+        u64x2 x;
+        std::memcpy(&x, v + value_bytes * at, sizeof x);
+        const u64x2 high = (x >> 32) & magnitude, low = x & low_half;
+        const u64x2 at_least_two_31 = (high + (carry - two_31)) >> 32;  // high >= two_31
+        const u64x2 not_infinity = ((high ^ infinity) + low_half) >> 32;  // high != infinity
+        const u64x2 low_set = (low + low_half) >> 32;                      // low != 0
+        fault2 |= at_least_two_31 & (not_infinity | low_set);
+    }
+    std::uint64_t faults = fault2[0] | fault2[1];
+    for (; at < doubles; ++at) {
+        std::uint64_t x;
+        std::memcpy(&x, v + value_bytes * at, sizeof x);
+        const std::uint64_t high = (x >> 32) & magnitude, low = x & low_half;
+        faults |= static_cast<std::uint64_t>(high >= two_31) &
+                  (static_cast<std::uint64_t>(high != infinity) | static_cast<std::uint64_t>(low != 0));
     }
     const bool all_in_range = !faults;
     if (all_in_range) return {};

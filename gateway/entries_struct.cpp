@@ -1,8 +1,11 @@
 // The constructor series(p, q, r) and the entries that rearrange or compare matrices:
-// [a, b], [a; b], a(i, j), x(i, j) = a (both targets), a' and a == b. None of them
-// computes on series; results are written straight from their operands' elements, a
-// record that is already as the writer stores it being copied instead of decoded, and
-// a(i, j) and x(i, j) = a reading only the elements they use.
+// [a, b], [a; b], extraction a(I, J) and a(K), insertion x(I, J) = a and x(K) = a (both
+// targets) with deletion x(I, J) = [] and x(K) = [], a' and a == b. None of them computes
+// on series; results are written straight from their operands' elements into the host's
+// variable, a record that is already as the writer stores it being copied instead of
+// decoded. Extraction and insertion decode only the elements they take: an extraction
+// checks the values of those alone, an insertion checks its target's values in one pass
+// and copies the elements it keeps as they are, so that every result is a valid block.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -72,7 +75,7 @@ void check_cells(std::int64_t n) {
 
 // Cells of a result laid out from pieces: a cell inside a piece's rectangle is that
 // piece's element (its record copied when it is as written), every other cell the
-// default element, or the one series placed over them all.
+// default element.
 class layout final : public codec::cells {
 public:
     // m (transposed: m'), with m(0, 0) at (row0, col0).
@@ -81,21 +84,13 @@ public:
         std::int32_t row0, col0;
         bool transposed = false;
     };
-    // A series at one cell, lying over every piece (an insertion over its target).
-    struct placed {
-        const series* s = nullptr;
-        std::int32_t i = -1, j = -1;
-    };
     explicit layout(std::vector<piece> pieces) : pieces_(std::move(pieces)) {}
-    layout(std::vector<piece> pieces, placed top) : pieces_(std::move(pieces)), top_(top) {}
 
     const series* at(std::int32_t i, std::int32_t j) const override {
-        if (top_.s && i == top_.i && j == top_.j) return top_.s;
         const auto e = find(i, j);
         return e.m ? e.m->decoded(e.r, e.c) : nullptr;
     }
     std::optional<block::record> record(std::int32_t i, std::int32_t j) const override {
-        if (top_.s && i == top_.i && j == top_.j) return std::nullopt;
         const auto e = find(i, j);
         return e.m ? e.m->record(e.r, e.c) : std::nullopt;
     }
@@ -119,7 +114,6 @@ private:
     }
 
     std::vector<piece> pieces_;
-    placed top_;
 };
 
 // Cells of a result each taken from a numbered element of one of two blocks, or the
@@ -398,7 +392,7 @@ int insertion(const char* fname, const insertion_texts& t, std::int32_t out, boo
         const auto empty = entry::matrix_at(value_pos, "d");
         if (!empty) return 0;
         if (empty->count() == 0) {
-            const auto tv = entry::structure_block(target_pos, t.label);
+            const auto tv = entry::valid_block(target_pos, t.label);
             if (!tv) return 0;
             const codec::touched target(*tv);
             return delete_cells(out, two, *I, J ? &*J : nullptr, target);
@@ -406,9 +400,11 @@ int insertion(const char* fname, const insertion_texts& t, std::int32_t out, boo
     }
     const auto vv = entry::structure_block(value_pos, t.label);
     if (!vv) return 0;
+    // The target's values are checked, not decoded: the elements it keeps are copied as
+    // they are, and every result is a valid block.
     std::optional<block::view> tv;
     if (!numeric_target) {
-        tv = entry::structure_block(target_pos, t.label);
+        tv = entry::valid_block(target_pos, t.label);
         if (!tv) return 0;
     }
     if (single) {

@@ -416,8 +416,8 @@ TEST_F(Entries, ExtractionOfSubmatricesAndCellNumbers) {
     }
 }
 
-// Only the cells a result takes are read: a damaged cell elsewhere is never looked at,
-// and one that is taken is refused with its reason.
+// An extraction reads only the cells it takes: a damaged cell elsewhere is never looked
+// at, and one that is taken is refused with its reason.
 TEST_F(Entries, IndexingReadsOnlyTheCellsItTakes) {
     block a = block_of(1, 3, {A, B, C});
     std::memcpy(a.data() + 12 + 24 + 2 * 48, &qnan, 8);  // C's p, the third record
@@ -433,16 +433,23 @@ TEST_F(Entries, IndexingReadsOnlyTheCellsItTakes) {
     host.call_entry(intext, "ext");
     expect_error("ext : argument 3 is not a valid matrix (NaN in data block)");
 
-    // An insertion copies the target's other cells as they are.
+    // An insertion checks every value of its target, so that its result is a valid block,
+    // and copies the cells it keeps as they are: canonical or not, they are not rebuilt.
     host.reset();
     host.arg_int(1, {1});
     host.arg_int(2, {1, 2});
     host.arg_block(3, block_of(1, 1, {F}));
     host.arg_block(4, a);
     host.call_entry(intinsgdgd, "insgdgd");
-    block want = block_of(1, 3, {F, F, C});
-    std::memcpy(want.data() + 12 + 24 + 2 * 48, &qnan, 8);
-    expect_result(5, want);
+    expect_error("insgdgd : argument 4 is not a valid matrix (NaN in data block)");
+
+    const elem raw{{{5, 6}, {2, 3}, {4, 1}}, {}, 0, 0};  // unsorted, a dominated monomial
+    host.reset();
+    host.arg_int(1, {1});
+    host.arg_block(2, block_of(1, 1, {F}));
+    host.arg_block(3, block_of(1, 2, {A, raw}));
+    host.call_entry(intinsgdgd, "insgdgd");
+    expect_result(5, block_of(1, 2, {F, raw}));
 }
 
 TEST_F(Entries, InsertionOfSubmatricesAndCellNumbers) {
@@ -610,11 +617,10 @@ TEST_F(Entries, DamagedBlocksAreRefusedWithTheirReason) {
     struct {
         block b;
         const char* reason;
-        bool in_values = false;  // only a reader of the values sees it
     } bad[] = {
         {tag, "not a data block (wrong type tag)"},
-        {nan_value, "NaN in data block", true},
-        {beyond, "exponent outside the 32-bit range in data block", true},
+        {nan_value, "NaN in data block"},
+        {beyond, "exponent outside the 32-bit range in data block"},
         {truncated, "truncated data block"},
         {longer, "data block longer than its contents"},
         {huge_count, "truncated data block"},
@@ -645,11 +651,6 @@ TEST_F(Entries, DamagedBlocksAreRefusedWithTheirReason) {
                     host.arg_block(pos, good);
             }
             host.call_entry(e.entry, e.label);
-            // x(1, 1) = a replaces the target's only element without reading it.
-            if (d.in_values && e.entry == intinsgdgd) {
-                expect_result(5, good);
-                continue;
-            }
             expect_error(std::string(e.label) + " : argument " + std::to_string(e.pos) +
                          " is not a valid matrix (" + d.reason + ")");
         }

@@ -89,9 +89,11 @@ check validate_block(const unsigned char* bytes, std::int64_t length) {
     return validate_values(bytes + at, doubles);
 }
 
-check validate_values(const unsigned char* v, std::int64_t doubles) {
-    // One pass without branches answers the common case; the reason for a refusal is
-    // then that of the first value at fault, found by the exact pass below.
+namespace {
+
+// The value test of validate_values over n doubles at v, copying them to out with copy.
+template <bool copy>
+check values_pass(unsigned char* out, const unsigned char* v, std::int64_t doubles) {
     // The test is exponent_in_range's, on the two 32-bit halves of each double
     // (little-endian): |x| < 2^31 exactly when the high half without its sign is below
     // that of 2^31, and the only other values taken are the infinities (a NaN has the same
@@ -106,6 +108,7 @@ check validate_values(const unsigned char* v, std::int64_t doubles) {
     for (; at + 2 <= doubles; at += 2) {
         u64x2 x;
         std::memcpy(&x, v + value_bytes * at, sizeof x);
+        if constexpr (copy) std::memcpy(out + value_bytes * at, &x, sizeof x);
         const u64x2 high = (x >> 32) & magnitude, low = x & low_half;
         const u64x2 at_least_two_31 = (high + (carry - two_31)) >> 32;  // high >= two_31
         const u64x2 not_infinity = ((high ^ infinity) + low_half) >> 32;  // high != infinity
@@ -116,18 +119,29 @@ check validate_values(const unsigned char* v, std::int64_t doubles) {
     for (; at < doubles; ++at) {
         std::uint64_t x;
         std::memcpy(&x, v + value_bytes * at, sizeof x);
+        if constexpr (copy) std::memcpy(out + value_bytes * at, &x, sizeof x);
         const std::uint64_t high = (x >> 32) & magnitude, low = x & low_half;
         faults |= static_cast<std::uint64_t>(high >= two_31) &
                   (static_cast<std::uint64_t>(high != infinity) | static_cast<std::uint64_t>(low != 0));
     }
-    const bool all_in_range = !faults;
-    if (all_in_range) return {};
+    if (!faults) return {};
+    // The reason is that of the first value at fault.
     for (std::int64_t i = 0; i < doubles; ++i) {
         const double x = load_f64(v + value_bytes * i);
         if (x != x) return {"NaN in data block"};
         if (!exponent_in_range(x)) return {"exponent outside the 32-bit range in data block"};
     }
     return {};
+}
+
+}  // namespace
+
+check validate_values(const unsigned char* v, std::int64_t doubles) {
+    return values_pass<false>(nullptr, v, doubles);
+}
+
+check copy_values(unsigned char* to, const unsigned char* from, std::int64_t doubles) {
+    return values_pass<true>(to, from, doubles);
 }
 
 check record::check_values() const { return validate_values(values_, doubles()); }

@@ -117,6 +117,10 @@ check validate_structure(const unsigned char* bytes, std::int64_t length);
 // exponent (infinite, or truncating into [-2147483647, 2147483647]).
 check validate_values(const unsigned char* values, std::int64_t n);
 
+// Copies n doubles from from to to and checks them as validate_values does, in one pass
+// over them; on a refusal the copy may be partial.
+check copy_values(unsigned char* to, const unsigned char* from, std::int64_t n);
+
 // The record of one element: counts and raw doubles of the value area.
 class record {
 public:

@@ -300,18 +300,23 @@ std::int32_t replaced_size(const block::view& t, std::int64_t k, const block::re
     return static_cast<std::int32_t>(size);
 }
 
-void replace_into(unsigned char* out, const block::view& t, std::int64_t k, const block::record& rec) {
+block::check replace_into(unsigned char* out, const block::view& t, std::int64_t k,
+                          const block::record& rec) {
     const block::record old = record_at(t, k);
     const unsigned char* b = t.bytes();
-    const std::int64_t before = old.values() - b;  // header, counts and the records before k
+    const std::int64_t head = block::values_offset(t.elements());  // header and counts
+    const std::int64_t before = old.values() - b - head;          // the records before k
     const std::int64_t old_bytes = block::value_bytes * old.doubles();
-    const std::int64_t after = t.size() - before - old_bytes;
+    const std::int64_t after = t.size() - head - before - old_bytes;
     const std::int64_t fresh_bytes = block::value_bytes * rec.doubles();
-    std::memcpy(out, b, static_cast<std::size_t>(before));
+    std::memcpy(out, b, static_cast<std::size_t>(head));
     block::store_i32(out + block::np_offset(k), rec.np());
     block::store_i32(out + block::nq_offset(k), rec.nq());
-    std::memcpy(out + before, rec.values(), static_cast<std::size_t>(fresh_bytes));
-    std::memcpy(out + before + fresh_bytes, old.values() + old_bytes, static_cast<std::size_t>(after));
+    block::check c = block::copy_values(out + head, b + head, before / block::value_bytes);
+    if (!c) return c;
+    std::memcpy(out + head + before, rec.values(), static_cast<std::size_t>(fresh_bytes));
+    return block::copy_values(out + head + before + fresh_bytes, old.values() + old_bytes,
+                              after / block::value_bytes);
 }
 
 elements::elements(const block::view& v) : bytes_(v.bytes()), rows_(v.rows()), cols_(v.cols()) {

@@ -51,10 +51,13 @@ bool as_written(const block::record& rec);
 block::record record_at(const block::view& v, std::int64_t k);
 
 // The block t with element k (row-major, inside t) replaced by the record rec, every
-// other record copied as it is, unread: its size (std::length_error beyond int32), then
-// its bytes written into out, which holds that many, in three copies.
+// other record copied as it is, not decoded: its size (std::length_error beyond int32),
+// then its bytes written into out, which holds that many. t needs only its structure
+// checked: the values copied are checked as they are copied, and the refusal is the
+// first fault's reason (out is then unfinished).
 std::int32_t replaced_size(const block::view& t, std::int64_t k, const block::record& rec);
-void replace_into(unsigned char* out, const block::view& t, std::int64_t k, const block::record& rec);
+block::check replace_into(unsigned char* out, const block::view& t, std::int64_t k,
+                          const block::record& rec);
 
 // The elements of a validated block as a result takes them: each record that is as
 // written is kept for a byte copy, each other element is decoded once, here.

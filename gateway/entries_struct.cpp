@@ -347,10 +347,11 @@ int delete_cells(std::int32_t out, bool two, const index_list& I, const index_li
                 0, &t);
 }
 
-// x(i, j) = v with single indices inside target tv: its bytes with one record replaced by
-// v's first element, the others unread.
+// x(i, j) = v with single indices inside target tv (its structure checked, its values
+// checked here as they are copied, at target_pos): its bytes with one record replaced by
+// v's first element, the others copied as they are.
 int replace_one(const char* label, std::int32_t out, std::int32_t i, std::int32_t j,
-                const block::view& vv, const block::view& tv) {
+                const block::view& vv, const block::view& tv, std::int32_t target_pos) {
     block::check why;
     const auto value = one_cell::of(vv, 0, &why);
     if (!value) return entry::fail_block(label, 3, why.reason);
@@ -364,7 +365,8 @@ int replace_one(const char* label, std::int32_t out, std::int32_t i, std::int32_
     const std::int32_t size = codec::replaced_size(tv, k, *rec);
     unsigned char* o = entry::create_data(out, size);
     if (!o) return 0;
-    codec::replace_into(o, tv, k, *rec);
+    const block::check c = codec::replace_into(o, tv, k, *rec);
+    if (!c) return entry::fail_block(label, target_pos, c.reason);
     entry::set_result(out);
     return 0;
 }
@@ -401,16 +403,23 @@ int insertion(const char* fname, const insertion_texts& t, std::int32_t out, boo
     const auto vv = entry::structure_block(value_pos, t.label);
     if (!vv) return 0;
     // The target's values are checked, not decoded: the elements it keeps are copied as
-    // they are, and every result is a valid block.
+    // they are, and every result is a valid block. One cell inside the target checks them
+    // as it copies them.
     std::optional<block::view> tv;
     if (!numeric_target) {
+        tv = entry::structure_block(target_pos, t.label);
+        if (!tv) return 0;
+        const bool inside = single && (*I)[0] <= tv->rows() && (*J)[0] <= tv->cols();
+        if (single && inside) {
+            check_value(*vv);
+            return replace_one(t.label, out, (*I)[0], (*J)[0], *vv, *tv, target_pos);
+        }
         tv = entry::valid_block(target_pos, t.label);
         if (!tv) return 0;
     }
     if (single) {
         const std::int32_t i = (*I)[0], j = (*J)[0];
         check_value(*vv);
-        if (tv && i <= tv->rows() && j <= tv->cols()) return replace_one(t.label, out, i, j, *vv, *tv);
         // Only the value's first element, whatever its size.
         std::optional<codec::touched> target;
         if (tv) target.emplace(*tv);

@@ -442,6 +442,13 @@ TEST_F(Entries, IndexingReadsOnlyTheCellsItTakes) {
     host.arg_block(4, a);
     host.call_entry(intinsgdgd, "insgdgd");
     expect_error("insgdgd : argument 4 is not a valid matrix (NaN in data block)");
+    host.reset();  // one cell, checked as the target is copied
+    host.arg_int(1, {1});
+    host.arg_int(2, {1});
+    host.arg_block(3, block_of(1, 1, {F}));
+    host.arg_block(4, a);
+    host.call_entry(intinsgdgd, "insgdgd");
+    expect_error("insgdgd : argument 4 is not a valid matrix (NaN in data block)");
 
     const elem raw{{{5, 6}, {2, 3}, {4, 1}}, {}, 0, 0};  // unsorted, a dominated monomial
     host.reset();
@@ -617,10 +624,11 @@ TEST_F(Entries, DamagedBlocksAreRefusedWithTheirReason) {
     struct {
         block b;
         const char* reason;
+        bool in_values = false;  // in the values, not the structure
     } bad[] = {
         {tag, "not a data block (wrong type tag)"},
-        {nan_value, "NaN in data block"},
-        {beyond, "exponent outside the 32-bit range in data block"},
+        {nan_value, "NaN in data block", true},
+        {beyond, "exponent outside the 32-bit range in data block", true},
         {truncated, "truncated data block"},
         {longer, "data block longer than its contents"},
         {huge_count, "truncated data block"},
@@ -651,6 +659,12 @@ TEST_F(Entries, DamagedBlocksAreRefusedWithTheirReason) {
                     host.arg_block(pos, good);
             }
             host.call_entry(e.entry, e.label);
+            // x(1, 1) = a replaces the target's only element: the damaged values are gone
+            // and the result is valid.
+            if (d.in_values && e.entry == intinsgdgd) {
+                expect_result(5, good);
+                continue;
+            }
             expect_error(std::string(e.label) + " : argument " + std::to_string(e.pos) +
                          " is not a valid matrix (" + d.reason + ")");
         }

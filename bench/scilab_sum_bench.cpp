@@ -2,13 +2,15 @@
 // 8 x 8 matrices, of zero series, and of periodic series
 //   a(i, j) = γ^i δ^(i+j) ⊕ (γ^(i+1) δ^(i+j+2) ⊕ γ^(i+2) δ^(i+j+5)) (γ^2 δ^3)*, b = a'
 // (1-based i, j, as the script builds them). Only the sum is timed: the Scilab figure
-// minus nothing is compared with it (bench/scilab_access.sh). Beside them, the floor of
-// an insertion into a 128 x 128 value: one copy of its 917,516 bytes.
+// minus nothing is compared with it (bench/scilab_access.sh). Beside them, the floors of
+// an insertion into a 128 x 128 value: one copy of its 917,516 bytes, and the copy that
+// checks every value on the way (block::copy_values), which the insertion does.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "blocks/block.h"
 #include "engine/gd.h"
 #include "engine/poly.h"
 #include "engine/series.h"
@@ -62,5 +64,20 @@ void copy_block(benchmark::State& state) {
     }
 }
 BENCHMARK(copy_block)->Name("copy/917KB")->Unit(benchmark::kMicrosecond);
+
+void checked_copy(benchmark::State& state) {
+    const std::int32_t n = 128 * 128;
+    std::vector<unsigned char> from(static_cast<std::size_t>(56 * n + 12));
+    block::writer w(from.data(), static_cast<std::int64_t>(from.size()), 128, 128);
+    for (std::int32_t k = 0; k < n; ++k) w.default_element();
+    std::vector<unsigned char> to(from.size());
+    const std::int64_t head = block::values_offset(n);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), static_cast<std::size_t>(head));
+        benchmark::DoNotOptimize(block::copy_values(to.data() + head, from.data() + head, 6 * n));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(checked_copy)->Name("copy/917KB_checked")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The operations of gateway/host.h on Scilab 6.1's stack API.
 //
 // Numeric arguments are copied into the value area (stack_) as the library expects them;
-// qvne inputs are read in place; created variables live here until the call ends, when
-// module.cpp hands the one named by LhsVar(1) to Scilab. None of these functions throws.
+// qvne inputs are read in place; a raw variable is made at once as a qvne value in Scilab
+// and written there in place, a boolean one lives in the value area until the call ends;
+// module.cpp then names the one named by LhsVar(1) as the call's value. None of these
+// functions throws.
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>

@@ -207,14 +207,20 @@ void give_result(call& c) {
                pos);
         return;
     }
-    const int at = c.rhs + 1;
-    if (o->what == created::booleans && (o->rows == 0 || o->cols == 0)) {
+    if (o->what == created::in_scilab) {
+        AssignOutputVariable(ctx, 1) = o->scilab_pos;
+        return;
+    }
+    // Past the inputs, at the Scilab position a raw variable of the same library position
+    // would take: distinct from every other created variable.
+    const int at = c.rhs + o->pos;
+    if (o->rows == 0 || o->cols == 0) {
         // Scilab has one empty matrix, []; a boolean one cannot be allocated.
         if (createEmptyMatrix(ctx, at) != 0) {
             report(999, "%s: Scilab could not create the result", c.fname);
             return;
         }
-    } else if (o->what == created::booleans) {
+    } else {
         int* dst = nullptr;
         if (allocMatrixOfBoolean(ctx, at, o->rows, o->cols, &dst).iErr) {
             report(999, "%s: Scilab could not create the result", c.fname);
@@ -227,9 +233,6 @@ void give_result(call& c) {
             std::memcpy(&v, src + 4 * k, 4);
             dst[k] = v != 0;
         }
-    } else {
-        AssignOutputVariable(ctx, 1) = o->scilab_pos;
-        return;
     }
     AssignOutputVariable(ctx, 1) = at;
 }

@@ -98,7 +98,8 @@ qv_fails("disp(x)", "Bad Type");
 qv_fails("d + x", "addition : a period exponent is negative");
 qv_fails("%qvne_p(y)", "Bad Type");
 qv_fails("d + y", "addition : argument 2 is not a valid matrix (exponent outside the 32-bit range in data block)");
-qv_fails("size(y)", "size: invalid qvne value: exponent outside the 32-bit range in data block.");
+// size reads the header and the counts only: the damaged value is not one of them.
+assert_checkequal(size(y), [1 1]);
 
 // Loading the toolbox again keeps everything working, values made before included.
 [names, macros] = libraryinfo("quorvanelib");

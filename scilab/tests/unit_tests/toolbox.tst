@@ -46,6 +46,9 @@ expected = ["[1,1] eps+(eps)[g^0d^0]*"; "[1,2] eps+(g^1d^1)[g^0d^0]*"; ..
             ""; "   1.   2."; ""; "   4."; ..
             " a  = "; "[1,1] eps+(eps)[g^0d^0]*"; "[1,2] eps+(g^1d^1)[g^0d^0]*"];
 assert_checkequal(out, expected);
+// One cell is taken out by the compiled extraction too.
+out = qv_session("clear;a = [series([1 1]), series([0 3])];%qvne_p(a(1, 2))");
+assert_checkequal(out, "[1,1] eps+(g^0d^3)[g^0d^0]*");
 
 // Unloading takes out the functions, the macros and the module; values made before stay
 // as plain mlists, and loading again (twice) brings every operation back on them.

@@ -49,9 +49,11 @@ smatrix star(smatrix a) {
 
         const auto m = static_cast<std::int32_t>(cols.size());
         factors.assign(cols.size(), series::zero());
-        detail::parallel_for(m, factor_work * m, [&](std::int32_t c) {
+        // Runs of neighbouring factors go to one thread, which then alone writes their
+        // cache lines.
+        detail::parallel_for_keyed(m, factor_work * m, [](std::int32_t c) { return c / 8; }, [&](std::int32_t c) {
             detail::accumulate_product(factors[static_cast<std::size_t>(c)], s, w(k, cols[static_cast<std::size_t>(c)]));
-        }, detail::schedule::dynamic);
+        });
 
         // A term that the entry dominates costs a fraction of one that changes it, so rows of
         // as many terms differ in cost: the tasks are pieces of rows, those of row i offered

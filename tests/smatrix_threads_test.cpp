@@ -29,10 +29,17 @@ using namespace quorvane::test;
 
 constexpr int thread_counts[] = {2, 3, 8};
 
-// Restores the environment's choice when a test ends.
+// n threads, given to every operation of at least two tasks however small; restores the
+// environment's choice when a test ends.
 struct forced_threads {
-    explicit forced_threads(int n) { quorvane::detail::set_threads(n); }
-    ~forced_threads() { quorvane::detail::set_threads(0); }
+    explicit forced_threads(int n) {
+        quorvane::detail::set_threads(n);
+        quorvane::detail::set_work_per_thread(1);
+    }
+    ~forced_threads() {
+        quorvane::detail::set_threads(0);
+        quorvane::detail::set_work_per_thread(0);
+    }
 };
 
 ::testing::AssertionResult same_matrix(const smatrix& a, const smatrix& b) {

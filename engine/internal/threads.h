@@ -45,9 +45,21 @@ inline int thread_count() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// Waking a thread costs about as much as a few hundred small series operations: each
-// thread is given at least this many, so small operations use fewer threads or none.
-inline constexpr std::int64_t work_per_thread = 256;
+// Waking a thread costs about as much as a few hundred small series operations, and on a
+// loaded machine a helper may wait for a core: each thread is given at least this many,
+// so small operations use fewer threads or none.
+inline constexpr std::int64_t work_per_thread = 512;
+
+// 0: work_per_thread. Tests set a smaller share so that small operands run on threads too.
+inline std::atomic<std::int64_t> work_override{0};
+inline void set_work_per_thread(std::int64_t w) { work_override.store(std::max<std::int64_t>(w, 0)); }
+
+// The threads that an operation of this much work takes, at most `tasks`.
+inline int workers_for(std::int32_t tasks, std::int64_t work) {
+    const std::int64_t share = work_override.load() > 0 ? work_override.load() : work_per_thread;
+    const std::int64_t by_work = std::max<std::int64_t>(1, work / share);
+    return static_cast<int>(std::min<std::int64_t>({thread_count(), tasks, by_work}));
+}
 
 // After a job, helpers and caller poll for this long before they sleep: the steps of an
 // elimination follow each other within a millisecond, and waking a sleeping thread costs
@@ -201,9 +213,7 @@ enum class schedule {
 template <class Task>
 void parallel_for(std::int32_t tasks, std::int64_t work, Task&& task, schedule how = schedule::strided) {
     if (tasks <= 0) return;
-    const std::int64_t by_work = std::max<std::int64_t>(1, work / work_per_thread);
-    const int workers = static_cast<int>(
-        std::min<std::int64_t>({thread_count(), tasks, by_work}));
+    const int workers = workers_for(tasks, work);
     const auto serial = [&] {
         for (std::int32_t i = 0; i < tasks; ++i) task(i);
     };
@@ -247,8 +257,7 @@ void parallel_for(std::int32_t tasks, std::int64_t work, Task&& task, schedule h
 template <class Key, class Task>
 void parallel_for_keyed(std::int32_t tasks, std::int64_t work, const Key& key, Task&& task) {
     if (tasks <= 0) return;
-    const std::int64_t by_work = std::max<std::int64_t>(1, work / work_per_thread);
-    const int workers = static_cast<int>(std::min<std::int64_t>({thread_count(), tasks, by_work}));
+    const int workers = workers_for(tasks, work);
     if (workers <= 1) {
         for (std::int32_t i = 0; i < tasks; ++i) task(i);
         return;

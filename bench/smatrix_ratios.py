@@ -9,6 +9,7 @@ on one thread, two and every core, the speed-ups of two and every core over one,
 floor's share, and with BEFORE the one-thread time before and the speed-ups over it.
 """
 import json
+import os
 import subprocess
 import sys
 
@@ -43,6 +44,8 @@ def main():
     after = sys.argv[1]
     before = run(sys.argv[2], "teg_.*/1/") if len(sys.argv) > 2 else {}
     now = run(after, ".")
+    load = " ".join(f"{x:.1f}" for x in os.getloadavg())
+    print(f"{os.cpu_count()} cores; load average after the runs {load} (other processes' work skews the thread ratios)")
     floors = {"teg_product": "floor_cubic_reads", "teg_star": "floor_cubic_reads",
               "teg_transfer": "floor_cubic_reads"}
     print(f"{'operation':14} {'n':>4} {'1 thr ms':>9} {'2 thr ms':>9} {'all ms':>9} "

@@ -49,14 +49,18 @@ smatrix star(smatrix a) {
 
         const auto m = static_cast<std::int32_t>(cols.size());
         factors.assign(cols.size(), series::zero());
-        detail::parallel_for(m, factor_work * m, [&](std::int32_t c) {
+        // Runs of neighbouring factors go to one thread, which then alone writes their
+        // cache lines.
+        detail::parallel_for_keyed(m, factor_work * m, [](std::int32_t c) { return c / 8; }, [&](std::int32_t c) {
             detail::accumulate_product(factors[static_cast<std::size_t>(c)], s, w(k, cols[static_cast<std::size_t>(c)]));
-        }, detail::schedule::dynamic);
+        });
 
         // A term that the entry dominates costs a fraction of one that changes it, so rows of
-        // as many terms differ in cost: the tasks are pieces of rows, handed out as threads
-        // come free. When W(k, k) ≠ ε the step rewrites column k, which every piece of its
-        // row reads, so the rows' W(i, k) are copied first.
+        // as many terms differ in cost: the tasks are pieces of rows, those of row i offered
+        // first to the same thread at every step (its entries stay in that core's cache)
+        // and taken by any thread that has run out of its own. When W(k, k) ≠ ε the step
+        // rewrites column k, which every piece of its row reads, so the rows' W(i, k) are
+        // copied first.
         const bool writes_column = !detail::is_zero(w(k, k));
         own.clear();
         if (writes_column)
@@ -64,7 +68,8 @@ smatrix star(smatrix a) {
         const std::int32_t pieces = (m + piece - 1) / piece;
         const auto tasks = static_cast<std::int32_t>(rows.size()) * pieces;
         const std::int64_t work = static_cast<std::int64_t>(rows.size()) * m;
-        detail::parallel_for(tasks, work, [&](std::int32_t t) {
+        const auto row_of = [&](std::int32_t t) { return rows[static_cast<std::size_t>(t / pieces)]; };
+        detail::parallel_for_keyed(tasks, work, row_of, [&](std::int32_t t) {
             const std::size_t r = static_cast<std::size_t>(t / pieces);
             const std::int32_t i = rows[r];
             const series& x = writes_column ? own[r] : w(i, k);
@@ -72,7 +77,7 @@ smatrix star(smatrix a) {
             for (std::int32_t c = from; c < to; ++c)
                 detail::accumulate_product(w(i, cols[static_cast<std::size_t>(c)]), x,
                                            factors[static_cast<std::size_t>(c)]);
-        }, detail::schedule::dynamic);
+        });
     }
     for (std::int32_t i = 0; i < n; ++i) w(i, i) = oplus(gd::unit(), w(i, i));
     return w;

@@ -135,7 +135,11 @@ void accumulate_product(series& acc, const series& a, const series& b) {
                 if (m != gd::epsilon()) s.p.push_back(m);
             s.q.insert(s.q.end(), acc.q().begin(), acc.q().end());
         }
-        acc.init(of_monomials(s.p), of_monomials(s.q), a.r());
+        // Canonized apart and then copied, so that acc's polynomials take the storage of the
+        // canonical fields, not that of the longer raw lists: most patterns shrink to a
+        // monomial or two, which a polynomial holds inline.
+        const series sum(of_monomials(s.p), of_monomials(s.q), a.r());
+        acc = series::from_fields(sum.p(), sum.q(), sum.r(), series::form::canonical);
         return;
     }
     if (small_polynomial(a) && small_polynomial(b) && (acc_zero || small_polynomial(acc))) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -28,10 +29,17 @@ using namespace quorvane::test;
 
 constexpr int thread_counts[] = {2, 3, 8};
 
-// Restores the environment's choice when a test ends.
+// n threads, given to every operation of at least two tasks however small; restores the
+// environment's choice when a test ends.
 struct forced_threads {
-    explicit forced_threads(int n) { quorvane::detail::set_threads(n); }
-    ~forced_threads() { quorvane::detail::set_threads(0); }
+    explicit forced_threads(int n) {
+        quorvane::detail::set_threads(n);
+        quorvane::detail::set_work_per_thread(1);
+    }
+    ~forced_threads() {
+        quorvane::detail::set_threads(0);
+        quorvane::detail::set_work_per_thread(0);
+    }
 };
 
 ::testing::AssertionResult same_matrix(const smatrix& a, const smatrix& b) {
@@ -195,32 +203,42 @@ TEST(SmatrixThreads, ResiduationErrorOfTheLowestFailingRow) {
     }
 }
 
-// The task runner itself, with either schedule: each index runs once; after failures,
-// every index below the lowest failing one has run and its exception is the one rethrown.
+// The task runners, with either schedule and with tasks offered by key: each index runs
+// once; after failures, every index below the lowest failing one has run and its exception
+// is the one rethrown.
 TEST(SmatrixThreads, TasksRunOnceAndTheLowestErrorWins) {
     constexpr std::int32_t tasks = 2000;
     using quorvane::detail::schedule;
-    for (const schedule how : {schedule::strided, schedule::dynamic}) {
+    enum class runner { strided, dynamic, keyed };
+    const auto run_all = [](runner how, const std::function<void(std::int32_t)>& task) {
+        if (how == runner::keyed)
+            quorvane::detail::parallel_for_keyed(tasks, 1 << 20, [](std::int32_t i) { return (i * 7) % 13; }, task);
+        else
+            quorvane::detail::parallel_for(tasks, 1 << 20, task,
+                                           how == runner::strided ? schedule::strided : schedule::dynamic);
+    };
+    for (const runner how : {runner::strided, runner::dynamic, runner::keyed}) {
         for (const int t : {1, 2, 8, 16}) {
-            SCOPED_TRACE(how == schedule::strided ? "strided" : "dynamic");
+            SCOPED_TRACE(std::to_string(static_cast<int>(how)) + " runner, " + std::to_string(t) + " threads");
             forced_threads threads(t);
             std::vector<std::atomic<int>> runs(tasks);
-            quorvane::detail::parallel_for(tasks, 1 << 20, [&](std::int32_t i) { runs[static_cast<std::size_t>(i)]++; }, how);
+            run_all(how, [&](std::int32_t i) { runs[static_cast<std::size_t>(i)]++; });
             for (std::int32_t i = 0; i < tasks; ++i) ASSERT_EQ(runs[static_cast<std::size_t>(i)].load(), 1) << i;
 
             for (int round = 0; round < 20; ++round) {
                 std::vector<std::atomic<int>> ran(tasks);
                 int caught = -1;
                 try {
-                    quorvane::detail::parallel_for(tasks, 1 << 20, [&](std::int32_t i) {
+                    run_all(how, [&](std::int32_t i) {
                         ran[static_cast<std::size_t>(i)]++;
                         if (i == 1500 || i == 700 || i == 1900 || (i > 700 && i % 97 == 0)) throw int(i);
-                    }, how);
+                    });
                 } catch (int i) {
                     caught = i;
                 }
-                ASSERT_EQ(caught, 700) << t << " threads";
+                ASSERT_EQ(caught, 700);
                 for (std::int32_t i = 0; i <= 700; ++i) ASSERT_EQ(ran[static_cast<std::size_t>(i)].load(), 1) << i;
+                for (std::int32_t i = 0; i < tasks; ++i) ASSERT_LE(ran[static_cast<std::size_t>(i)].load(), 1) << i;
             }
         }
     }

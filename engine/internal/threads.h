@@ -45,9 +45,21 @@ inline int thread_count() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// Waking a thread costs about as much as a few hundred small series operations: each
-// thread is given at least this many, so small operations use fewer threads or none.
-inline constexpr std::int64_t work_per_thread = 256;
+// Waking a thread costs about as much as a few hundred small series operations, and on a
+// loaded machine a helper may wait for a core: each thread is given at least this many,
+// so small operations use fewer threads or none.
+inline constexpr std::int64_t work_per_thread = 512;
+
+// 0: work_per_thread. Tests set a smaller share so that small operands run on threads too.
+inline std::atomic<std::int64_t> work_override{0};
+inline void set_work_per_thread(std::int64_t w) { work_override.store(std::max<std::int64_t>(w, 0)); }
+
+// The threads that an operation of this much work takes, at most `tasks`.
+inline int workers_for(std::int32_t tasks, std::int64_t work) {
+    const std::int64_t share = work_override.load() > 0 ? work_override.load() : work_per_thread;
+    const std::int64_t by_work = std::max<std::int64_t>(1, work / share);
+    return static_cast<int>(std::min<std::int64_t>({thread_count(), tasks, by_work}));
+}
 
 // After a job, helpers and caller poll for this long before they sleep: the steps of an
 // elimination follow each other within a millisecond, and waking a sleeping thread costs
@@ -201,9 +213,7 @@ enum class schedule {
 template <class Task>
 void parallel_for(std::int32_t tasks, std::int64_t work, Task&& task, schedule how = schedule::strided) {
     if (tasks <= 0) return;
-    const std::int64_t by_work = std::max<std::int64_t>(1, work / work_per_thread);
-    const int workers = static_cast<int>(
-        std::min<std::int64_t>({thread_count(), tasks, by_work}));
+    const int workers = workers_for(tasks, work);
     const auto serial = [&] {
         for (std::int32_t i = 0; i < tasks; ++i) task(i);
     };
@@ -232,6 +242,61 @@ void parallel_for(std::int32_t tasks, std::int64_t work, Task&& task, schedule h
     };
     if (!thread_pool::shared().run(workers - 1, run)) return serial();
 
+    std::size_t first = 0;
+    for (std::size_t w = 1; w < failed_at.size(); ++w)
+        if (failed_at[w] < failed_at[first]) first = w;
+    if (errors[first]) std::rethrow_exception(errors[first]);
+}
+
+// parallel_for where task i is first offered to worker key(i) mod W, of W workers, in
+// increasing order, and a worker that has run its own goes on with the others' remaining
+// ones. Tasks of one key so run on one thread from call to call while the loads are even
+// (its storage stays in that core's cache and is freed where it was allocated), and the
+// threads still end together when they are not. Every task index below the lowest failing
+// one runs, and the error of that index is rethrown, as with parallel_for.
+template <class Key, class Task>
+void parallel_for_keyed(std::int32_t tasks, std::int64_t work, const Key& key, Task&& task) {
+    if (tasks <= 0) return;
+    const int workers = workers_for(tasks, work);
+    if (workers <= 1) {
+        for (std::int32_t i = 0; i < tasks; ++i) task(i);
+        return;
+    }
+    std::vector<std::vector<std::int32_t>> lists(static_cast<std::size_t>(workers));
+    for (std::int32_t i = 0; i < tasks; ++i)
+        lists[static_cast<std::size_t>(static_cast<std::uint32_t>(key(i)) % static_cast<std::uint32_t>(workers))].push_back(i);
+    struct alignas(64) cursor {
+        std::atomic<std::size_t> at{0};
+    };
+    std::vector<cursor> cursors(static_cast<std::size_t>(workers));
+    std::atomic<std::int32_t> limit{tasks};  // the lowest failing index so far, or tasks
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(workers));
+    std::vector<std::int32_t> failed_at(static_cast<std::size_t>(workers), tasks);
+    const std::function<void(int)> run = [&](int w) {
+        for (int tried = 0, v = w; tried < workers; ++tried, v = (v + 1) % workers) {
+            const std::vector<std::int32_t>& list = lists[static_cast<std::size_t>(v)];
+            for (;;) {
+                const std::size_t at = cursors[static_cast<std::size_t>(v)].at.fetch_add(1, std::memory_order_relaxed);
+                // Each list increases: past the limit, the rest of it is not needed.
+                if (at >= list.size() || list[at] >= limit.load(std::memory_order_relaxed)) break;
+                const std::int32_t i = list[at];
+                try {
+                    task(i);
+                } catch (...) {
+                    errors[static_cast<std::size_t>(w)] = std::current_exception();
+                    failed_at[static_cast<std::size_t>(w)] = i;
+                    std::int32_t seen = limit.load();
+                    while (i < seen && !limit.compare_exchange_weak(seen, i)) {
+                    }
+                    return;
+                }
+            }
+        }
+    };
+    if (!thread_pool::shared().run(workers - 1, run)) {
+        for (std::int32_t i = 0; i < tasks; ++i) task(i);
+        return;
+    }
     std::size_t first = 0;
     for (std::size_t w = 1; w < failed_at.size(); ++w)
         if (failed_at[w] < failed_at[first]) first = w;

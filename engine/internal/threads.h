@@ -42,7 +42,10 @@ inline int thread_count() {
         const long v = std::strtol(text, &end, 10);
         if (end != text && *end == '\0' && v > 0) return static_cast<int>(std::min<long>(v, 1024));
     }
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // Read once: hardware_concurrency reads the system's files, a cost a small matrix
+    // operation would pay at every call.
+    static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return cores;
 }
 
 // Waking a thread costs about as much as a few hundred small series operations, and on a
@@ -58,6 +61,7 @@ inline void set_work_per_thread(std::int64_t w) { work_override.store(std::max<s
 inline int workers_for(std::int32_t tasks, std::int64_t work) {
     const std::int64_t share = work_override.load() > 0 ? work_override.load() : work_per_thread;
     const std::int64_t by_work = std::max<std::int64_t>(1, work / share);
+    if (by_work == 1 || tasks <= 1) return 1;
     return static_cast<int>(std::min<std::int64_t>({thread_count(), tasks, by_work}));
 }
 

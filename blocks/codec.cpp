@@ -136,6 +136,12 @@ private:
 constexpr double zero_record[6] = {block::inf_double, -block::inf_double, block::inf_double,
                                    -block::inf_double, 0.0, 0.0};
 
+// Whether the record is the zero series' byte for byte.
+bool is_zero_record(const block::record& rec) {
+    return rec.np() == 1 && rec.nq() == 1 &&
+           std::memcmp(rec.values(), zero_record, sizeof zero_record) == 0;
+}
+
 bool before_both(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; }
 
 // One polynomial of a record as exponents: γ exponents at g, δ exponents at d.
@@ -270,7 +276,8 @@ smatrix read(const block::view& v) {
     const std::int32_t cols = v.cols();
     std::int32_t i = 0, j = 0;
     for (const block::record rec : v.records()) {
-        result(i, j) = work.element(rec);
+        // The default element, which most cells are, is already in place.
+        if (!is_zero_record(rec)) result(i, j) = work.element(rec);
         if (++j == cols) {
             j = 0;
             ++i;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct call {
     std::vector<double> values;     // backs stack_; grows, so stack_ may move
     std::int64_t values_used = 0;   // bytes
     std::vector<created> outputs;
+    std::deque<std::string> texts_in;  // string arguments read by getrhsstring_
 };
 
 // The call being run, null between calls.

@@ -65,7 +65,9 @@ constexpr std::int32_t functions = static_cast<std::int32_t>(std::size(expects))
 
 std::int32_t function_number(std::uint8_t v) {
     static const std::int32_t odd[] = {0, functions + 1, -1, INT32_MIN, INT32_MAX, 255};
-    if (v < functions * 7) return 1 + v % functions;
+    // Bytes 224 to 255 stay the odd numbers whatever the table's length, so that a seed
+    // keeps its function.
+    if (v < 224) return 1 + v % functions;
     return odd[v % std::size(odd)];
 }
 

@@ -121,7 +121,10 @@ call_result checked_call(std::int32_t fin, std::int32_t rhs, const std::vector<a
             shapes[k - 1][0] = v->rows();
             shapes[k - 1][1] = v->cols();
         }
-        if (shapes[0][0] != shapes[0][1] || shapes[1][0] != shapes[0][0] || shapes[2][1] != shapes[0][0])
+        // An empty B or C (no inputs, no outputs) is the one empty matrix, 0 x 0.
+        const auto empty = [](const std::int32_t* s) { return s[0] == 0 || s[1] == 0; };
+        if (shapes[0][0] != shapes[0][1] || (!empty(shapes[1]) && shapes[1][0] != shapes[0][0]) ||
+            (!empty(shapes[2]) && shapes[2][1] != shapes[0][0]))
             violation(fin, "teg results of shapes that do not fit x = A x + B u, y = C x");
         return out;
     }

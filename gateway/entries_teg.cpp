@@ -35,6 +35,23 @@ constexpr long long file_limit = 256LL << 20;
 // Doubles hold every integer up to 2^53 exactly; 2^63 bounds the 64-bit values.
 constexpr double exact_limit = 9007199254740992.0;
 constexpr double int64_limit = 9223372036854775808.0;
+// A data block holds at most this many elements (12 bytes of head and 24 per element
+// within its int32 length), and no count of one kind goes beyond a million: more
+// would take long to refuse.
+constexpr std::int64_t block_elements = (INT32_MAX - 12) / 24;
+constexpr std::int64_t kind_limit = 1000000;
+
+// A, B and C of these counts fit data blocks; else the refusal is reported.
+bool sizes_fit(std::int64_t n, std::int64_t m, std::int64_t p) {
+    if (n <= kind_limit && m <= kind_limit && p <= kind_limit && n * n <= block_elements &&
+        n * m <= block_elements && p * n <= block_elements)
+        return true;
+    char text[256];
+    std::snprintf(text, sizeof text, msg::teg_too_many, static_cast<int>(n), static_cast<int>(m),
+                  static_cast<int>(p));
+    entry::fail(text);
+    return false;
+}
 
 template <class... Args>
 int fail_with(const char* format, Args... args) {
@@ -140,13 +157,11 @@ struct table_spec {
     const char* to_kind;
 };
 
-bool add_rows(teg& g, std::int32_t pos, const table_spec& t) {
-    const auto a = entry::matrix_at(pos, "d");
-    if (!a) return false;
-    if (a->count() == 0) return true;
-    if (a->cols != 4) return fail_with(msg::teg_bad_columns, t.name, a->cols), false;
-    const std::vector<double> v = doubles_of(*a);
-    const std::int32_t rows = a->rows;
+bool add_rows(teg& g, const entry::matrix_arg& table, const table_spec& t) {
+    if (table.count() == 0) return true;
+    if (table.cols != 4) return fail_with(msg::teg_bad_columns, t.name, table.cols), false;
+    const std::vector<double> v = doubles_of(table);
+    const std::int32_t rows = table.rows;
     for (std::int32_t r = 0; r < rows; ++r) {
         const double from = v[r], to = v[rows + r], tokens = v[2 * rows + r], time = v[3 * rows + r];
         const struct {
@@ -174,14 +189,13 @@ bool add_rows(teg& g, std::int32_t pos, const table_spec& t) {
     return true;
 }
 
-// The largest value of column col of a 4-column table, 0 when empty or not readable
-// (the table's own reading then reports it).
-std::int32_t column_max(std::int32_t pos, std::int32_t col) {
-    const auto a = entry::matrix_at(pos, "d");
-    if (!a || a->cols != 4) return 0;
+// The largest integer of column col of a 4-column table, 0 when there is none (the
+// table's own reading then reports what is wrong with it).
+std::int32_t column_max(const entry::matrix_arg& a, std::int32_t col) {
+    if (a.cols != 4) return 0;
     double top = 0;
-    for (std::int32_t r = 0; r < a->rows; ++r) {
-        const double x = host::stack_double(a->index + col * a->rows + r);
+    for (std::int32_t r = 0; r < a.rows; ++r) {
+        const double x = host::stack_double(a.index + col * a.rows + r);
         if (x == std::trunc(x) && x > top && x <= 2147483647.0) top = x;
     }
     return static_cast<std::int32_t>(top);
@@ -189,20 +203,25 @@ std::int32_t column_max(std::int32_t pos, std::int32_t col) {
 
 // The model of teg(n, places, inputs, outputs); empty when refused (reported).
 std::optional<teg> from_tables() {
+    // Every argument is read before any is judged: the host reports a refusal itself.
     const auto n = entry::matrix_at(1, "d");
     if (!n) return std::nullopt;
+    std::optional<entry::matrix_arg> tables_in[3];
+    for (std::int32_t k = 0; k < 3; ++k)
+        if (!(tables_in[k] = entry::matrix_at(k + 2, "d"))) return std::nullopt;
     const std::vector<double> nv = doubles_of(*n);
     if (nv.size() != 1 && nv.size() != 3) return entry::fail(msg::teg_bad_sizes), std::nullopt;
     for (double x : nv)
-        if (!(x == std::trunc(x) && x >= 0 && x <= 1e8)) return entry::fail(msg::teg_bad_sizes), std::nullopt;
+        if (!(x == std::trunc(x) && x >= 0 && x <= 2147483647.0)) return entry::fail(msg::teg_bad_sizes), std::nullopt;
     std::int32_t counts[3] = {static_cast<std::int32_t>(nv[0]), 0, 0};
     if (nv.size() == 3) {
         counts[1] = static_cast<std::int32_t>(nv[1]);
         counts[2] = static_cast<std::int32_t>(nv[2]);
     } else {
-        counts[1] = column_max(3, 0);
-        counts[2] = column_max(4, 1);
+        counts[1] = column_max(*tables_in[1], 0);
+        counts[2] = column_max(*tables_in[2], 1);
     }
+    if (!sizes_fit(counts[0], counts[1], counts[2])) return std::nullopt;
     teg g;
     const char* prefix[] = {"x", "u", "y"};
     const transition_kind kinds[] = {transition_kind::internal, transition_kind::input, transition_kind::output};
@@ -215,7 +234,7 @@ std::optional<teg> from_tables() {
         {"outputs", x0, counts[0], "internal transitions", y0, counts[2], "outputs"},
     };
     for (int k = 0; k < 3; ++k)
-        if (!add_rows(g, k + 2, tables[k])) return std::nullopt;
+        if (!add_rows(g, *tables_in[k], tables[k])) return std::nullopt;
     return g;
 }
 
@@ -308,6 +327,7 @@ extern "C" int intteg(const char* fname) {
         } else {
             return entry::fail(msg::teg_usage);
         }
+        if (!sizes_fit(g->internals(), g->inputs(), g->outputs())) return 0;
         const teg_matrices m = matrices(*g);
         if (!put_block(5, to_smatrix(m.a)) || !put_block(6, to_smatrix(m.b)) || !put_block(7, to_smatrix(m.c)))
             return 0;

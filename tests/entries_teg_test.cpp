@@ -186,6 +186,9 @@ TEST_F(TegEntries, BadTablesAreRefusedNamingTheRow) {
         {{2, 1, 1}, {}, {2, 1, 0, 0}, {}, "teg : inputs row 1: from 2 is not one of the inputs (1 to 1)"},
         {{2, 1, 1}, {}, {}, {3, 1, 0, 0}, "teg : outputs row 1: from 3 is not one of the internal transitions (1 to 2)"},
         {{2}, {}, {}, {1, 1, oo, 0}, "teg : outputs row 1: tokens inf is not an integer from 0 to 2147483646"},
+        // Sizes whose A, B or C no value can hold, refused before any transition is made.
+        {{20000}, {}, {}, {}, "teg : 20000 internal transitions, 0 inputs and 0 outputs make matrices too large for a value"},
+        {{0}, {}, {2147483647, 1, 0, 0}, {}, "teg : 0 internal transitions, 2147483647 inputs and 0 outputs make matrices too large for a value"},
     };
     for (const auto& c : cases) {
         call_teg_tables(c.n, c.places, c.inputs, c.outputs);

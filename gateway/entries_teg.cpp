@@ -5,8 +5,11 @@
 // Numbers cross as doubles: dates and events as integers, the infinities as ±inf. A
 // date beyond 2^53 comes out rounded, like any double; the exact cycle time is the one
 // result refused rather than rounded.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -105,38 +108,48 @@ bool put_block(std::int32_t pos, const smatrix& m) {
     return true;
 }
 
-// The text of a file that the user named, opened for reading only. On failure the
-// message is printed and error 999 raised, and the result is empty.
+// The text of a file that the user named, opened for reading only (and without waiting,
+// should the name be a pipe). On failure the message is printed and error 999 raised,
+// and the result is empty.
 std::optional<std::string> read_file(const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         fail_with(msg::teg_cannot_read, path, std::strerror(errno));
         return std::nullopt;
     }
     struct stat st {};
     std::optional<std::string> text;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         fail_with(msg::teg_cannot_read, path, "not a regular file");
     } else if (st.st_size > file_limit) {
         fail_with(msg::teg_too_large, path);
     } else {
-        // The size only guides the first read: the file may change under us, so reading
-        // goes on to its end within the limit.
+        // The size only guides the reading: a file that grows meanwhile is read to its
+        // end, within the limit.
         std::string s(static_cast<std::size_t>(st.st_size), '\0');
-        std::size_t got = std::fread(s.data(), 1, s.size(), f);
-        char more[4096];
-        std::size_t n = 0;
-        while (!std::ferror(f) && s.size() <= static_cast<std::size_t>(file_limit) &&
-               (n = std::fread(more, 1, sizeof more, f)) > 0)
-            s.append(more, n), got += n;
-        if (std::ferror(f))
-            fail_with(msg::teg_cannot_read, path, "read error");
-        else if (got > static_cast<std::size_t>(file_limit))
+        std::size_t got = 0;
+        bool failed = false;
+        for (;;) {
+            if (got == s.size()) {
+                if (got > static_cast<std::size_t>(file_limit)) break;
+                s.resize(std::min(got + 65536, static_cast<std::size_t>(file_limit) + 1));
+            }
+            const ssize_t n = read(fd, s.data() + got, s.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) failed = true;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (failed) {
+            fail_with(msg::teg_cannot_read, path, std::strerror(errno));
+        } else if (got > static_cast<std::size_t>(file_limit)) {
             fail_with(msg::teg_too_large, path);
-        else
-            text = std::move(s.erase(got));
+        } else {
+            s.resize(got);
+            text = std::move(s);
+        }
     }
-    std::fclose(f);
+    close(fd);
     return text;
 }
 

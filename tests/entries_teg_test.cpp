@@ -4,6 +4,7 @@
 // the infinities, the file handling and the messages.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -153,6 +154,12 @@ TEST_F(TegEntries, FilesThatCannotBeReadAreNamed) {
     EXPECT_TRUE(host.failed_with("teg : cannot read the file /nonexistent/model.json (No such file or directory)"));
     call_teg_file("/tmp");
     EXPECT_TRUE(host.failed_with("teg : cannot read the file /tmp (not a regular file)"));
+    // A pipe is refused at once, not waited on.
+    const scratch pipe_name("");
+    std::remove(pipe_name.path.c_str());
+    ASSERT_EQ(mkfifo(pipe_name.path.c_str(), 0600), 0);
+    call_teg_file(pipe_name.path);
+    EXPECT_TRUE(host.failed_with("teg : cannot read the file " + pipe_name.path + " (not a regular file)"));
     const scratch bad(R"({"transitions": ["x"], "places": [{"from": "x", "to": "z"}]})");
     call_teg_file(bad.path);
     EXPECT_EQ(host.printed().rfind("teg : " + bad.path + ": ", 0), 0u) << host.printed();

@@ -38,6 +38,11 @@ assert_checktrue(H == series([0 6], [0 6], [1 6]));
 assert_checkequal([size(B3), size(C3)], [2 2 1 2]);
 A4 = teg(qv_models + "job_shop.pnml");
 assert_checkequal(size(A4), [4 4]);
+// A relative name is found from Scilab's current folder.
+qv_here = pwd();
+cd(qv_models);
+assert_checktrue(and(teg("flow_shop.json") == A));
+cd(qv_here);
 
 // A circuit without tokens is named; the matrices come all the same.
 f = TMPDIR + "/qv_teg.txt";

@@ -7,7 +7,11 @@
 
 namespace quorvane::block {
 
-check validate_block(const unsigned char* bytes, std::int64_t length) {
+namespace {
+
+// The structure check; on success *values_at and *doubles give the value area.
+check structure(const unsigned char* bytes, std::int64_t length, std::int64_t* values_at,
+                std::int64_t* doubles_out) {
     if (bytes == nullptr || length < 0) return {"no data block"};
     if (length < header_bytes) return {"truncated data block"};
     if (load_i32(bytes) != tag) return {"not a data block (wrong type tag)"};
@@ -22,6 +26,40 @@ check validate_block(const unsigned char* bytes, std::int64_t length) {
 
     // The running total of doubles stays below length / 8 + 2^33, far inside int64.
     const std::int64_t room = (length - values_offset(n)) / value_bytes;
+    // One pass without branches answers the common case; only a refusal takes the exact
+    // pass below, which gives the reason of the first element at fault. Whole chunks of a
+    // fixed length are moved to aligned storage and summed in 32 bits, exact while every
+    // count is below 2^22 (far above what a polynomial holds); a larger count, or a
+    // negative one, takes the exact pass.
+    std::int64_t total = 0;
+    std::uint32_t all = 0;
+    const unsigned char* counts = bytes + np_offset(0);
+    constexpr std::int64_t chunk = 512;
+    alignas(64) std::uint32_t c[chunk];
+    std::int64_t at = 0;
+    for (; at + chunk <= 2 * n; at += chunk) {
+        std::memcpy(c, counts + 4 * at, sizeof c);
+        std::uint32_t sum = 0;
+        for (std::int64_t i = 0; i < chunk; ++i) {
+            all |= c[i];
+            sum += c[i];
+        }
+        total += sum;
+    }
+    for (; at < 2 * n; ++at) {
+        std::uint32_t v;
+        std::memcpy(&v, counts + 4 * at, 4);
+        all |= v;
+        total += v;
+    }
+    if (all < (1U << 22) && 2 * total + 2 * n <= room) {
+        const std::int64_t doubles = 2 * total + 2 * n;
+        if (values_offset(n) + value_bytes * doubles != length)
+            return {"data block longer than its contents"};
+        *values_at = values_offset(n);
+        *doubles_out = doubles;
+        return {};
+    }
     std::int64_t doubles = 0;
     for (std::int64_t k = 0; k < n; ++k) {
         const std::int32_t np = load_i32(bytes + np_offset(k));
@@ -32,30 +70,62 @@ check validate_block(const unsigned char* bytes, std::int64_t length) {
     }
     if (values_offset(n) + value_bytes * doubles != length)
         return {"data block longer than its contents"};
+    *values_at = values_offset(n);
+    *doubles_out = doubles;
+    return {};
+}
 
-    // One pass without branches answers the common case; the reason for a refusal is
-    // then that of the first value at fault, found by the exact pass below.
-    const unsigned char* v = bytes + values_offset(n);
-    // In chunks moved to aligned storage, so that the loop over them vectorizes. The test
-    // is exponent_in_range's, on the two 32-bit halves of each double (little-endian):
-    // |x| < 2^31 exactly when the high half without its sign is below that of 2^31, and
-    // the only other values taken are the infinities (a NaN has the same high half as an
-    // infinity, with low bits set).
-    constexpr std::int64_t chunk = 256;
-    constexpr std::uint32_t magnitude = 0x7fffffffU, two_31 = 0x41e00000U, infinity = 0x7ff00000U;
-    alignas(64) std::uint32_t halves[2 * chunk];
-    std::uint32_t faults = 0;
-    for (std::int64_t at = 0; at < doubles; at += chunk) {
-        const std::int64_t len = doubles - at < chunk ? doubles - at : chunk;
-        std::memcpy(halves, v + value_bytes * at, static_cast<std::size_t>(value_bytes * len));
-        for (std::int64_t i = 0; i < len; ++i) {
-            const std::uint32_t low = halves[2 * i], high = halves[2 * i + 1] & magnitude;
-            faults |= static_cast<std::uint32_t>(high >= two_31) &
-                      (static_cast<std::uint32_t>(high != infinity) | static_cast<std::uint32_t>(low != 0));
-        }
+}  // namespace
+
+check validate_structure(const unsigned char* bytes, std::int64_t length) {
+    std::int64_t at = 0, doubles = 0;
+    return structure(bytes, length, &at, &doubles);
+}
+
+check validate_block(const unsigned char* bytes, std::int64_t length) {
+    std::int64_t at = 0, doubles = 0;
+    const check c = structure(bytes, length, &at, &doubles);
+    if (!c) return c;
+    return validate_values(bytes + at, doubles);
+}
+
+namespace {
+
+// The value test of validate_values over n doubles at v, copying them to out with copy.
+template <bool copy>
+check values_pass(unsigned char* out, const unsigned char* v, std::int64_t doubles) {
+    // The test is exponent_in_range's, on the two 32-bit halves of each double
+    // (little-endian): |x| < 2^31 exactly when the high half without its sign is below
+    // that of 2^31, and the only other values taken are the infinities (a NaN has the same
+    // high half as an infinity, with low bits set). Each comparison is taken from the
+    // carry of a 64-bit sum, so that the loop runs on vectors of two doubles (GCC and
+    // Clang vector extensions) with nothing but adds, shifts and logic.
+    using u64x2 = std::uint64_t __attribute__((vector_size(16)));
+    constexpr std::uint64_t magnitude = 0x7fffffffU, two_31 = 0x41e00000U, infinity = 0x7ff00000U;
+    constexpr std::uint64_t low_half = 0xffffffffU, carry = std::uint64_t{1} << 32;
+    u64x2 fault2 = {0, 0};
+    std::int64_t at = 0;
+    for (; at + 2 <= doubles; at += 2) {
+        u64x2 x;
+        std::memcpy(&x, v + value_bytes * at, sizeof x);
+        if constexpr (copy) std::memcpy(out + value_bytes * at, &x, sizeof x);
+        const u64x2 high = (x >> 32) & magnitude, low = x & low_half;
+        const u64x2 at_least_two_31 = (high + (carry - two_31)) >> 32;  // high >= two_31
+        const u64x2 not_infinity = ((high ^ infinity) + low_half) >> 32;  // high != infinity
+        const u64x2 low_set = (low + low_half) >> 32;                      // low != 0
+        fault2 |= at_least_two_31 & (not_infinity | low_set);
     }
-    const bool all_in_range = !faults;
-    if (all_in_range) return {};
+    std::uint64_t faults = fault2[0] | fault2[1];
+    for (; at < doubles; ++at) {
+        std::uint64_t x;
+        std::memcpy(&x, v + value_bytes * at, sizeof x);
+        if constexpr (copy) std::memcpy(out + value_bytes * at, &x, sizeof x);
+        const std::uint64_t high = (x >> 32) & magnitude, low = x & low_half;
+        faults |= static_cast<std::uint64_t>(high >= two_31) &
+                  (static_cast<std::uint64_t>(high != infinity) | static_cast<std::uint64_t>(low != 0));
+    }
+    if (!faults) return {};
+    // The reason is that of the first value at fault.
     for (std::int64_t i = 0; i < doubles; ++i) {
         const double x = load_f64(v + value_bytes * i);
         if (x != x) return {"NaN in data block"};
@@ -64,8 +134,28 @@ check validate_block(const unsigned char* bytes, std::int64_t length) {
     return {};
 }
 
+}  // namespace
+
+check validate_values(const unsigned char* v, std::int64_t doubles) {
+    return values_pass<false>(nullptr, v, doubles);
+}
+
+check copy_values(unsigned char* to, const unsigned char* from, std::int64_t doubles) {
+    return values_pass<true>(to, from, doubles);
+}
+
+check record::check_values() const { return validate_values(values_, doubles()); }
+
 std::optional<view> view::open(const unsigned char* bytes, std::int64_t length, check* why) {
     const check c = validate_block(bytes, length);
+    if (why) *why = c;
+    if (!c) return std::nullopt;
+    return view(bytes, static_cast<std::int32_t>(length));
+}
+
+std::optional<view> view::open_structure(const unsigned char* bytes, std::int64_t length,
+                                         check* why) {
+    const check c = validate_structure(bytes, length);
     if (why) *why = c;
     if (!c) return std::nullopt;
     return view(bytes, static_cast<std::int32_t>(length));

@@ -108,6 +108,19 @@ struct check {
 // length are invalid.
 check validate_block(const unsigned char* bytes, std::int64_t length);
 
+// validate_block without the pass over the value area: the header, the count table and
+// the length, so that every record lies inside the block. What reads values of a block
+// checked this way checks them first, record by record (check_values).
+check validate_structure(const unsigned char* bytes, std::int64_t length);
+
+// The value test of validate_block on n doubles at values: every one NaN-free and an
+// exponent (infinite, or truncating into [-2147483647, 2147483647]).
+check validate_values(const unsigned char* values, std::int64_t n);
+
+// Copies n doubles from from to to and checks them as validate_values does, in one pass
+// over them; on a refusal the copy may be partial.
+check copy_values(unsigned char* to, const unsigned char* from, std::int64_t n);
+
 // The record of one element: counts and raw doubles of the value area.
 class record {
 public:
@@ -127,6 +140,8 @@ public:
     std::int64_t doubles() const { return record_doubles(np_, nq_); }
     // The first byte of its values.
     const unsigned char* values() const { return values_; }
+    // validate_values on this record's values.
+    check check_values() const;
 
 private:
     double at(std::int64_t i) const { return load_f64(values_ + value_bytes * i); }
@@ -141,6 +156,10 @@ public:
     // Validates first; empty with *why set when the bytes are not a block.
     static std::optional<view> open(const unsigned char* bytes, std::int64_t length,
                                     check* why = nullptr);
+    // Validates the structure only (validate_structure): the values of a record are
+    // checked with check_values before they are read.
+    static std::optional<view> open_structure(const unsigned char* bytes, std::int64_t length,
+                                              check* why = nullptr);
 
     std::int32_t rows() const { return load_i32(bytes_ + 4); }
     std::int32_t cols() const { return load_i32(bytes_ + 8); }

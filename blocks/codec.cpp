@@ -234,16 +234,6 @@ bool written(const block::record& rec, std::vector<std::int32_t>& scratch) {
     return canonical_fields(p, q, gd(e[n - 2], e[n - 1]));
 }
 
-// One series as a 1 x 1 source.
-class single_cell final : public codec::cells {
-public:
-    explicit single_cell(const series& s) : s_(s) {}
-    const series* at(std::int32_t, std::int32_t) const override { return &s_; }
-
-private:
-    const series& s_;
-};
-
 // The length a block claims through its header and counts; std::invalid_argument when
 // those cannot be a block. Reads the header and the count table only, each field once.
 std::int64_t claimed_length(const unsigned char* b) {
@@ -303,40 +293,30 @@ block::record record_at(const block::view& v, std::int64_t k) {
                          v.bytes() + block::values_offset(v.elements()) + block::value_bytes * doubles);
 }
 
-std::optional<block::owned> replace(const block::view& t, std::int64_t k, const series& s) {
-    std::vector<std::int32_t> scratch;
-    const unsigned char* old_values = nullptr;
-    std::int64_t old_doubles = 0;
-    const auto all = t.records();
-    for (auto it = all.begin(); it != all.end(); ++it) {
-        const block::record rec = *it;
-        if (it.element() == k) {
-            old_values = rec.values();
-            old_doubles = rec.doubles();
-        } else if (!written(rec, scratch)) {
-            return std::nullopt;
-        }
-    }
-    const block::owned one = write(1, 1, single_cell(s));
-    const block::record fresh(block::load_i32(one.bytes.get() + block::np_offset(0)),
-                              block::load_i32(one.bytes.get() + block::nq_offset(0)),
-                              one.bytes.get() + block::values_offset(1));
-    const std::int64_t size = std::int64_t{t.size()} + block::value_bytes * (fresh.doubles() - old_doubles);
+std::int32_t replaced_size(const block::view& t, std::int64_t k, const block::record& rec) {
+    const block::record old = record_at(t, k);
+    const std::int64_t size = std::int64_t{t.size()} + block::value_bytes * (rec.doubles() - old.doubles());
     if (size > INT32_MAX) throw std::length_error("result too large for a data block");
+    return static_cast<std::int32_t>(size);
+}
 
-    block::owned out = block::allocate(static_cast<std::int32_t>(size));
-    unsigned char* o = out.bytes.get();
+block::check replace_into(unsigned char* out, const block::view& t, std::int64_t k,
+                          const block::record& rec) {
+    const block::record old = record_at(t, k);
     const unsigned char* b = t.bytes();
-    const std::int64_t before = old_values - b;  // header, counts and the records before k
-    const std::int64_t after = t.size() - before - block::value_bytes * old_doubles;
-    const std::int64_t fresh_bytes = block::value_bytes * fresh.doubles();
-    std::memcpy(o, b, static_cast<std::size_t>(before));
-    block::store_i32(o + block::np_offset(k), fresh.np());
-    block::store_i32(o + block::nq_offset(k), fresh.nq());
-    std::memcpy(o + before, fresh.values(), static_cast<std::size_t>(fresh_bytes));
-    std::memcpy(o + before + fresh_bytes, old_values + block::value_bytes * old_doubles,
-                static_cast<std::size_t>(after));
-    return out;
+    const std::int64_t head = block::values_offset(t.elements());  // header and counts
+    const std::int64_t before = old.values() - b - head;          // the records before k
+    const std::int64_t old_bytes = block::value_bytes * old.doubles();
+    const std::int64_t after = t.size() - head - before - old_bytes;
+    const std::int64_t fresh_bytes = block::value_bytes * rec.doubles();
+    std::memcpy(out, b, static_cast<std::size_t>(head));
+    block::store_i32(out + block::np_offset(k), rec.np());
+    block::store_i32(out + block::nq_offset(k), rec.nq());
+    block::check c = block::copy_values(out + head, b + head, before / block::value_bytes);
+    if (!c) return c;
+    std::memcpy(out + head + before, rec.values(), static_cast<std::size_t>(fresh_bytes));
+    return block::copy_values(out + head + before + fresh_bytes, old.values() + old_bytes,
+                              after / block::value_bytes);
 }
 
 elements::elements(const block::view& v) : bytes_(v.bytes()), rows_(v.rows()), cols_(v.cols()) {
@@ -370,7 +350,7 @@ const series* elements::decoded(std::int32_t i, std::int32_t j) const {
     return w < 0 ? &decoded_[static_cast<std::size_t>(-1 - w)] : nullptr;
 }
 
-block::owned write(std::int32_t rows, std::int32_t cols, const cells& source) {
+std::int32_t measure(std::int32_t rows, std::int32_t cols, const cells& source) {
     if (rows <= 0 || cols <= 0) rows = cols = 0;
     const std::int64_t n = static_cast<std::int64_t>(rows) * cols;
     // Every element holds at least one monomial in p and one in q.
@@ -391,16 +371,70 @@ block::owned write(std::int32_t rows, std::int32_t cols, const cells& source) {
         }
     const auto size = block::block_size(n, monomials);
     if (!size) throw std::length_error("result too large for a data block");
+    return *size;
+}
 
-    block::owned out = block::allocate(*size);
-    block::writer w(out.bytes.get(), *size, rows, cols);
+void write_into(unsigned char* out, std::int32_t size, std::int32_t rows, std::int32_t cols,
+                const cells& source) {
+    if (rows <= 0 || cols <= 0) rows = cols = 0;
+    block::writer w(out, size, rows, cols);
     for (std::int32_t i = 0; i < rows; ++i)
         for (std::int32_t j = 0; j < cols; ++j) {
             if (const auto r = source.record(i, j)) w.copy(*r);
             else put(w, source.at(i, j));
         }
     if (!w.complete()) throw std::length_error("data block size changed while written");
+}
+
+block::owned write(std::int32_t rows, std::int32_t cols, const cells& source) {
+    const std::int32_t size = measure(rows, cols, source);
+    block::owned out = block::allocate(size);
+    write_into(out.bytes.get(), size, rows, cols, source);
     return out;
+}
+
+touched::touched(const block::view& v) : bytes_(v.bytes()), rows_(v.rows()), cols_(v.cols()) {
+    const std::int64_t n = v.elements();
+    offset_.resize(static_cast<std::size_t>(n));
+    where_.assign(static_cast<std::size_t>(n), untouched);
+    // Inside a block of at most INT32_MAX bytes.
+    std::int64_t at = block::values_offset(n);
+    for (std::int64_t k = 0; k < n; ++k) {
+        offset_[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(at);
+        at += block::value_bytes * block::record_doubles(v.np(k), v.nq(k));
+    }
+}
+
+block::record touched::raw(std::int64_t k) const {
+    return block::record(block::load_i32(bytes_ + block::np_offset(k)),
+                         block::load_i32(bytes_ + block::nq_offset(k)),
+                         bytes_ + offset_[static_cast<std::size_t>(k)]);
+}
+
+block::check touched::touch(std::int64_t k) {
+    std::int32_t& w = where_[static_cast<std::size_t>(k)];
+    if (w != untouched) return {};
+    const block::record rec = raw(k);
+    const block::check c = rec.check_values();
+    if (!c) return c;
+    std::vector<std::int32_t> scratch;
+    if (written(rec, scratch)) {
+        w = offset_[static_cast<std::size_t>(k)];
+    } else {
+        decoded_.push_back(element(rec));
+        w = -static_cast<std::int32_t>(decoded_.size());
+    }
+    return {};
+}
+
+std::optional<block::record> touched::record(std::int64_t k) const {
+    if (where_[static_cast<std::size_t>(k)] < 0) return std::nullopt;
+    return raw(k);
+}
+
+const series* touched::decoded(std::int64_t k) const {
+    const std::int32_t w = where_[static_cast<std::size_t>(k)];
+    return w < 0 && w != untouched ? &decoded_[static_cast<std::size_t>(-1 - w)] : nullptr;
 }
 
 block::owned write(const smatrix& m) { return write(m.rows(), m.cols(), matrix_cells(m)); }

@@ -50,11 +50,14 @@ bool as_written(const block::record& rec);
 // table without reading any value. Precondition: 0 <= k < v.elements().
 block::record record_at(const block::view& v, std::int64_t k);
 
-// The block t with element k (row-major, inside t) replaced by s, built from t's bytes in
-// three copies when every other record of t is as written; empty otherwise (the caller
-// then lays the result out element by element). The bytes are those of writing t's
-// elements and s one by one. std::length_error when the result leaves int32.
-std::optional<block::owned> replace(const block::view& t, std::int64_t k, const series& s);
+// The block t with element k (row-major, inside t) replaced by the record rec, every
+// other record copied as it is, not decoded: its size (std::length_error beyond int32),
+// then its bytes written into out, which holds that many. t needs only its structure
+// checked: the values copied are checked as they are copied, and the refusal is the
+// first fault's reason (out is then unfinished).
+std::int32_t replaced_size(const block::view& t, std::int64_t k, const block::record& rec);
+block::check replace_into(unsigned char* out, const block::view& t, std::int64_t k,
+                          const block::record& rec);
 
 // The elements of a validated block as a result takes them: each record that is as
 // written is kept for a byte copy, each other element is decoded once, here.
@@ -106,6 +109,42 @@ protected:
 // allocation or a walk over billions of cells. std::bad_alloc when the block cannot be had.
 block::owned write(std::int32_t rows, std::int32_t cols, const cells& source);
 block::owned write(const smatrix& m);
+
+// write in two steps, for a caller that owns the storage (a host variable written in
+// place): the size of the block (std::length_error as write), then the block into out,
+// which holds exactly that many bytes.
+std::int32_t measure(std::int32_t rows, std::int32_t cols, const cells& source);
+void write_into(unsigned char* out, std::int32_t size, std::int32_t rows, std::int32_t cols,
+                const cells& source);
+
+// The elements of a block whose structure only was validated (block::view::open_structure),
+// taken one by one: touch(k) checks the values of element k (row-major) and keeps it for a
+// byte copy when it is as written, or decodes it, once; untouched elements are never read
+// but can be copied as they are (raw). Record offsets come from the count table.
+class touched {
+public:
+    explicit touched(const block::view& v);
+
+    std::int32_t rows() const { return rows_; }
+    std::int32_t cols() const { return cols_; }
+    std::int64_t elements() const { return static_cast<std::int64_t>(rows_) * cols_; }
+    // The values' check of element k (the reason when they are no exponents).
+    block::check touch(std::int64_t k);
+    // After touch(k): its record to copy, or else its decoded series.
+    std::optional<block::record> record(std::int64_t k) const;
+    const series* decoded(std::int64_t k) const;
+    // Element k's record as it is, unchecked.
+    block::record raw(std::int64_t k) const;
+
+private:
+    static constexpr std::int32_t untouched = INT32_MIN;
+    const unsigned char* bytes_;
+    std::int32_t rows_, cols_;
+    std::vector<std::int32_t> offset_;  // per element: its record's byte offset
+    // Per element: untouched, >= 0 copied, or -1 - (its index in decoded_).
+    std::vector<std::int32_t> where_;
+    std::vector<series> decoded_;
+};
 
 }  // namespace codec
 

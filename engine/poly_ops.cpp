@@ -87,7 +87,7 @@ poly from_sorted(run r) {
     return result;
 }
 
-// ---- The row-merge frame of otimes and inf.
+// ---- The row-merge frame of otimes.
 //
 // One row per monomial of the row operand S (the one with fewer monomials; the second
 // on a tie), built by `build` from the column operand L, each in sorting order. Rows
@@ -157,22 +157,6 @@ std::size_t product_row(const gd& s, run l, gd* row) {
     return k;
 }
 
-// Row of s ∧ L, compacted. For a canonical L the γ exponents of s ∧ L[k] stay at s.g
-// while L's are below it (each such monomial dominates the one before), and the δ
-// exponents stop growing once they reach s.d (everything after is dominated), so the
-// row comes out strictly increasing in both exponents.
-std::size_t lower_row(const gd& s, run l, gd* row) {
-    row[0] = inf(s, l.m[0]);
-    std::size_t j = 1;
-    for (std::size_t k = 1; k < l.n; ++k) {
-        const gd x = inf(s, l.m[k]);
-        if (x.d == row[j - 1].d) break;
-        if (x.g == row[j - 1].g) row[j - 1] = x;
-        else row[j++] = x;
-    }
-    return j;
-}
-
 // ---- Lower bound of two staircases by one merge.
 //
 // A polynomial whose monomials all have finite γ exponents and δ exponents above −∞,
@@ -240,7 +224,6 @@ constexpr frame_labels otimes_labels{
     "poly::otimes(const poly &,const poly &) - 6", "poly::otimes(const poly &,const poly &) - 7"};
 
 constexpr const char* inf_label = "poly::inf(const poly &,const poly &)";
-constexpr frame_labels inf_labels{inf_label, inf_label, inf_label, inf_label, inf_label, inf_label};
 
 }  // namespace
 
@@ -351,8 +334,12 @@ poly inf(const poly& a0, const poly& b0) {
     const poly& pa = operand(a0, sa, poly::canonical);
     const poly& pb = operand(b0, sb, poly::canonical);
     const run a = view(pa), b = view(pb);
-    // ε and ⊤ are one monomial: the row frame is linear for them.
-    if (!staircase(a) || !staircase(b)) return row_merge(pa, pb, lower_row, inf_labels);
+    // A canonical operand that is not a staircase is {ε}, which absorbs the other, or
+    // {⊤}, which leaves it as it is.
+    if (!staircase(a) || !staircase(b)) {
+        if (a.m[0] == gd() || b.m[0] == gd()) return poly();
+        return staircase(a) ? pa : pb;
+    }
     auto buffer = obtain<gd>(a.n + b.n, inf_label, memory_code::poly_merge);
     return from_canonical(buffer.get(), staircase_min(a, as_stored{b}, b.n, 0, buffer.get()));
 }

@@ -298,6 +298,31 @@ series inf_poly(const series& s, const poly& given, std::int64_t cut) {
     return of_poly(oplus(base, b));
 }
 
+// Pattern monomials a domination check may read before the bound is formed instead.
+constexpr wide domination_limit = 4096;
+
+// Whether the dater of the canonical periodic x is at most that of the canonical periodic
+// y everywhere, knowing that it is from x's period k on: x's dater rises only at its own
+// monomials and y's never falls, so x's transient and its first k periods decide. When it
+// is, x ∧ y is x, whose canonical form is already there.
+bool lies_below(const series& x, const series& y, wide k) {
+    const gd yq0 = y.q().first();
+    auto date_y = [&](wide g) -> wide {
+        if (g >= yq0.g) return detail::pattern_date(y.q(), y.r(), g);
+        const gd* it = std::upper_bound(y.p().begin(), y.p().end(), g,
+                                        [](wide e, const gd& m) { return e < m.g; });
+        return it == y.p().begin() || y.p().first() == gd() ? wide{minus_inf} : wide{(it - 1)->d};
+    };
+    if (x.p().first() != gd())
+        for (const gd& m : x.p())
+            if (m.d > date_y(m.g)) return false;
+    const gd r = x.r();
+    for (wide h = 0; h < k; ++h)
+        for (const gd& m : x.q())
+            if (m.d + h * r.d > date_y(m.g + h * r.g)) return false;
+    return true;
+}
+
 }  // namespace
 
 series inf(const series& s, const poly& P) { return inf_poly(s, P, plus_inf); }
@@ -348,6 +373,9 @@ series inf(const series& s1, const series& s2) {
     const wide cc = ceil_div(static_cast<wide>(bq0.g) - aq0.g, ra.g);
     const wide k = std::max(m, cc);
     check_budget(k * A.q().size());
+    // The check runs in 64 bits on at most domination_limit monomials, so it cannot leave
+    // the range even where unrolling the periods would: A below B is returned, not refused.
+    if (k * A.q().size() <= domination_limit && lies_below(A, B, k)) return A;
     const auto kk = static_cast<std::int64_t>(k);
     const poly head = unroll_periods(A.q(), ra, 0, std::max<std::int64_t>(kk, 1));
     const series t = inf(perB, head);

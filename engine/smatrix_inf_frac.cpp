@@ -2,9 +2,10 @@
 // bound of scalar residuations combined in ascending k, started from the first term that
 // is not ⊤. A term with a ⊤ dividend or an ε divisor is ⊤, neutral for ∧, and is skipped;
 // an entry whose running bound reaches ε is ε whatever the later terms, which are not
-// formed. The rows of the result run on several threads; an entry depends on nothing but
-// its own terms, so the fields never depend on the thread count, and the error reported
-// is that of the lowest failing row.
+// formed. Every element is canonized on the calling thread first, so that the tasks only
+// read the operands. The rows of the result run on several threads; an entry depends on
+// nothing but its own terms, so the fields never depend on the thread count, and the
+// error reported is that of the lowest failing row.
 #include <cstdint>
 
 #include "engine/errors.h"
@@ -23,7 +24,7 @@ bool gives_top(const series& dividend, const series& divisor) {
     return dividend.shape() == canonical_shape::top || detail::is_zero(divisor);
 }
 
-// ∧_k term(k) ◦/ divisor(k) for k = 0 … count − 1; ⊤ when every term is.
+// ∧_k dividend(k) ◦/ divisor(k) for k = 0 … count − 1; ⊤ when every term is.
 template <class Dividend, class Divisor>
 series lower_of_fracs(std::int32_t count, Dividend dividend, Divisor divisor) {
     series acc = series::top();

@@ -24,7 +24,7 @@ int binary(const char* fname, const char* label, const char* inconsistent, Consi
         if (!consistent(*a, *b)) return fail(inconsistent);
         const smatrix first = codec::read(reversed ? *b : *a);
         const smatrix second = codec::read(reversed ? *a : *b);
-        return put_result(3, codec::write(op(first, second)));
+        return write_result(3, op(first, second));
     });
 }
 

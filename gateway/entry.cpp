@@ -65,6 +65,20 @@ std::optional<block::view> valid_block(std::int32_t pos, const char* label) {
     return v;
 }
 
+std::optional<block::view> structure_block(std::int32_t pos, const char* label) {
+    block::check why;
+    const auto* bytes = static_cast<const unsigned char*>(GetData(pos));
+    auto v = block::view::open_structure(bytes, bytes ? GetDataSize(pos) : -1, &why);
+    if (!v) fail_block(label, pos, why.reason ? why.reason : msg::no_block);
+    return v;
+}
+
+int fail_block(const char* label, std::int32_t pos, const char* reason) {
+    sciprint(msg::invalid_argument, label, pos, reason);
+    raise_999();
+    return 0;
+}
+
 void set_result(std::int32_t pos) { intersci_.lhsvar[0] = pos; }
 void set_result(std::int32_t k, std::int32_t pos) { intersci_.lhsvar[k - 1] = pos; }
 
@@ -79,6 +93,30 @@ int put_result(std::int32_t pos, block::owned block) {
     std::memcpy(out, block.bytes.get(), static_cast<std::size_t>(block.size));
     set_result(pos);
     return 0;  // block is freed here
+}
+
+int write_result(std::int32_t pos, std::int32_t rows, std::int32_t cols, const codec::cells& source) {
+    const std::int32_t size = codec::measure(rows, cols, source);
+    unsigned char* out = create_data(pos, size);
+    if (!out) return 0;
+    codec::write_into(out, size, rows, cols, source);
+    set_result(pos);
+    return 0;
+}
+
+namespace {
+class matrix_source final : public codec::cells {
+public:
+    explicit matrix_source(const smatrix& m) : m_(m) {}
+    const series* at(std::int32_t i, std::int32_t j) const override { return &m_(i, j); }
+
+private:
+    const smatrix& m_;
+};
+}  // namespace
+
+int write_result(std::int32_t pos, const smatrix& m) {
+    return write_result(pos, m.rows(), m.cols(), matrix_source(m));
 }
 
 std::optional<std::int32_t> create_bool(std::int32_t pos, std::int32_t rows, std::int32_t cols) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "blocks/block.h"
+#include "blocks/codec.h"
 
 namespace quorvane::entry {
 
@@ -50,6 +51,15 @@ std::optional<block::view> block_arg(std::int32_t pos, block::check* why = nullp
 // error 999 and returns empty.
 std::optional<block::view> valid_block(std::int32_t pos, const char* label);
 
+// The data block at a position with its structure only validated (header, counts,
+// length: block::view::open_structure), for entries that read a few of its records and
+// check their values themselves; the refusal is that of valid_block.
+std::optional<block::view> structure_block(std::int32_t pos, const char* label);
+
+// Prints "<label> : argument <pos> is not a valid matrix (<reason>)" and raises error 999;
+// returns 0.
+int fail_block(const char* label, std::int32_t pos, const char* reason);
+
 // Names pos as the call's result: LhsVar(1) = pos.
 void set_result(std::int32_t pos);
 // Names pos as the call's k-th result (k from 1): LhsVar(k) = pos.
@@ -61,6 +71,12 @@ unsigned char* create_data(std::int32_t pos, std::int32_t size);
 // Copies block into a new raw variable at pos, names it the result and frees the block.
 // Returns 0; when the host refuses the variable nothing is named (the host reported it).
 int put_result(std::int32_t pos, block::owned block);
+
+// Writes the rows x cols block of source straight into a new raw variable at pos (one
+// pass, no block of its own) and names it the result. Returns 0; when the host refuses
+// the variable nothing is named.
+int write_result(std::int32_t pos, std::int32_t rows, std::int32_t cols, const codec::cells& source);
+int write_result(std::int32_t pos, const smatrix& m);
 
 // createvar_ "b" rows x cols at pos; the first int32 slot, or empty when refused.
 std::optional<std::int32_t> create_bool(std::int32_t pos, std::int32_t rows, std::int32_t cols);

@@ -104,6 +104,17 @@ inline constexpr char string_label[] = "string";
 inline constexpr char string_bad_period[] = "string : a period exponent is negative";
 inline constexpr char qvne2exp_label[] = "qvne2exp";
 
+// Indexing beyond single cells: a(I, J), a(K), x(I, J) = v, x(K) = v, and the deletions
+// x(I, J) = [] and x(K) = [], which are insertions of the empty numeric matrix (K: cell
+// numbers, column-major as Scilab numbers a matrix's cells).
+inline constexpr char insgdgd_shape[] = "insgdgd : a %d x %d value does not fit %d x %d indexed cells";
+inline constexpr char insgdi_shape[] = "insgdi : a %d x %d value does not fit %d x %d indexed cells";
+inline constexpr char insgdgd_linear_growth[] =
+    "insgdgd : a cell number beyond the cells of a matrix cannot grow it (only a vector grows)";
+inline constexpr char delete_label[] = "delete";
+inline constexpr char delete_bad_index[] = "delete : invalid index number";
+inline constexpr char delete_not_whole[] = "delete : only whole rows or whole columns can be deleted";
+
 // Timed event graphs: [A, B, C] = teg(file) or teg(n, places, inputs, outputs),
 // [lambda, circuit, frac] = cycletime(A), dater(s, k), counter(s, t), slope(s),
 // dates2series(t) and simulate(H, u, events). Texts with %s take the file's name,

@@ -9,9 +9,11 @@ quorvane_need_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -eq 0 ]; then
         echo "quorvane: installing ${missing[*]}"
+        local start=$SECONDS
         export DEBIAN_FRONTEND=noninteractive
         apt-get update -qq
         apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        echo "quorvane: packages installed in $((SECONDS - start)) s"
     else
         echo "quorvane: missing packages; run as root:"
         echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"

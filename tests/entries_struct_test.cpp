@@ -200,8 +200,9 @@ TEST_F(Entries, ConcatenationCanonizesItsOperands) {
     expect_result(3, block_of(1, 2, {{{{2, 3}}, {{5, 6}}, 0, 0}, A}));
 }
 
-// Records that are already what the writer stores are copied; every other one is decoded
-// and canonized, also when it has a canonical shape in values the writer would not store.
+// Records that are already what the writer stores are copied; every other one that is read
+// is decoded and canonized, also when it has a canonical shape in values the writer would
+// not store.
 TEST_F(Entries, RearrangedElementsAreCanonicalWhetherCopiedOrRebuilt) {
     const std::vector<elem> given = {
         A,
@@ -239,13 +240,16 @@ TEST_F(Entries, RearrangedElementsAreCanonicalWhetherCopiedOrRebuilt) {
     expect_result(3, block_of(3, 3, {at(0, 0), at(0, 1), at(0, 2), at(1, 0), at(1, 1), at(1, 2),
                                       canonical[2], D, D}));
 
+    // An insertion reads only the value: the target's other elements are copied as they
+    // are, unread, and canonized when something reads them.
+    const auto kept = [&](int i, int j) { return given[static_cast<std::size_t>(3 * i + j)]; };
     struct {
         std::int32_t i, j;
         block want;
     } insertions[] = {
-        {2, 2, block_of(2, 3, {at(0, 0), at(0, 1), at(0, 2), at(1, 0), F, at(1, 2)})},
-        {3, 4, block_of(3, 4, {at(0, 0), at(0, 1), at(0, 2), D, at(1, 0), at(1, 1), at(1, 2), D,
-                               D, D, D, F})},
+        {2, 2, block_of(2, 3, {kept(0, 0), kept(0, 1), kept(0, 2), kept(1, 0), F, kept(1, 2)})},
+        {3, 4, block_of(3, 4, {kept(0, 0), kept(0, 1), kept(0, 2), D, kept(1, 0), kept(1, 1),
+                               kept(1, 2), D, D, D, D, F})},
     };
     for (const auto& c : insertions) {
         host.reset();
@@ -272,8 +276,6 @@ TEST_F(Entries, Extraction) {
         {{1}, {3}, "ext : invalid index number", D},
         {{0}, {1}, "ext : invalid index number", D},
         {{1}, {-5}, "ext : invalid index number", D},
-        {{1, 2}, {1}, "ext : index must be scalar", D},
-        {{1}, {}, "ext : index must be scalar", D},
     };
     for (const auto& c : cases) {
         host.reset();
@@ -344,12 +346,18 @@ TEST_F(Entries, InsertionErrors) {
         block value;
         std::string message;
     } cases[] = {
-        {intinsgdgd, {1, 1}, {1}, one, "insgdgd : index must be scalar"},
-        {intinsgdgd, {1}, {}, one, "insgdgd : index must be scalar"},
         {intinsgdgd, {0}, {1}, one, "insgdgd : invalid index"},
         {intinsgdgd, {1}, {-1}, one, "insgdgd : invalid index"},
-        {intinsgdi, {1}, {1, 2}, one, "insgdi : index must be scalar"},
+        {intinsgdgd, {1, 0}, {1}, one, "insgdgd : invalid index"},
         {intinsgdi, {0}, {1}, one, "insgdi : invalid index"},
+        {intinsgdi, {1}, {2, -3}, one, "insgdi : invalid index"},
+        // A value of several elements fills exactly as many cells.
+        {intinsgdgd, {1, 2}, {1}, block_of(1, 3, {A, B, C}),
+         "insgdgd : a 1 x 3 value does not fit 2 x 1 indexed cells"},
+        {intinsgdgd, {1, 2}, {1, 2}, block_of(1, 4, {A, B, C, E}),
+         "insgdgd : a 1 x 4 value does not fit 2 x 2 indexed cells"},
+        {intinsgdi, {1}, {1, 2, 3}, block_of(2, 1, {A, B}),
+         "insgdi : a 2 x 1 value does not fit 1 x 3 indexed cells"},
         {intinsgdi, {2}, {0}, one, "insgdi : invalid index"},
         // A value with no element (only an outside block can be one).
         {intinsgdgd, {1}, {1}, empty, "insgdgd : the inserted value is an empty matrix"},
@@ -367,6 +375,188 @@ TEST_F(Entries, InsertionErrors) {
         host.call_entry(c.entry, "ins");
         expect_error(c.message);
     }
+}
+
+// a(I, J) and a(K) on a 2 x 3 matrix whose cells, numbered column-major as the host
+// numbers them, are 1 A, 2 E, 3 B, 4 F, 5 C, 6 T.
+TEST_F(Entries, ExtractionOfSubmatricesAndCellNumbers) {
+    const block a = block_of(2, 3, {A, B, C, E, F, T});
+    const block empty = bytes().i32(258).i32(0).i32(0).get();
+    struct index {
+        std::vector<std::int32_t> v;
+        std::int32_t rows = -1, cols = -1;
+    };
+    struct {
+        std::vector<index> indices;  // one: cell numbers, in their shape
+        const char* message;         // null: success
+        block want;
+    } cases[] = {
+        {{{{2, 1}}, {{3, 1}}}, nullptr, block_of(2, 2, {T, E, C, A})},
+        {{{{1, 1}}, {{2}}}, nullptr, block_of(2, 1, {B, B})},
+        {{{{}, 0, 0}, {{1}}}, nullptr, empty},
+        {{{{6, 1, 4}}}, nullptr, block_of(1, 3, {T, A, F})},
+        {{{{6, 1, 4}, 3, 1}}, nullptr, block_of(3, 1, {T, A, F})},
+        {{{{1, 2, 3, 4}, 2, 2}}, nullptr, block_of(2, 2, {A, B, E, F})},
+        {{{{}, 0, 0}}, nullptr, empty},
+        {{{{7}}}, "ext : invalid index number", {}},
+        {{{{0, 1}}}, "ext : invalid index number", {}},
+        {{{{3}}, {{1, 2}}}, "ext : invalid index number", {}},
+        {{{{1}}, {{0, 1}}}, "ext : invalid index number", {}},
+    };
+    for (const auto& c : cases) {
+        host.reset();
+        std::int32_t pos = 1;
+        for (const index& i : c.indices) host.arg_int(pos++, i.v, i.rows, i.cols);
+        host.arg_block(pos, a);
+        host.call_entry(intext, "ext");
+        if (c.message)
+            expect_error(c.message);
+        else
+            expect_result(4, c.want);
+    }
+}
+
+// An extraction reads only the cells it takes: a damaged cell elsewhere is never looked
+// at, and one that is taken is refused with its reason.
+TEST_F(Entries, IndexingReadsOnlyTheCellsItTakes) {
+    block a = block_of(1, 3, {A, B, C});
+    std::memcpy(a.data() + 12 + 24 + 2 * 48, &qnan, 8);  // C's p, the third record
+    host.arg_int(1, {1, 2});
+    host.arg_block(2, a);
+    host.call_entry(intext, "ext");
+    expect_result(4, block_of(1, 2, {A, B}));
+
+    host.reset();
+    host.arg_int(1, {1});
+    host.arg_int(2, {3, 1});
+    host.arg_block(3, a);
+    host.call_entry(intext, "ext");
+    expect_error("ext : argument 3 is not a valid matrix (NaN in data block)");
+
+    // An insertion checks every value of its target, so that its result is a valid block,
+    // and copies the cells it keeps as they are: canonical or not, they are not rebuilt.
+    host.reset();
+    host.arg_int(1, {1});
+    host.arg_int(2, {1, 2});
+    host.arg_block(3, block_of(1, 1, {F}));
+    host.arg_block(4, a);
+    host.call_entry(intinsgdgd, "insgdgd");
+    expect_error("insgdgd : argument 4 is not a valid matrix (NaN in data block)");
+    host.reset();  // one cell, checked as the target is copied
+    host.arg_int(1, {1});
+    host.arg_int(2, {1});
+    host.arg_block(3, block_of(1, 1, {F}));
+    host.arg_block(4, a);
+    host.call_entry(intinsgdgd, "insgdgd");
+    expect_error("insgdgd : argument 4 is not a valid matrix (NaN in data block)");
+
+    const elem raw{{{5, 6}, {2, 3}, {4, 1}}, {}, 0, 0};  // unsorted, a dominated monomial
+    host.reset();
+    host.arg_int(1, {1});
+    host.arg_block(2, block_of(1, 1, {F}));
+    host.arg_block(3, block_of(1, 2, {A, raw}));
+    host.call_entry(intinsgdgd, "insgdgd");
+    expect_result(5, block_of(1, 2, {F, raw}));
+}
+
+TEST_F(Entries, InsertionOfSubmatricesAndCellNumbers) {
+    const block x = block_of(2, 2, {A, B, C, E});  // cells 1 A, 2 C, 3 B, 4 E
+    struct index {
+        std::vector<std::int32_t> v;
+        std::int32_t rows = -1, cols = -1;
+    };
+    struct {
+        std::vector<index> indices;
+        block value, target, want;
+    } cases[] = {
+        // x(1:2, 1) = [F; T], and the same value given as a row.
+        {{{{1, 2}}, {{1}}}, block_of(2, 1, {F, T}), x, block_of(2, 2, {F, B, T, E})},
+        {{{{1, 2}}, {{1}}}, block_of(1, 2, {F, T}), x, block_of(2, 2, {F, B, T, E})},
+        // x(1, :) = F: one value into many cells; x(:, 3) = [F; T] grows a column.
+        {{{{1}}, {{1, 2}}}, block_of(1, 1, {F}), x, block_of(2, 2, {F, F, C, E})},
+        {{{{1, 2}}, {{3}}}, block_of(2, 1, {F, T}), x, block_of(2, 3, {A, B, F, C, E, T})},
+        // A 2 x 2 value fills the cells column by column; a repeated index takes the last.
+        {{{{2, 1}}, {{2, 1}}}, block_of(2, 2, {F, T, D, C}), x, block_of(2, 2, {C, D, T, F})},
+        {{{{1, 1}}, {{1}}}, block_of(2, 1, {F, T}), x, block_of(2, 2, {T, B, C, E})},
+        // Growth past both sizes leaves default cells.
+        {{{{3}}, {{1, 3}}}, block_of(1, 1, {F}), x, block_of(3, 3, {A, B, D, C, E, D, F, D, F})},
+        // Cell numbers: inside, into a row (grows the row), into a 1 x 1 (grows a column).
+        {{{{4, 1}}}, block_of(1, 2, {F, T}), x, block_of(2, 2, {T, B, C, F})},
+        {{{{4}}}, block_of(1, 1, {F}), block_of(1, 2, {A, B}), block_of(1, 4, {A, B, D, F})},
+        {{{{3}}}, block_of(1, 1, {F}), block_of(1, 1, {A}), block_of(3, 1, {A, D, F})},
+        // No cell named: the target as it is.
+        {{{{}, 0, 0}, {{1}}}, block_of(1, 1, {F}), x, x},
+    };
+    for (const auto& c : cases) {
+        host.reset();
+        std::int32_t pos = 1;
+        for (const index& i : c.indices) host.arg_int(pos++, i.v, i.rows, i.cols);
+        host.arg_block(pos++, c.value);
+        host.arg_block(pos, c.target);
+        host.call_entry(intinsgdgd, "insgdgd");
+        expect_result(5, c.want);
+    }
+
+    // Into a numeric target, which is not read: the cells named, in a new matrix.
+    host.reset();
+    host.arg_int(1, {2, 3});
+    host.arg_block(2, block_of(1, 2, {F, T}));
+    host.arg_double(3, {1, 2, 3, 4}, 2, 2);
+    host.call_entry(intinsgdi, "insgdi");
+    expect_result(4, block_of(3, 1, {D, F, T}));
+
+    // A cell number beyond a matrix (not a vector) cannot say where it grows.
+    host.reset();
+    host.arg_int(1, {5});
+    host.arg_block(2, block_of(1, 1, {F}));
+    host.arg_block(3, x);
+    host.call_entry(intinsgdgd, "insgdgd");
+    expect_error("insgdgd : a cell number beyond the cells of a matrix cannot grow it (only a vector grows)");
+}
+
+// x(I, J) = [] and x(K) = []: the value is the empty numeric matrix.
+TEST_F(Entries, Deletion) {
+    const block x = block_of(2, 3, {A, B, C, E, F, T});  // cells 1 A, 2 E, 3 B, 4 F, 5 C, 6 T
+    const block empty = bytes().i32(258).i32(0).i32(0).get();
+    struct index {
+        std::vector<std::int32_t> v;
+        std::int32_t rows = -1, cols = -1;
+    };
+    struct {
+        std::vector<index> indices;
+        const char* message;
+        block want;
+    } cases[] = {
+        {{{{1}}, {{1, 2, 3}}}, nullptr, block_of(1, 3, {E, F, T})},
+        {{{{1, 2}}, {{3, 1}}}, nullptr, block_of(2, 1, {B, F})},
+        {{{{2, 1}}, {{1, 2, 3}}}, nullptr, empty},
+        {{{{}, 0, 0}, {{1}}}, nullptr, x},
+        // Cell numbers: what is left, column-major, as a column.
+        {{{{2, 5}}}, nullptr, block_of(4, 1, {A, B, F, T})},
+        {{{{1, 2, 3, 4, 5, 6}}}, nullptr, empty},
+        {{{{1}}, {{1}}}, "delete : only whole rows or whole columns can be deleted", {}},
+        {{{{3}}, {{1, 2, 3}}}, "delete : invalid index number", {}},
+        {{{{7}}}, "delete : invalid index number", {}},
+    };
+    for (const auto& c : cases) {
+        host.reset();
+        std::int32_t pos = 1;
+        for (const index& i : c.indices) host.arg_int(pos++, i.v, i.rows, i.cols);
+        host.arg_double(pos++, {}, 0, 0);
+        host.arg_block(pos, x);
+        host.call_entry(intinsgdgd, "insgdgd");
+        if (c.message)
+            expect_error(c.message);
+        else
+            expect_result(5, c.want);
+    }
+    // A row stays a row.
+    host.reset();
+    host.arg_int(1, {2});
+    host.arg_double(2, {}, 0, 0);
+    host.arg_block(3, block_of(1, 3, {A, B, C}));
+    host.call_entry(intinsgdgd, "insgdgd");
+    expect_result(5, block_of(1, 2, {A, C}));
 }
 
 TEST_F(Entries, Transposition) {
@@ -434,10 +624,11 @@ TEST_F(Entries, DamagedBlocksAreRefusedWithTheirReason) {
     struct {
         block b;
         const char* reason;
+        bool in_values = false;  // in the values, not the structure
     } bad[] = {
         {tag, "not a data block (wrong type tag)"},
-        {nan_value, "NaN in data block"},
-        {beyond, "exponent outside the 32-bit range in data block"},
+        {nan_value, "NaN in data block", true},
+        {beyond, "exponent outside the 32-bit range in data block", true},
         {truncated, "truncated data block"},
         {longer, "data block longer than its contents"},
         {huge_count, "truncated data block"},
@@ -468,6 +659,12 @@ TEST_F(Entries, DamagedBlocksAreRefusedWithTheirReason) {
                     host.arg_block(pos, good);
             }
             host.call_entry(e.entry, e.label);
+            // x(1, 1) = a replaces the target's only element: the damaged values are gone
+            // and the result is valid.
+            if (d.in_values && e.entry == intinsgdgd) {
+                expect_result(5, good);
+                continue;
+            }
             expect_error(std::string(e.label) + " : argument " + std::to_string(e.pos) +
                          " is not a valid matrix (" + d.reason + ")");
         }
@@ -489,8 +686,8 @@ TEST_F(Entries, RefusedOutputNamesNoResult) {
 
 #ifndef QUORVANE_ASAN
 // In a child process: limits the address space to what is in use plus 256 MB, asks
-// x(3000, 3000) = a of a numeric x (a block of about 504 MB), and exits 0 when the entry
-// reported the failure and named no result.
+// x(3000, 3000) = a of a numeric x (a block of about 504 MB, written straight into the
+// host's variable), and exits 0 when the host's refusal ended the entry with no result.
 [[noreturn]] void writer_out_of_memory_child() {
     auto& host = quorvane::test::host::get();
     long pages = 0;
@@ -507,13 +704,13 @@ TEST_F(Entries, RefusedOutputNamesNoResult) {
     host.arg_block(3, block_of(1, 1, {F}));
     host.arg_double(4, {5});
     host.call_entry(intinsgdi, "insgdi");
-    const bool ok = host.printed() == "insgdi : not enough memory" &&
-                    host.errors() == error_999 && host.result_pos() == 0;
+    const bool ok = host.printed().empty() && host.host_errors().size() == 1 &&
+                    host.result_pos() == 0;
     _exit(ok ? 0 : 1);
 }
 #endif
 
-// An allocation failure of the block writer is an error 999, and the process goes on.
+// An allocation failure for the result is an error, and the process goes on.
 // The sanitizers' allocators do not run under an address space limit, so the case is
 // left to the plain build.
 TEST_F(Entries, WriterOutOfMemoryIsAnErrorNotAnExit) {

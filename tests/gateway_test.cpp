@@ -209,7 +209,7 @@ TEST_F(Gateway, EveryRowRefusesAWrongArgumentCount) {
     const struct {
         std::int32_t min, max;
     } counts[] = {{2, 2}, {1, 3}, {1, 1}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2},
-                  {2, 2}, {1, 1}, {3, 3}, {1, 1}, {4, 4}, {4, 4}, {1, 1}, {2, 2}, {1, 1},
+                  {2, 2}, {1, 1}, {2, 3}, {1, 1}, {3, 4}, {3, 4}, {1, 1}, {2, 2}, {1, 1},
                   {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {1, 2}, {1, 1}, {1, 1}, {1, 1},
                   {1, 4}, {1, 1}, {2, 2}, {2, 2}, {1, 1}, {1, 1}, {3, 3}};
     ASSERT_EQ(std::size(counts), static_cast<std::size_t>(quorvane::gateway::table_rows));

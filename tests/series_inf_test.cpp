@@ -240,6 +240,16 @@ TEST(SeriesInf, OneOperandBelowOverALongCommonPeriod) {
     EXPECT_THROW(inf(crossing, wide), mem_limite);
 }
 
+// Different rates, the flatter operand below the other, near the top of the range: the
+// answer is the flatter operand, although unrolling its periods up to where the steeper one
+// dominates would pass +∞.
+TEST(SeriesInf, FlatterOperandBelowNearTheLimit) {
+    const series flat = series_of({}, {{0, 2147000000}}, {1000, 1000});
+    const series steep = series_of({}, {{0, 2147000000}}, {999, 1000});
+    EXPECT_EQ(show(inf(flat, steep)), show(flat));
+    EXPECT_EQ(show(inf(steep, flat)), show(flat));
+}
+
 TEST(SeriesInf, SparsePolynomialStaysCheap) {
     // P's two monomials 1.9·10^9 events apart: only the periods next to each of them
     // count, not the 0.95·10^9 periods between.

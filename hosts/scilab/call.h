@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -14,13 +13,17 @@ extern "C" int Scierror(int iv, const char* fmt, ...);
 
 namespace quorvane::scilab {
 
-// A variable that the library created during the call. Scilab only sees it once the
-// entry has returned without error and named it with LhsVar(1).
+// A variable that the library created during the call. Scilab only takes it as the
+// call's value once the entry has returned without error and named it with LhsVar(1).
 struct created {
-    enum kind { raw, booleans, doubles, strings } what = raw;
+    // in_scilab: a qvne value, made at once in Scilab at position scilab_pos and written in
+    // place through data; booleans, doubles: slots in the value area, and strings: texts,
+    // each turned into a Scilab matrix at the end of the call.
+    enum kind { in_scilab, booleans, doubles, strings } what = in_scilab;
     std::int32_t pos = 0;
-    std::vector<double> storage;  // raw: the bytes, 8-byte aligned
-    std::int64_t bytes = 0;       // raw: length
+    std::int32_t scilab_pos = 0;
+    unsigned char* data = nullptr;
+    std::int64_t bytes = 0;       // in_scilab: length
     std::int32_t rows = 0, cols = 0;
     std::int64_t offset = 0;      // booleans, doubles: byte offset of the first slot in the value area
     std::vector<std::string> texts;  // strings: column-major, in the console's encoding
@@ -37,7 +40,15 @@ struct call {
     std::vector<double> values;     // backs stack_; grows, so stack_ may move
     std::int64_t values_used = 0;   // bytes
     std::vector<created> outputs;
-    std::deque<std::string> texts_in;  // string arguments read by getrhsstring_
+    // What input_block found at positions 1 to 8, looked up once per call.
+    struct input {
+        bool looked = false, ok = false;
+        const unsigned char* bytes = nullptr;
+        std::int64_t length = 0;
+    } inputs[8];
+    // String arguments read by getrhsstring_, NUL-terminated. A vector's buffer stays put
+    // when the vector moves, so the texts handed out stay valid as more are read.
+    std::vector<std::vector<char>> texts_in;
 };
 
 // The call being run, null between calls.

@@ -1,8 +1,10 @@
 // The operations of gateway/host.h on Scilab 6.1's stack API.
 //
 // Numeric arguments are copied into the value area (stack_) as the library expects them;
-// qvne inputs are read in place; created variables live here until the call ends, when
-// module.cpp hands the one named by LhsVar(1) to Scilab. None of these functions throws.
+// qvne inputs are read in place; a raw variable is made at once as a qvne value in Scilab
+// and written there in place, a boolean one lives in the value area until the call ends;
+// module.cpp then names the one named by LhsVar(1) as the call's value. None of these
+// functions throws.
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -189,16 +191,17 @@ int getrhsstring_(const std::int32_t* pos, const char** text, std::int64_t* leng
         report(999, "%s: Wrong type for input argument #%d: a single string is expected.", c.fname, *pos);
         return 0;
     }
+    const std::size_t n = std::strlen(s);
     try {
-        c.texts_in.emplace_back(s);
+        c.texts_in.emplace_back(s, s + n + 1);
     } catch (const std::bad_alloc&) {
         freeAllocatedSingleString(s);
         report(999, "%s: out of memory", c.fname);
         return 0;
     }
     freeAllocatedSingleString(s);
-    *text = c.texts_in.back().c_str();
-    *length = static_cast<std::int64_t>(c.texts_in.back().size());
+    *text = c.texts_in.back().data();
+    *length = static_cast<std::int64_t>(n);
     return 1;
 }
 
@@ -253,28 +256,42 @@ int createstrings_(const std::int32_t* pos, const std::int32_t* rows, const std:
     return 1;
 }
 
+// The new variable is the qvne value itself, made at once in Scilab at a position past
+// the inputs, so that the library writes its block straight into the value Scilab keeps:
+// no copy at the end of the call. Scilab drops it when the call ends in an error.
 int createdata_(const std::int32_t* pos, const std::int32_t* size) {
     if (!current) return 0;
+    call& c = *current;
     if (*size < 0) {
-        report(999, "%s: cannot create a variable of %d bytes", current->fname, *size);
+        report(999, "%s: cannot create a variable of %d bytes", c.fname, *size);
+        return 0;
+    }
+    if (find_output(*pos)) {
+        report(999, "%s: a variable at position %d was already created", c.fname, *pos);
+        return 0;
+    }
+    const int at = c.rhs + *pos;
+    int* list = nullptr;
+    unsigned char* dst = nullptr;
+    static const char* const fields[] = {"qvne", "data"};
+    if (createMList(c.ctx, at, 2, &list).iErr ||
+        createMatrixOfStringInList(c.ctx, at, list, 1, 1, 2, fields).iErr ||
+        allocMatrixOfUnsignedInteger8InList(c.ctx, at, list, 2, *size, 1, &dst).iErr) {
+        report(999, "%s: Scilab could not create the result", c.fname);
         return 0;
     }
     created* o = new_output(*pos);
     if (!o) return 0;
-    try {
-        o->storage.assign((static_cast<std::size_t>(*size) + 7) / 8, 0.0);
-    } catch (const std::bad_alloc&) {
-        report(999, "%s: out of memory", current->fname);
-        return 0;
-    }
-    o->what = created::raw;
+    o->what = created::in_scilab;
+    o->scilab_pos = at;
+    o->data = dst;
     o->bytes = *size;
     return 1;
 }
 
 void* GetData(std::int32_t pos) {
     if (!current) return nullptr;
-    if (created* o = find_output(pos)) return o->what == created::raw ? o->storage.data() : nullptr;
+    if (created* o = find_output(pos)) return o->what == created::in_scilab ? o->data : nullptr;
     const unsigned char* bytes = nullptr;
     std::int64_t length = 0;
     if (!quorvane::scilab::input_block(pos, &bytes, &length)) return nullptr;
@@ -284,7 +301,7 @@ void* GetData(std::int32_t pos) {
 
 std::int64_t GetDataSize(std::int32_t pos) {
     if (!current) return -1;
-    if (created* o = find_output(pos)) return o->what == created::raw ? o->bytes : -1;
+    if (created* o = find_output(pos)) return o->what == created::in_scilab ? o->bytes : -1;
     const unsigned char* bytes = nullptr;
     std::int64_t length = 0;
     if (!quorvane::scilab::input_block(pos, &bytes, &length)) return -1;

@@ -87,22 +87,23 @@ std::string console_text(const std::string& latin1) {
     return out;
 }
 
-bool input_block(std::int32_t pos, const unsigned char** bytes, std::int64_t* length) {
-    if (!current || pos < 1 || pos > current->rhs) return false;
-    void* ctx = current->ctx;
+namespace {
+
+bool find_block(void* ctx, std::int32_t pos, const unsigned char** bytes, std::int64_t* length) {
     int* addr = nullptr;
     int type = 0, items = 0;
     if (getVarAddressFromPosition(ctx, pos, &addr).iErr) return false;
     if (getVarType(ctx, addr, &type).iErr || type != sci_mlist) return false;
     if (getListItemNumber(ctx, addr, &items).iErr || items < 2) return false;
 
+    // The type name as wide strings, Scilab's own form: no conversion of encodings.
     int* names = nullptr;
     if (getListItemAddress(ctx, addr, 1, &names).iErr || !isStringType(ctx, names)) return false;
     int r = 0, c = 0;
-    char** strs = nullptr;
-    if (getAllocatedMatrixOfString(ctx, names, &r, &c, &strs) != 0) return false;
-    const bool ours = r * c >= 1 && std::strcmp(strs[0], "qvne") == 0;
-    freeAllocatedMatrixOfString(r, c, strs);
+    wchar_t** strs = nullptr;
+    if (getAllocatedMatrixOfWideString(ctx, names, &r, &c, &strs) != 0) return false;
+    const bool ours = r * c >= 1 && std::wcscmp(strs[0], L"qvne") == 0;
+    freeAllocatedMatrixOfWideString(r, c, strs);
     if (!ours) return false;
 
     int* field = nullptr;
@@ -119,6 +120,22 @@ bool input_block(std::int32_t pos, const unsigned char** bytes, std::int64_t* le
     return true;
 }
 
+}  // namespace
+
+bool input_block(std::int32_t pos, const unsigned char** bytes, std::int64_t* length) {
+    if (!current || pos < 1 || pos > current->rhs) return false;
+    constexpr std::int32_t kept = static_cast<std::int32_t>(std::size(call{}.inputs));
+    if (pos > kept) return find_block(current->ctx, pos, bytes, length);
+    call::input& in = current->inputs[pos - 1];
+    if (!in.looked) {
+        in.ok = find_block(current->ctx, pos, &in.bytes, &in.length);
+        in.looked = true;
+    }
+    *bytes = in.bytes;
+    *length = in.length;
+    return in.ok;
+}
+
 }  // namespace quorvane::scilab
 
 namespace {
@@ -129,11 +146,14 @@ using scilab::created;
 using scilab::report;
 
 constexpr const char* size_name = "quorvane_size";
+// The size overload itself, which stands in for the toolbox's macro after a clear.
+constexpr const char* size_overload = "%qvne_size";
 
 // Other names for table rows. When a compiled overload fails under display, size or
 // insertion, Scilab drops its message (display and size raise no error at all, insertion
 // says only "Error in overload function"); a macro overload keeps it. So the toolbox's
-// %qvne_p, %qvne_i_s and %qvne_i_qvne are macros that call these names.
+// %qvne_p, %qvne_i_s and %qvne_i_qvne are macros that call these names; %qvne_e is one
+// too, as it turns ':', '$' and masks into positions before the entry sees them.
 struct alias {
     const char* name;
     const char* row;
@@ -142,6 +162,8 @@ constexpr alias aliases[] = {
     {"quorvane_p", "%qvne_p"},
     {"quorvane_i_s", "%qvne_i_s"},
     {"quorvane_i_qvne", "%qvne_i_qvne"},
+    {"quorvane_e", "%qvne_e"},
+    {"%qvne_0", "%qvne_t"},  // a.' is a' for a matrix of series
 };
 
 // Scilab's printing with a va_list; its sciprint is shadowed by the library's.
@@ -171,13 +193,14 @@ std::int32_t row_of(const char* fname) {
 
 void set_no_result(void* ctx) { AssignOutputVariable(ctx, 1) = 0; }
 
-// Creates the variable o as Scilab's variable at; false when Scilab refused (reported).
+// Creates the variable o, a matrix of booleans, doubles or strings, as Scilab's variable
+// at; false when Scilab refused (reported).
 bool create_output(call& c, const created& o, int at) {
     void* ctx = c.ctx;
     const unsigned char* area = reinterpret_cast<const unsigned char*>(c.values.data());
     const std::int64_t n = static_cast<std::int64_t>(o.rows) * o.cols;
     bool ok = true;
-    if ((o.what == created::booleans || o.what == created::doubles || o.what == created::strings) && n == 0) {
+    if (n == 0) {
         // Scilab has one empty matrix, []; a boolean or string one cannot be allocated.
         ok = createEmptyMatrix(ctx, at) == 0;
     } else if (o.what == created::booleans) {
@@ -192,26 +215,19 @@ bool create_output(call& c, const created& o, int at) {
         double* dst = nullptr;
         ok = !allocMatrixOfDouble(ctx, at, o.rows, o.cols, &dst).iErr;
         if (ok) std::memcpy(dst, area + o.offset, static_cast<std::size_t>(8 * n));
-    } else if (o.what == created::strings) {
+    } else {
         std::vector<const char*> texts;
         for (const std::string& t : o.texts) texts.push_back(t.c_str());
         ok = !createMatrixOfString(ctx, at, o.rows, o.cols, texts.data()).iErr;
-    } else {
-        int* list = nullptr;
-        unsigned char* dst = nullptr;
-        static const char* const fields[] = {"qvne", "data"};
-        ok = !createMList(ctx, at, 2, &list).iErr &&
-             !createMatrixOfStringInList(ctx, at, list, 1, 1, 2, fields).iErr &&
-             !allocMatrixOfUnsignedInteger8InList(ctx, at, list, 2, static_cast<int>(o.bytes), 1, &dst)
-                  .iErr;
-        if (ok && o.bytes > 0) std::memcpy(dst, o.storage.data(), static_cast<std::size_t>(o.bytes));
     }
     if (!ok) report(999, "%s: Scilab could not create the result", c.fname);
     return ok;
 }
 
 // Hands the variables named by LhsVar(1), LhsVar(2), ... to Scilab as the call's values,
-// as many as the call asks for (a statement call takes one).
+// as many as the call asks for (a statement call takes one). A qvne value is already in
+// Scilab; the others are made past the inputs, at the position a qvne value of the same
+// library position would take, so no two created variables share one.
 void give_result(call& c) {
     void* ctx = c.ctx;
     if (intersci_.lhsvar[0] == 0) return set_no_result(ctx);
@@ -235,7 +251,11 @@ void give_result(call& c) {
                    pos);
             return;
         }
-        const int at = c.rhs + 1 + k;
+        if (o->what == created::in_scilab) {
+            AssignOutputVariable(ctx, k + 1) = o->scilab_pos;
+            continue;
+        }
+        const int at = c.rhs + o->pos;
         if (!create_output(c, *o, at)) return;
         AssignOutputVariable(ctx, k + 1) = at;
     }
@@ -296,7 +316,8 @@ void run_size(char* fname, void* ctx) {
     block::check why;
     if (!scilab::input_block(1, &bytes, &length))
         return report(999, "size: Wrong type for input argument #1: a qvne value is expected.");
-    const auto v = block::view::open(bytes, length, &why);
+    // The header is all that a size needs; the values are not read.
+    const auto v = block::view::open_structure(bytes, length, &why);
     if (!v) return report(999, "size: invalid qvne value: %s.", why.reason);
     const double rows = v->rows(), cols = v->cols();
 
@@ -337,7 +358,7 @@ void run_size(char* fname, void* ctx) {
 // No exception may reach Scilab: it would end the user's session.
 int run_call(char* fname, void* ctx) {
     try {
-        if (std::strcmp(fname, size_name) == 0) {
+        if (std::strcmp(fname, size_name) == 0 || std::strcmp(fname, size_overload) == 0) {
             run_size(fname, ctx);
             return 0;
         }
@@ -370,7 +391,7 @@ bool registers(const wchar_t* name, const char* ours) {
 extern "C" __attribute__((visibility("default"))) int quorvane_scilab(wchar_t* name) {
     try {
         if (!name) return 1;
-        bool ours = registers(name, size_name);
+        bool ours = registers(name, size_name) || registers(name, size_overload);
         for (const alias& a : aliases) ours = ours || registers(name, a.name);
         for (std::int32_t r = 0; r < gateway::table_rows && !ours; ++r)
             ours = registers(name, gateway::table[r].name);

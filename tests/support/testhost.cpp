@@ -255,7 +255,11 @@ int host::createdata(std::int32_t pos, std::int32_t size) {
     v = variable{};
     v.what = variable::raw;
     auto* p = static_cast<unsigned char*>(std::malloc(size > 0 ? static_cast<std::size_t>(size) : 1));
-    if (!p) std::abort();
+    if (!p) {  // a host that cannot allocate refuses the variable, as Scilab does
+        v = variable{};
+        host_error(999, "not enough memory for data #" + std::to_string(pos));
+        return 0;
+    }
     v.raw_v.reset(p);
     v.raw_len = size;
     return 1;

@@ -2,9 +2,8 @@
 // <-- NO CHECK REF -->
 // The demo runs to its end with every step done, and its figures are the line's.
 
-if ~isdef("quorvane_toolbox") then
-    quorvane_toolbox = fullpath(get_absolute_file_path("demo.tst") + "../..");
-end
+[names, macros] = libraryinfo("quorvanelib");
+quorvane_toolbox = fullpath(macros + "/..");
 f = TMPDIR + "/qv_demo.txt";
 if isfile(f) then deletefile(f); end
 diary(f);

@@ -45,9 +45,12 @@ assert_checkequal(shown, [""; line; strsubst(line, "[1,1]", "[1,2]"); ..
 f = TMPDIR + "/qv_display.sce";
 mputl("b = series([(0:999)'' (0:999)''])", f);
 d = TMPDIR + "/qv_display.txt";
+shown_mode = mode();
+mode(0);
 diary(d);
 exec(f, 0);
 diary(d, "close");
+mode(shown_mode);
 assert_checkequal(mgetl(d), [" b  = "; qv_chain(1000)]);
 
 // The infinity's degree signs reach the console as two-byte sequences; pieces of the

@@ -39,12 +39,15 @@ end
 assert_checkequal(lines, expected);
 assert_checkequal(qv_shown("disp(a)"), [""; expected]);
 // Scilab's own display of an assignment: its header, then the same lines.
+// (The mode changes outside the diary: with echo on, test_run's mode, the echo of a
+// statement would go into it.)
 f = TMPDIR + "/qv_display.txt";
-diary(f);
+shown_mode = mode();
 mode(0);
+diary(f);
 a = smatrix(2, 3)
-mode(-1);
 diary(f, "close");
+mode(shown_mode);
 assert_checkequal(mgetl(f), [" a  = "; expected]);
 assert_checkequal(qv_shown("disp(smatrix(1, 1))"), [""; "[1,1] eps+(eps)[g^0d^0]*"]);
 // An infinite exponent's degree bytes reach the UTF-8 console as degree signs.

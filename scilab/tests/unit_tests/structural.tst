@@ -75,7 +75,7 @@ assert_checkequal(qv_shown("%qvne_p(n)"), ["[1,1] g^1d^2+(g^3d^5)[g^0d^0]*";
 
 qv_fails("m(3, 1)", "ext : invalid index number");
 qv_fails("m(1, 0)", "ext : invalid index number");
-qv_fails("m([1 2], 1)", "ext : index must be scalar");
+
 
 // Transpose.
 t = m';
@@ -109,8 +109,6 @@ assert_checkequal(qv_at(m, 2, 2), d.data);   // m itself is unchanged
 // At the top level: inside a function, y would be a new local, not this qvne value.
 assert_checkequal(execstr("y(0, 1) = a", "errcatch"), 999);
 assert_checkequal(lasterror(), "insgdgd : invalid index");
-assert_checkequal(execstr("y([1 2], 1) = a", "errcatch"), 999);
-assert_checkequal(lasterror(), "insgdgd : index must be scalar");
 assert_checkequal(size(y), [2 2]);
 
 // Insertion into a numeric matrix: a new matrix of default elements around the value.
@@ -123,8 +121,6 @@ assert_checkequal(qv_at(z, 1, 1), d.data);
 u = 5;
 assert_checkequal(execstr("u(0, 2) = c", "errcatch"), 999);
 assert_checkequal(lasterror(), "insgdi : invalid index");
-assert_checkequal(execstr("u(1, [1 2]) = c", "errcatch"), 999);
-assert_checkequal(lasterror(), "insgdi : index must be scalar");
 assert_checkequal(u, 5);
 
 // Every function refuses a wrong number of arguments under its own name, the names
@@ -138,12 +134,10 @@ counts = ["%qvne_p_qvne(a, a, a)", "%qvne_p_qvne: Wrong number of input argument
           "%qvne_c_qvne(a, a, a)", "%qvne_c_qvne: Wrong number of input argument(s): 2 expected.";
           "%qvne_f_qvne(a)", "%qvne_f_qvne: Wrong number of input argument(s): 2 expected.";
           "%qvne_o_qvne(a, a, a)", "%qvne_o_qvne: Wrong number of input argument(s): 2 expected.";
-          "a(1)", "%qvne_e: Wrong number of input argument(s): 3 expected.";
-          "a(1, 1, 1)", "%qvne_e: Wrong number of input argument(s): 3 expected.";
+          "quorvane_e(1, 1, 1, a)", "%qvne_e: Wrong number of input argument(s): 2 to 3 expected.";
           "%qvne_t(a, a)", "%qvne_t: Wrong number of input argument(s): 1 expected.";
-          "z = 5; z(1) = a", "%qvne_i_s: Wrong number of input argument(s): 4 expected.";
-          "quorvane_i_s(1, 1, a)", "%qvne_i_s: Wrong number of input argument(s): 4 expected.";
-          "quorvane_i_qvne(1, 1, a)", "%qvne_i_qvne: Wrong number of input argument(s): 4 expected.";
+          "quorvane_i_s(1, a)", "%qvne_i_s: Wrong number of input argument(s): 3 to 4 expected.";
+          "quorvane_i_qvne(1, 1, a, a, a)", "%qvne_i_qvne: Wrong number of input argument(s): 3 to 4 expected.";
           "quorvane_p(a, a)", "%qvne_p: Wrong number of input argument(s): 1 expected.";
           "stargd(a, a)", "stargd: Wrong number of input argument(s): 1 expected.";
           "prcaus()", "prcaus: Wrong number of input argument(s): 1 expected.";

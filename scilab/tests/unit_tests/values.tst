@@ -98,12 +98,12 @@ qv_fails("disp(x)", "Bad Type");
 qv_fails("d + x", "addition : a period exponent is negative");
 qv_fails("%qvne_p(y)", "Bad Type");
 qv_fails("d + y", "addition : argument 2 is not a valid matrix (exponent outside the 32-bit range in data block)");
-qv_fails("size(y)", "size: invalid qvne value: exponent outside the 32-bit range in data block.");
+// size reads the header and the counts only: the damaged value is not one of them.
+assert_checkequal(size(y), [1 1]);
 
 // Loading the toolbox again keeps everything working, values made before included.
-if ~isdef("quorvane_toolbox") then
-    quorvane_toolbox = fullpath(get_absolute_file_path("values.tst") + "../..");
-end
+[names, macros] = libraryinfo("quorvanelib");
+quorvane_toolbox = fullpath(macros + "/..");
 exec(quorvane_toolbox + "/loader.sce", -1);
 exec(quorvane_toolbox + "/loader.sce", -1);
 assert_checkequal(qv_shown("%qvne_p(a)"), shown);

@@ -1,0 +1,149 @@
+"""Values as data blocks: the byte layout, validation of damaged blocks, pickling, and
+blocks written by the Scilab toolbox read back equal (and the other way)."""
+import math
+import os
+import pathlib
+import pickle
+import shutil
+import struct
+import subprocess
+
+import pytest
+from hypothesis import given
+from hypothesis import strategies as st
+
+import quorvane
+from quorvane import Matrix, Series
+
+from conftest import matrices, series, shape
+
+
+def block(rows, cols, elements):
+    """A block from (p, q, r) per element in row-major order, values as given."""
+    head = struct.pack("<iii", 258, rows, cols)
+    counts = b"".join(struct.pack("<ii", len(p), len(q)) for p, q, _ in elements)
+    values = b""
+    for p, q, r in elements:
+        doubles = [g for g, _ in p] + [d for _, d in p] + [g for g, _ in q] + [d for _, d in q] + list(r)
+        values += struct.pack(f"<{len(doubles)}d", *doubles)
+    return head + counts + values
+
+
+def test_layout_of_a_block():
+    b = Matrix.zeros(2, 3).to_block()
+    assert len(b) == 348
+    assert struct.unpack_from("<iii", b) == (258, 2, 3)
+    assert struct.unpack_from("<12i", b, 12) == (1,) * 12
+    assert struct.unpack_from("<6d", b, 60) == (math.inf, -math.inf, math.inf, -math.inf, 0, 0)
+    m = Matrix([["g^1d^2+(g^3d^4)[g^1d^1]*", "eps"]])
+    assert m.to_block() == block(1, 2, [([(1, 2)], [(3, 4)], (1, 1)),
+                                        ([(math.inf, -math.inf)], [(math.inf, -math.inf)], (0, 0))])
+
+
+def test_reading_canonizes_and_converts_exponents():
+    # p out of order with a dominated monomial, doubles truncated toward zero, 2^31 - 1
+    # as a finite double standing for +oo.
+    b = block(1, 1, [([(5, 6), (2, 3), (5, 1)], [(2147483647.0, 0)], (0, 0))])
+    assert Matrix.from_block(b)[0, 0] == Series(p=[(2, 3), (5, 6)])
+    b = block(1, 1, [([(2.7, -2.7)], [(math.inf, -math.inf)], (0, 0))])
+    assert Matrix.from_block(b)[0, 0] == Series.monomial(2, -2)
+    # A count of 0 leaves that polynomial ε, as in the block of series(P) in Scilab.
+    assert Matrix.from_block(block(1, 1, [([(1, 2)], [], (0, 0))]))[0, 0] == Series.monomial(1, 2)
+
+
+@pytest.mark.parametrize("data, reason", [
+    (b"", "truncated data block"),
+    (struct.pack("<iii", 257, 1, 1), "wrong type tag"),
+    (struct.pack("<iii", 258, -1, 1), "negative row or column count"),
+    (struct.pack("<iii", 258, 1, 1), "truncated data block"),
+    (struct.pack("<iiiii", 258, 1, 1, -1, 1), "negative monomial count"),
+    (block(1, 1, [([(0, 0)], [(1, 1)], (0, 0))])[:-1], "truncated data block"),
+    (block(1, 1, [([(0, 0)], [(1, 1)], (0, 0))]) + b"\0", "longer than its contents"),
+    (block(1, 1, [([(0, math.nan)], [(1, 1)], (0, 0))]), "NaN"),
+    (block(1, 1, [([(0, 1e10)], [(1, 1)], (0, 0))]), "outside the 32-bit range"),
+    (block(1, 1, [([(0, -2147483648.0)], [(1, 1)], (0, 0))]), "outside the 32-bit range"),
+])
+def test_damaged_blocks_are_value_errors_with_the_reason(data, reason):
+    with pytest.raises(quorvane.ArgumentError, match=reason):
+        Matrix.from_block(data)
+
+
+def test_negative_period_in_a_block():
+    with pytest.raises(ValueError, match="negative") as caught:
+        Matrix.from_block(block(1, 1, [([], [(0, 0)], (-1, 2))]))
+    assert caught.value.code == 0
+
+
+def test_any_buffer_is_read():
+    b = Matrix([["g^1d^2"]]).to_block()
+    for data in (bytearray(b), memoryview(b)):
+        assert Matrix.from_block(data)[0, 0] == Series.monomial(1, 2)
+    with pytest.raises(TypeError):
+        Matrix.from_block("not bytes")
+    assert Series.from_block(Series.monomial(1, 2).to_block()) == Series.monomial(1, 2)
+    with pytest.raises(ValueError, match="1 x 1"):
+        Series.from_block(Matrix.zeros(1, 2).to_block())
+
+
+@given(shape, shape, st.data())
+def test_block_round_trip(m, n, data):
+    a = data.draw(matrices(m, n))
+    b = a.to_block()
+    assert Matrix.from_block(b).equals(a)
+    assert Matrix.from_block(b).to_block() == b
+    assert pickle.loads(pickle.dumps(a)).equals(a)
+
+
+@given(series)
+def test_series_pickle(s):
+    assert pickle.loads(pickle.dumps(s)) == s
+
+
+# ---- With the Scilab toolbox: the same value built on both sides, its bytes compared
+# and read on the other side.
+
+SCILAB_VALUE = ("[series([0 1; 2 5], [3 7], [1 2]), series([0 %inf]); "
+                "series([1 -%inf; 4 6]), smatrix(1, 1)]")
+PYTHON_VALUE = [["g^0d^1+g^2d^5+(g^3d^7)[g^1d^2]*", "g^0d^+oo"],
+                ["g^4d^6", "eps+(eps)[g^0d^0]*"]]
+
+
+def scilab_toolbox():
+    here = os.environ.get("QUORVANE_SCILAB_TOOLBOX")
+    if here is None:
+        # The build tree: <build>/hosts/python/quorvane beside <build>/scilab.
+        here = pathlib.Path(quorvane.__file__).resolve().parents[3] / "scilab"
+    loader = pathlib.Path(here) / "loader.sce"
+    if not loader.exists() or shutil.which("scilab-cli") is None:
+        pytest.skip("no built Scilab toolbox or no scilab-cli")
+    return loader
+
+
+def test_blocks_travel_between_scilab_and_python(tmp_path):
+    loader = scilab_toolbox()
+    from_scilab, from_python = tmp_path / "scilab.blk", tmp_path / "python.blk"
+    mine = Matrix(PYTHON_VALUE)
+    from_python.write_bytes(mine.to_block())
+    script = f"""
+        exec('{loader}', -1);
+        A = {SCILAB_VALUE};
+        bytes = getfield(2, A);
+        fd = mopen('{from_scilab}', 'wb'); mput(double(bytes), 'uc', fd); mclose(fd);
+        fd = mopen('{from_python}', 'rb'); raw = mget({len(mine.to_block())}, 'uc', fd); mclose(fd);
+        B = mlist(['qvne', 'data'], uint8(raw(:)));
+        if and(A == B) then mprintf('equal\\n'); else mprintf('different\\n'); end
+        B
+    """
+    run = subprocess.run(["scilab-cli", "-nwni", "-nb", "-quit", "-e", script],
+                         stdin=subprocess.DEVNULL, capture_output=True, timeout=120,
+                         env={**os.environ, "HOME": os.environ.get("HOME", "/tmp")})
+    out = run.stdout.decode("utf-8", errors="replace")
+    assert run.returncode == 0, out + run.stderr.decode("utf-8", errors="replace")
+    theirs = Matrix.from_block(from_scilab.read_bytes())
+    assert theirs.equals(mine)
+    assert from_scilab.read_bytes() == mine.to_block()
+    assert "equal" in out.split()
+    # Scilab's display of the block Python wrote, read back by the notation parser.
+    lines = [line.strip() for line in run.stdout.splitlines() if line.strip().startswith(b"[")]
+    shown = [Series(line.split(b"] ", 1)[1]) for line in lines]
+    assert shown == [mine[i, j] for i in range(2) for j in range(2)]

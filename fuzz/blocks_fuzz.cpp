@@ -1,5 +1,5 @@
 // Arbitrary bytes through every function number of the dispatcher. The input reads as
-//   byte 0      the function number: 1 to 28 mostly, sometimes 0, 29 or an extreme
+//   byte 0      the function number: 1 to 35 mostly, sometimes 0, 36 or an extreme
 //   byte 1      Rhs: the function's own count mostly, sometimes anything from -1 to 5
 //   byte 2      Lhs: 1 mostly, sometimes 0 or 2
 //   then per argument position, a kind byte (the kind the function expects at that
@@ -53,12 +53,21 @@ const char* const expects[] = {
     "b",    // 26 seriesparts(a)
     "b",    // 27 string(a)
     "b",    // 28 qvne2exp(a)
+    "iddd", // 29 teg(n, places, inputs, outputs); teg(file) takes a string, which this target has not
+    "b",    // 30 cycletime(A)
+    "bd",   // 31 dater(s, k)
+    "bd",   // 32 counter(s, t)
+    "b",    // 33 slope(s)
+    "d",    // 34 dates2series(t)
+    "bdd",  // 35 simulate(H, u, events)
 };
 constexpr std::int32_t functions = static_cast<std::int32_t>(std::size(expects)) - 1;
 
 std::int32_t function_number(std::uint8_t v) {
     static const std::int32_t odd[] = {0, functions + 1, -1, INT32_MIN, INT32_MAX, 255};
-    if (v < functions * 8) return 1 + v % functions;
+    // Bytes 224 to 255 stay the odd numbers whatever the table's length, so that a seed
+    // keeps its function.
+    if (v < 224) return 1 + v % functions;
     return odd[v % std::size(odd)];
 }
 
@@ -82,7 +91,8 @@ double exponent_double(reader& in, std::uint8_t v) {
     }
 }
 
-arg read_arg(reader& in, char kind) {
+// wide: doubles are mostly 4 columns wide (the tables of teg), not 2.
+arg read_arg(reader& in, char kind, bool wide) {
     arg a;
     switch (kind) {
     case 'b': {
@@ -104,7 +114,7 @@ arg read_arg(reader& in, char kind) {
         a.what = arg::doubles;
         const std::uint8_t s = in.byte();
         a.rows = s % 8;
-        a.cols = s < 192 ? 2 : (s / 8) % 4;
+        a.cols = s < 192 ? (wide ? 4 : 2) : (s / 8) % 4;
         for (std::int32_t k = 0; k < a.rows * a.cols; ++k) a.d.push_back(exponent_double(in, in.byte()));
     }
     }
@@ -118,13 +128,14 @@ arg read_arg(reader& in, char kind) {
 // four functions therefore run only on valid blocks within the matrices target's bounds
 // (at most 9 elements, finite exponents from -30 to 30, finite periods up to 10); the
 // other functions take any values and shapes, and invalid blocks reach all of them.
+// simulate(H, u, events) is a product H ⊗ u and runs on the same blocks.
 // A ^ k is about log2(k) products, each as costly; it runs on the same blocks, with k up
 // to 16 (other exponents are refused at once, or overflow within a few squarings).
 bool too_costly(std::int32_t fin, const std::vector<arg>& args) {
     if (fin == 24 && args.size() >= 2 && args[1].what == arg::doubles)
         for (const double k : args[1].d)
             if (std::isfinite(k) && k > 16) return true;
-    if (fin != 8 && fin != 9 && fin != 10 && fin != 11 && fin != 24) return false;
+    if (fin != 8 && fin != 9 && fin != 10 && fin != 11 && fin != 24 && fin != 35) return false;
     const auto large = [](double x) { return std::isfinite(x) && std::fabs(x) > 30; };
     const auto long_period = [](double x) { return std::isfinite(x) && std::fabs(x) > 10; };
     for (const arg& a : args) {
@@ -164,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t k = in.byte();
         char kind = pos < natural ? want[pos] : 'b';
         if (k >= 224) kind = "bid"[k % 3];
-        args.push_back(read_arg(in, kind));
+        args.push_back(read_arg(in, kind, fin == 29 && pos >= 1));
     }
     if (!too_costly(fin, args)) checked_call(fin, rhs, args, lhs);
     return 0;

@@ -21,6 +21,10 @@ std::int32_t output_position(std::int32_t fin) {
     case 15: return 5;
     case 19: case 20: case 21: case 22: case 23: case 24: case 25: return 3;
     case 26: case 27: case 28: return 2;
+    case 29: return 5;
+    case 30: case 33: case 34: return 2;
+    case 31: case 32: return 3;
+    case 35: return 4;
     default: return 0;
     }
 }
@@ -95,7 +99,9 @@ call_result checked_call(std::int32_t fin, std::int32_t rhs, const std::vector<a
     if (res != output_position(fin))
         violation(fin, "result at position " + std::to_string(res) + ", not " +
                            std::to_string(output_position(fin)));
-    if (!host.printed().empty()) violation(fin, "a result and printed text");
+    // teg warns of a circuit without tokens beside its result.
+    if (!host.printed().empty() && (fin != 29 || host.printed().rfind("teg : warning: ", 0) != 0))
+        violation(fin, "a result and printed text");
     out.how = outcome::result;
     if (fin == 26) {  // seriesparts: [g d] rows of p and q, and the period
         for (std::int32_t k = 1; k <= 3 && k <= (lhs < 1 ? 1 : lhs); ++k) {
@@ -104,6 +110,32 @@ call_result checked_call(std::int32_t fin, std::int32_t rhs, const std::vector<a
             if (host.result_pos(k) != k + 1 || cols != 2 || rows < 1 || (k == 3 && rows != 1))
                 violation(fin, "seriesparts result " + std::to_string(k) + " is not a [g d] matrix");
         }
+        return out;
+    }
+    if (fin == 29) {  // teg: A, B and C, square A, B of A's rows, C of A's columns
+        std::int32_t shapes[3][2];
+        for (std::int32_t k = 1; k <= 3; ++k) {
+            const auto& b = raw_at(host, host.result_pos(k));
+            const auto v = block::view::open(b.data(), static_cast<std::int64_t>(b.size()));
+            if (host.result_pos(k) != 4 + k || !v) violation(fin, "teg result " + std::to_string(k) + " is no block");
+            shapes[k - 1][0] = v->rows();
+            shapes[k - 1][1] = v->cols();
+        }
+        // An empty B or C (no inputs, no outputs) is the one empty matrix, 0 x 0.
+        const auto empty = [](const std::int32_t* s) { return s[0] == 0 || s[1] == 0; };
+        if (shapes[0][0] != shapes[0][1] || (!empty(shapes[1]) && shapes[1][0] != shapes[0][0]) ||
+            (!empty(shapes[2]) && shapes[2][1] != shapes[0][0]))
+            violation(fin, "teg results of shapes that do not fit x = A x + B u, y = C x");
+        return out;
+    }
+    if (fin >= 30 && fin != 34) {  // cycletime, dater, counter, slope, simulate: doubles
+        std::int32_t rows = -1, cols = -1;
+        const auto values = host.result_doubles(1, &rows, &cols);
+        if (rows < 0 || static_cast<std::int64_t>(values.size()) != static_cast<std::int64_t>(rows) * cols)
+            violation(fin, "the result is not a double matrix");
+        for (const double x : values)
+            if (x != x) violation(fin, "a NaN in the result");
+        if (fin == 30 && (rows != 1 || cols != 1)) violation(fin, "cycletime's lambda is not 1 x 1");
         return out;
     }
     if (fin == 27 || fin == 28) {  // string(a), qvne2exp(a)

@@ -114,7 +114,7 @@ void blocks_seeds(const std::string& dir) {
     seeds.push_back(call(7, 0).block(none).block(none).b);
     seeds.push_back(call(240, 0).block(one).b);  // a number outside the table
     // The later functions, after the first eighteen's seeds so that those keep their names.
-    for (std::uint8_t fin = 19; fin <= 28; ++fin) {
+    for (std::uint8_t fin = 19; fin <= 35; ++fin) {
         const std::uint8_t v = fin - 1;
         switch (fin) {
         case 24:  // a ^ k
@@ -125,9 +125,25 @@ void blocks_seeds(const std::string& dir) {
             seeds.push_back(call(v, 1).integer(2).integer(3).b);
             seeds.push_back(call(v, 0).integer(3).b);
             break;
-        case 26: case 27: case 28:
+        case 26: case 27: case 28: case 30: case 33:
             seeds.push_back(call(v, 0).block(one).b);
             seeds.push_back(call(v, 0).block(two).b);
+            break;
+        case 29:  // teg: two transitions in a circuit of 1 token, one input, one output
+            seeds.push_back(call(v, 0).integer(2).doubles(2, {1, 2, 2, 1, 1, 0, 3, 4})
+                                .doubles(1, {1, 1, 0, 0}).doubles(1, {2, 1, 0, 2}).b);
+            seeds.push_back(call(v, 0).integer(2).doubles(2, {1, 2, 2, 1, 0, 0, 3, 4})
+                                .doubles(0, {}).doubles(0, {}).b);
+            break;
+        case 31: case 32:  // dater, counter
+            seeds.push_back(call(v, 0).block(one).doubles(1, {0, 3}).b);
+            seeds.push_back(call(v, 0).block(two).scalar(2).b);
+            break;
+        case 34:  // dates2series
+            seeds.push_back(call(v, 0).doubles(1, {0, 4}).b);
+            break;
+        case 35:  // simulate
+            seeds.push_back(call(v, 0).block(one).doubles(1, {0, 3}).doubles(1, {0, 2}).b);
             break;
         default:  // the comparisons
             seeds.push_back(call(v, 0).block(two).block(two).b);

@@ -37,6 +37,14 @@ int intseriesparts(const char* fname);  // [p, q, r] = seriesparts(a)
 int intstring(const char* fname);       // string(a)
 int intqvne2exp(const char* fname);     // qvne2exp(a)
 
+int intteg(const char* fname);           // [A, B, C] = teg(file), teg(n, places, inputs, outputs)
+int intcycletime(const char* fname);     // [lambda, circuit, frac] = cycletime(A)
+int intdater(const char* fname);         // dater(s, k)
+int intcounter(const char* fname);       // counter(s, t)
+int intslope(const char* fname);         // slope(s)
+int intdates2series(const char* fname);  // dates2series(t)
+int intsimulate(const char* fname);      // simulate(H, u, events)
+
 // The block of the series entry, made from host double matrices: the slots are 1-based
 // double slots of the host value area, the rows the matrices' row counts, each m x 2
 // matrix stored column-major (its g values, then its d values, which is a polynomial's

@@ -25,6 +25,11 @@ int checklhs_(const char* fname, const std::int32_t* min, const std::int32_t* ma
 int getrhsvar_(const std::int32_t* pos, const char* type, std::int32_t* rows, std::int32_t* cols,
                std::int32_t* index, unsigned long type_len);
 
+// Reads the argument at *pos as one string (a 1 x 1 string matrix): *text receives its
+// bytes (UTF-8, NUL-terminated), which the host keeps until the call ends, and *length
+// their count. Zero on failure (already reported).
+int getrhsstring_(const std::int32_t* pos, const char** text, std::int64_t* length);
+
 // Creates a *rows x *cols matrix at *pos, column-major, and sets *index to its first
 // slot: type "b" (boolean, int32 slots 1/0) or "d" (double slots). Zero on failure.
 int createvar_(const std::int32_t* pos, const char* type, const std::int32_t* rows,

@@ -115,4 +115,40 @@ inline constexpr char delete_label[] = "delete";
 inline constexpr char delete_bad_index[] = "delete : invalid index number";
 inline constexpr char delete_not_whole[] = "delete : only whole rows or whole columns can be deleted";
 
+// Timed event graphs: [A, B, C] = teg(file) or teg(n, places, inputs, outputs),
+// [lambda, circuit, frac] = cycletime(A), dater(s, k), counter(s, t), slope(s),
+// dates2series(t) and simulate(H, u, events). Texts with %s take the file's name,
+// the matrix's name or the function's label.
+inline constexpr char teg_label[] = "teg";
+inline constexpr char teg_usage[] = "teg : teg(file) or teg(n, places, inputs, outputs) is expected";
+inline constexpr char teg_cannot_read[] = "teg : cannot read the file %s (%s)";
+inline constexpr char teg_too_large[] = "teg : the file %s is larger than 256 MB";
+inline constexpr char teg_bad_file[] = "teg : %s: %s";
+inline constexpr char teg_deadlock[] = "teg : warning: %s\n";
+inline constexpr char teg_bad_sizes[] =
+    "teg : n must be the number of internal transitions, or [n m p] with the numbers of inputs and outputs";
+inline constexpr char teg_too_many[] =
+    "teg : %d internal transitions, %d inputs and %d outputs make matrices too large for a value";
+inline constexpr char teg_bad_columns[] = "teg : %s must have 4 columns [from to tokens time], not %d";
+inline constexpr char teg_bad_end[] = "teg : %s row %d: %s %s is not one of the %s (1 to %d)";
+inline constexpr char teg_bad_count[] = "teg : %s row %d: %s %s is not an integer from 0 to 2147483646";
+inline constexpr char cycletime_label[] = "cycletime";
+inline constexpr char cycletime_not_exact[] =
+    "cycletime : the cycle time %s is beyond the integers that doubles hold exactly";
+inline constexpr char dater_label[] = "dater";
+inline constexpr char counter_label[] = "counter";
+inline constexpr char evaluate_shape[] =
+    "%s : the series and the points must be of one size, or one of them 1 x 1";
+inline constexpr char evaluate_bad_point[] = "%s : %s must be integers or +-%%inf";
+inline constexpr char slope_label[] = "slope";
+inline constexpr char dates2series_label[] = "dates2series";
+inline constexpr char dates_not_vector[] = "%s : the dates must be a vector";
+inline constexpr char dates_bad_value[] = "%s : the dates must be integers";
+inline constexpr char simulate_label[] = "simulate";
+inline constexpr char simulate_rows[] =
+    "simulate : the input dates must have one row per input of H (%d), not %d";
+inline constexpr char simulate_after_inf[] =
+    "simulate : input %d has a date after %%inf (no event follows one dated %%inf)";
+inline constexpr char simulate_events[] = "simulate : the events must be a vector of integers";
+
 }  // namespace quorvane::gateway::messages

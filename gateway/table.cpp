@@ -36,6 +36,13 @@ const row table[] = {
     {sci_gateway, intseriesparts, "seriesparts"},
     {sci_gateway, intstring, "%qvne_string"},
     {sci_gateway, intqvne2exp, "qvne2exp"},
+    {sci_gateway, intteg, "teg"},
+    {sci_gateway, intcycletime, "cycletime"},
+    {sci_gateway, intdater, "dater"},
+    {sci_gateway, intcounter, "counter"},
+    {sci_gateway, intslope, "slope"},
+    {sci_gateway, intdates2series, "dates2series"},
+    {sci_gateway, intsimulate, "simulate"},
 };
 
 const std::int32_t table_rows = static_cast<std::int32_t>(std::size(table));

@@ -46,6 +46,9 @@ struct call {
         const unsigned char* bytes = nullptr;
         std::int64_t length = 0;
     } inputs[8];
+    // String arguments read by getrhsstring_, NUL-terminated. A vector's buffer stays put
+    // when the vector moves, so the texts handed out stay valid as more are read.
+    std::vector<std::vector<char>> texts_in;
 };
 
 // The call being run, null between calls.

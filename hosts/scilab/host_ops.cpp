@@ -177,6 +177,34 @@ int getrhsvar_(const std::int32_t* pos, const char* type, std::int32_t* rows, st
     return 1;
 }
 
+int getrhsstring_(const std::int32_t* pos, const char** text, std::int64_t* length) {
+    if (!current) return 0;
+    call& c = *current;
+    if (*pos < 1 || *pos > c.rhs) {
+        report(999, "%s: input argument #%d is missing.", c.fname, *pos);
+        return 0;
+    }
+    int* addr = nullptr;
+    char* s = nullptr;
+    if (getVarAddressFromPosition(c.ctx, *pos, &addr).iErr || !isStringType(c.ctx, addr) ||
+        !isScalar(c.ctx, addr) || getAllocatedSingleString(c.ctx, addr, &s) != 0) {
+        report(999, "%s: Wrong type for input argument #%d: a single string is expected.", c.fname, *pos);
+        return 0;
+    }
+    const std::size_t n = std::strlen(s);
+    try {
+        c.texts_in.emplace_back(s, s + n + 1);
+    } catch (const std::bad_alloc&) {
+        freeAllocatedSingleString(s);
+        report(999, "%s: out of memory", c.fname);
+        return 0;
+    }
+    freeAllocatedSingleString(s);
+    *text = c.texts_in.back().data();
+    *length = static_cast<std::int64_t>(n);
+    return 1;
+}
+
 int createvar_(const std::int32_t* pos, const char* type, const std::int32_t* rows,
                const std::int32_t* cols, std::int32_t* index, unsigned long type_len) {
     if (!current) return 0;

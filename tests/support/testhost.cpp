@@ -99,6 +99,14 @@ void host::arg_block(std::int32_t pos, const std::vector<unsigned char>& bytes) 
     v.raw_len = static_cast<std::int64_t>(bytes.size());
 }
 
+void host::arg_string(std::int32_t pos, std::string text) {
+    variable& v = at(pos);
+    v = variable{};
+    v.what = variable::text;
+    v.rows = v.cols = 1;
+    v.text_v = std::move(text);
+}
+
 int host::call(std::int32_t fin) { return call(fin, highest_pos()); }
 
 int host::call(std::int32_t fin, std::int32_t rhs) {
@@ -209,6 +217,17 @@ int host::createvar(std::int32_t pos, char type, std::int32_t rows, std::int32_t
     v.cols = cols;
     v.index = static_cast<std::int32_t>(at / width + 1);
     *index = v.index;
+    return 1;
+}
+
+int host::getrhsstring(std::int32_t pos, const char** text, std::int64_t* length) {
+    const variable* v = find(pos);
+    if (pos > com_.rhs || !v || v->what != variable::text) {
+        host_error(999, "Wrong type for argument #" + std::to_string(pos));
+        return 0;
+    }
+    *text = v->text_v.c_str();
+    *length = static_cast<std::int64_t>(v->text_v.size());
     return 1;
 }
 
@@ -380,6 +399,10 @@ int getrhsvar_(const std::int32_t* pos, const char* type, std::int32_t* rows, st
 int createvar_(const std::int32_t* pos, const char* type, const std::int32_t* rows,
                const std::int32_t* cols, std::int32_t* index, unsigned long) {
     return host::get().createvar(*pos, type[0], *rows, *cols, index);
+}
+
+int getrhsstring_(const std::int32_t* pos, const char** text, std::int64_t* length) {
+    return host::get().getrhsstring(*pos, text, length);
 }
 
 int createstrings_(const std::int32_t* pos, const std::int32_t* rows, const std::int32_t* cols,

@@ -39,6 +39,7 @@ public:
     void arg_double(std::int32_t pos, std::vector<double> values, std::int32_t rows = -1,
                     std::int32_t cols = -1);
     void arg_block(std::int32_t pos, const std::vector<unsigned char>& bytes);
+    void arg_string(std::int32_t pos, std::string text);
 
     // Runs the dispatcher with Fin = fin and Rhs = rhs, or the highest position filled
     // when rhs is left out. Returns what libquorvane_ returned.
@@ -93,6 +94,7 @@ public:
                   std::int32_t* index);
     int createvar(std::int32_t pos, char type, std::int32_t rows, std::int32_t cols,
                   std::int32_t* index);
+    int getrhsstring(std::int32_t pos, const char** text, std::int64_t* length);
     int createstrings(std::int32_t pos, std::int32_t rows, std::int32_t cols,
                       const char* const* texts);
     int createdata(std::int32_t pos, std::int32_t size);
@@ -111,13 +113,14 @@ private:
     };
     struct variable {
         // doubles are arguments (doubles_v); reals are created in the value area.
-        enum kind { none, ints, doubles, raw, booleans, reals, strings } what = none;
+        enum kind { none, ints, doubles, raw, booleans, reals, strings, text } what = none;
         std::int32_t rows = 0, cols = 0;
         std::vector<std::int32_t> ints_v;
         std::vector<double> doubles_v;
         std::unique_ptr<unsigned char, raw_deleter> raw_v;
         std::int64_t raw_len = 0;
         std::vector<std::string> strings_v;
+        std::string text_v;  // a string argument
         std::int32_t index = 0;  // first int32 slot of a boolean matrix, double slot of reals
     };
 

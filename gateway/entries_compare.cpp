@@ -1,5 +1,5 @@
-// a ~= b (and a <> b), a < b, a > b, a <= b, a >= b: element-wise, with the shape rule and
-// the message of a == b. The order is the dioid's own: a ≤ b exactly when a ⊕ b = b.
+// a == b, a ~= b (and a <> b), a < b, a > b, a <= b, a >= b: element-wise, with one shape
+// rule and message. The order is the dioid's own: a ≤ b exactly when a ⊕ b = b.
 // Elements are decoded, so canonical, and equality of canonical series is equality of
 // values; a ⊕ b is canonical too.
 #include <cstdint>
@@ -18,8 +18,9 @@ namespace {
 
 bool below(const series& a, const series& b) { return oplus(a, b) == b; }
 
-// Both operands of the same shape, holds(A(i, j), B(i, j)) for every element into a
-// boolean matrix at position 3, column-major (the host's order).
+// a == b and the order comparisons: both operands of the same shape, holds(A(i, j),
+// B(i, j)) for every element into a boolean matrix at position 3, column-major (the
+// host's order).
 template <class Holds>
 int compare(const char* fname, Holds holds) {
     return entry::guard(msg::comp_label, [&] {
@@ -46,6 +47,10 @@ int compare(const char* fname, Holds holds) {
 }
 
 }  // namespace
+
+extern "C" int intcomp(const char* fname) {
+    return compare(fname, [](const series& a, const series& b) { return a == b; });
+}
 
 extern "C" int intne(const char* fname) {
     return compare(fname, [](const series& a, const series& b) { return !(a == b); });

@@ -601,27 +601,3 @@ extern "C" int intinsgdi(const char* fname) {
     });
 }
 
-extern "C" int intcomp(const char* fname) {
-    return entry::guard(msg::comp_label, [&] {
-        if (!entry::check_rhs(fname, 2, 2)) return 0;
-        const auto va = entry::valid_block(1, msg::comp_label);
-        if (!va) return 0;
-        const auto vb = entry::valid_block(2, msg::comp_label);
-        if (!vb) return 0;
-        if (va->rows() != vb->rows() || va->cols() != vb->cols())
-            return entry::fail(msg::inconsistent_comp);
-        const smatrix a = codec::read(*va);
-        const smatrix b = codec::read(*vb);
-        // Column-major, the host's order for its own matrices.
-        std::vector<std::int32_t> equal;
-        equal.reserve(static_cast<std::size_t>(va->elements()));
-        for (std::int32_t j = 0; j < a.cols(); ++j)
-            for (std::int32_t i = 0; i < a.rows(); ++i) equal.push_back(a(i, j) == b(i, j) ? 1 : 0);
-        const auto index = entry::create_bool(3, va->rows(), va->cols());
-        if (!index) return 0;
-        for (std::size_t k = 0; k < equal.size(); ++k)
-            host::set_stack_int(*index + static_cast<std::int32_t>(k), equal[k]);
-        entry::set_result(3);
-        return 0;
-    });
-}

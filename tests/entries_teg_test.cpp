@@ -21,11 +21,13 @@
 #include "engine/evaluate.h"
 #include "engine/teg.h"
 #include "gateway/entries.h"
+#include "support/fixtures.h"
 #include "support/testhost.h"
 
 namespace {
 
 using namespace quorvane;
+using quorvane::test::same;
 using bytes_t = std::vector<unsigned char>;
 constexpr double oo = std::numeric_limits<double>::infinity();
 
@@ -48,14 +50,6 @@ smatrix matrix_of(const bytes_t& b) {
 double from_engine(std::int64_t v) {
     return v == value_plus_inf ? oo : v == value_minus_inf ? -oo : static_cast<double>(v);
 }
-bool same(const smatrix& a, const smatrix& b) {
-    if (a.rows() != b.rows() || a.cols() != b.cols()) return false;
-    for (std::int32_t i = 0; i < a.rows(); ++i)
-        for (std::int32_t j = 0; j < a.cols(); ++j)
-            if (!(a(i, j) == b(i, j))) return false;
-    return true;
-}
-
 // A scratch file that goes away with the test.
 struct scratch {
     std::string path;

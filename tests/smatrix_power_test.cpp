@@ -12,14 +12,6 @@ namespace {
 using namespace quorvane;
 using namespace quorvane::test;
 
-bool same(const smatrix& a, const smatrix& b) {
-    if (a.rows() != b.rows() || a.cols() != b.cols()) return false;
-    for (std::int32_t i = 0; i < a.rows(); ++i)
-        for (std::int32_t j = 0; j < a.cols(); ++j)
-            if (!(a(i, j) == b(i, j))) return false;
-    return true;
-}
-
 TEST(SmatrixPower, Identity) {
     const smatrix id = identity(2, 3);
     ASSERT_EQ(id.rows(), 2);

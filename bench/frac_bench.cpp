@@ -1,7 +1,7 @@
-// Residuations of series with long patterns and of matrices of periodic series, each
-// beside its floor.
+// Residuations of matrices of periodic series, beside their floor (the long patterns are in
+// linear_bounds_bench).
 //   ./build-bench/bench/frac_bench --benchmark_min_time=0.1
-// Matrices: lfrac and rfrac of n x n matrices whose entries are all periodic (two pattern
+// lfrac and rfrac of n x n matrices whose entries are all periodic (two pattern
 // monomials, periods γ^ν δ^τ with 1 ≤ ν ≤ 3 and 1 ≤ τ ≤ 4 from a fixed hash of the
 // position), on one thread (/1), two (/2) and every core (/0). The floor reads the first
 // pattern monomial of both operands of each of the n³ scalar terms, in the order lfrac
@@ -26,38 +26,6 @@ poly make(const std::vector<gd>& v) {
     p.init(static_cast<std::uint32_t>(v.size()), v.data(), poly::raw);
     return p;
 }
-
-// ε ⊕ q ⊗ (γ^(k·n) δ^(τ·k·n))* with n pattern monomials γ^i δ^(τ·i + h(i)), h(i) in 0 … 2.
-series periodic(std::int32_t n, std::int32_t k, std::int32_t tau, std::int32_t shift) {
-    std::vector<gd> q;
-    for (std::int32_t i = 0; i < n; ++i)
-        q.emplace_back(i + shift, tau * i + (i * i * 7 + shift) % 3 + shift);
-    series s(poly(), make(q), gd(k * n, tau * k * n));
-    s.canonize();
-    return s;
-}
-
-// Periods γ^(2n)δ^(6n) and γ^(3n)δ^(6n): the divisor flatter, so the result is not ε.
-void series_frac_periodic(benchmark::State& state) {
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    const series a = periodic(n, 2, 3, 0), b = periodic(n, 3, 2, 1);
-    for (auto _ : state) benchmark::DoNotOptimize(frac(a, b));
-}
-BENCHMARK(series_frac_periodic)->Name("series/frac_periodic")->Arg(200)->Arg(400)->Arg(5000)
-    ->Unit(benchmark::kMillisecond);
-
-// Floor of the long-pattern case: one pass over the two patterns, the data any method reads.
-void floor_patterns(benchmark::State& state) {
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    const series a = periodic(n, 2, 3, 0), b = periodic(n, 3, 2, 1);
-    for (auto _ : state) {
-        std::int64_t sum = 0;
-        for (const gd& m : a.q()) sum += m.d;
-        for (const gd& m : b.q()) sum += m.g;
-        benchmark::DoNotOptimize(sum);
-    }
-}
-BENCHMARK(floor_patterns)->Name("floor/patterns")->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // With flat = 1 or 2, every period is γ^ν δ^τ with τ = 1 (flat = 1, the divisor) or ν = 1,
 // τ ≥ 2 (flat = 2, the dividend): no divisor is then steeper than its dividend, so no term

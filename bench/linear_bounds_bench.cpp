@@ -112,6 +112,19 @@ void series_frac_periodic(benchmark::State& state) {
 BENCHMARK(series_frac_periodic)->Name("series/frac_periodic")->Arg(200)->Arg(400)->Arg(5000)
     ->Unit(benchmark::kMillisecond);
 
+// Floor of the long-pattern case: one pass over the two patterns, the data any method reads.
+void floor_patterns(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    const series a = periodic(n, 2, 3, 0), b = periodic(n, 3, 2, 1);
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (const gd& m : a.q()) sum += m.d;
+        for (const gd& m : b.q()) sum += m.g;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(floor_patterns)->Name("floor/patterns")->Arg(5000)->Unit(benchmark::kMicrosecond);
+
 // A periodic series of a 50-monomial pattern (period γ^1000δ^3000) by a polynomial.
 void series_frac_by_poly(benchmark::State& state) {
     const auto n = static_cast<std::int32_t>(state.range(0));

@@ -177,3 +177,31 @@ TEST(BlockValidate, FindsAFaultAnywhereInALongValueArea) {
             EXPECT_TRUE(validate(ok)) << x << " at " << at;
         }
 }
+
+// The checked copy: every length (runs of four and a remainder), the bytes copied as they
+// are, and a fault refused wherever it lies with validate_values' reason.
+TEST(BlockCopyValues, CopiesAndRefusesAtEveryPosition) {
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    for (std::int64_t n = 0; n <= 9; ++n) {
+        std::vector<double> from(static_cast<std::size_t>(n));
+        for (std::int64_t k = 0; k < n; ++k)
+            from[static_cast<std::size_t>(k)] = k % 3 == 0 ? -inf : k % 3 == 1 ? -0.0 : 2147483647.5;
+        std::vector<double> to(static_cast<std::size_t>(n) + 1, 7.0);
+        const auto* src = reinterpret_cast<const unsigned char*>(from.data());
+        auto* dst = reinterpret_cast<unsigned char*>(to.data());
+        ASSERT_TRUE(block::copy_values(dst, src, n)) << n;
+        EXPECT_EQ(std::memcmp(to.data(), from.data(), static_cast<std::size_t>(8 * n)), 0) << n;
+        EXPECT_EQ(to.back(), 7.0) << "wrote past " << n;
+        for (std::int64_t at = 0; at < n; ++at)
+            for (const double x : {nan, -2147483648.0, 2147483648.0}) {
+                auto bad = from;
+                bad[static_cast<std::size_t>(at)] = x;
+                const auto* b = reinterpret_cast<const unsigned char*>(bad.data());
+                const block::check c = block::copy_values(dst, b, n);
+                EXPECT_STREQ(c.reason, x != x ? "NaN in data block"
+                                              : "exponent outside the 32-bit range in data block")
+                    << n << " " << at;
+                EXPECT_STREQ(block::validate_values(b, n).reason, c.reason);
+            }
+    }
+}

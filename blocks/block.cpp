@@ -191,13 +191,9 @@ void writer::element(std::int32_t np, std::int32_t nq) {
 }
 
 void writer::default_element() {
-    element(1, 1);
-    exponent(plus_inf);  // p = ε
-    exponent(minus_inf);
-    exponent(plus_inf);  // q = ε
-    exponent(minus_inf);
-    exponent(0);  // r = e
-    exponent(0);
+    // p = ε, q = ε, r = e.
+    static constexpr double values[6] = {inf_double, -inf_double, inf_double, -inf_double, 0.0, 0.0};
+    std::memcpy(record_values(1, 1), values, sizeof values);
 }
 
 void writer::copy(const record& r) {
@@ -206,6 +202,15 @@ void writer::copy(const record& r) {
     if (pos_ > length_ - bytes) throw std::length_error("data block buffer overrun");
     std::memcpy(out_ + pos_, r.values(), static_cast<std::size_t>(bytes));
     pos_ += bytes;
+}
+
+unsigned char* writer::record_values(std::int32_t np, std::int32_t nq) {
+    element(np, nq);
+    const std::int64_t bytes = value_bytes * record_doubles(np, nq);
+    if (pos_ > length_ - bytes) throw std::length_error("data block buffer overrun");
+    unsigned char* at = out_ + pos_;
+    pos_ += bytes;
+    return at;
 }
 
 void writer::value(double v) {

@@ -116,6 +116,9 @@ block::owned write(const smatrix& m);
 std::int32_t measure(std::int32_t rows, std::int32_t cols, const cells& source);
 void write_into(unsigned char* out, std::int32_t size, std::int32_t rows, std::int32_t cols,
                 const cells& source);
+// The same for a matrix, walked row by row.
+std::int32_t measure(const smatrix& m);
+void write_into(unsigned char* out, std::int32_t size, const smatrix& m);
 
 // The elements of a block whose structure only was validated (block::view::open_structure),
 // taken one by one: touch(k) checks the values of element k (row-major) and keeps it for a

@@ -289,9 +289,12 @@ smatrix read(const block::view& v) {
     const std::int32_t cols = v.cols();
     std::int32_t i = 0, j = 0;
     series* row = &result(0, 0);  // a row is one array of series
+    // The zero series, which most cells are, has its fields in place already: they are
+    // only flagged canonical, so that no operation canonizes them again.
+    const series zero = series::from_fields(poly(), poly(), gd(0, 0), series::form::canonical);
     for (const block::record rec : v.records()) {
-        // The default element, which most cells are, is already in place.
-        if (!is_zero_record(rec)) row[j] = work.element(rec);
+        if (is_zero_record(rec)) row[j] = zero;
+        else row[j] = work.element(rec);
         if (++j == cols && ++i < result.rows()) {
             j = 0;
             row = &result(i, 0);

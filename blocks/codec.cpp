@@ -85,6 +85,14 @@ void put(block::writer& w, const series* s) {
     block::store_f64(at + block::value_bytes, block::exponent_to_double(s->r().d));
 }
 
+// exponent_from_double on a value of a validated block (infinite, or of magnitude below
+// 2^31), without branches.
+inline std::int32_t validated_exponent(double x) {
+    const bool inside = std::fabs(x) < 2147483648.0;
+    const auto t = static_cast<std::int32_t>(inside ? x : 0.0);
+    return inside ? t : (x > 0 ? block::plus_inf : block::minus_inf);
+}
+
 // Decodes records with working storage made once and reused for every element.
 class decoder {
 public:
@@ -98,12 +106,17 @@ public:
         const gd r(exponent_from_double(rec.nu()), exponent_from_double(rec.tau()));
         // The fields as they stand, flagged canonical only while the check confirms it.
         if (rec.np() <= 2 && rec.nq() <= 2) {
-            // Polynomials of their own, which hold up to two monomials inline: no storage
-            // request, whatever the reused ones came to hold.
+            // Every value read once, without branches; then polynomials of their own,
+            // which hold up to two monomials inline: no storage request, whatever the
+            // reused ones came to hold.
+            std::int32_t e[10];
+            const std::int32_t n = static_cast<std::int32_t>(rec.doubles());
+            for (std::int32_t k = 0; k < n; ++k)
+                e[k] = validated_exponent(block::load_f64(rec.values() + block::value_bytes * k));
             poly p, q;
-            small(p, rec.np(), p_at);
-            small(q, rec.nq(), q_at);
-            series s = series::from_fields(p, q, r, series::form::canonical);
+            small(p, rec.np(), e);
+            small(q, rec.nq(), e + 2 * rec.np());
+            series s = series::from_fields(p, q, gd(e[n - 2], e[n - 1]), series::form::canonical);
             if (s.has_canonical_shape()) return s;
         } else if (rec.np() <= static_cast<std::int32_t>(poly::max_monomials) &&
             rec.nq() <= static_cast<std::int32_t>(poly::max_monomials)) {
@@ -120,11 +133,10 @@ public:
     }
 
 private:
-    // take for n <= 2, from the stack.
-    template <class At>
-    static void small(poly& p, std::int32_t n, At at) {
+    // take for n <= 2 monomials whose n γ exponents, then n δ exponents, are at e.
+    static void small(poly& p, std::int32_t n, const std::int32_t* e) {
         if (n <= 0) return;  // p is {ε}
-        const gd m[2] = {at(0), n > 1 ? at(1) : gd::epsilon()};
+        const gd m[2] = {gd(e[0], e[n]), n > 1 ? gd(e[1], e[3]) : gd::epsilon()};
         p.assign(static_cast<std::uint32_t>(n), m, poly::canonical);
     }
 

@@ -429,25 +429,34 @@ block::owned write(std::int32_t rows, std::int32_t cols, const cells& source) {
     return out;
 }
 
-touched::touched(const block::view& v) : bytes_(v.bytes()), rows_(v.rows()), cols_(v.cols()) {
-    const std::int64_t n = v.elements();
-    offset_.resize(static_cast<std::size_t>(n));
-    where_.assign(static_cast<std::size_t>(n), untouched);
+touched::touched(const block::view& v)
+    : bytes_(v.bytes()), rows_(v.rows()), cols_(v.cols()),
+      next_offset_(block::values_offset(v.elements())) {}
+
+void touched::reach(std::int64_t k) const {
+    if (k < static_cast<std::int64_t>(offset_.size())) return;
+    if (offset_.empty()) offset_.reserve(static_cast<std::size_t>(elements()));
     // Inside a block of at most INT32_MAX bytes.
-    std::int64_t at = block::values_offset(n);
-    for (std::int64_t k = 0; k < n; ++k) {
-        offset_[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(at);
-        at += block::value_bytes * block::record_doubles(v.np(k), v.nq(k));
+    for (std::int64_t e = static_cast<std::int64_t>(offset_.size()); e <= k; ++e) {
+        offset_.push_back(static_cast<std::int32_t>(next_offset_));
+        next_offset_ += block::value_bytes *
+                        block::record_doubles(block::load_i32(bytes_ + block::np_offset(e)),
+                                              block::load_i32(bytes_ + block::nq_offset(e)));
     }
 }
 
 block::record touched::raw(std::int64_t k) const {
+    reach(k);
     return block::record(block::load_i32(bytes_ + block::np_offset(k)),
                          block::load_i32(bytes_ + block::nq_offset(k)),
                          bytes_ + offset_[static_cast<std::size_t>(k)]);
 }
 
 block::check touched::touch(std::int64_t k) {
+    if (k >= static_cast<std::int64_t>(where_.size())) {
+        if (where_.empty()) where_.reserve(static_cast<std::size_t>(elements()));
+        where_.resize(static_cast<std::size_t>(k) + 1, untouched);
+    }
     std::int32_t& w = where_[static_cast<std::size_t>(k)];
     if (w != untouched) return {};
     const block::record rec = raw(k);
@@ -464,11 +473,13 @@ block::check touched::touch(std::int64_t k) {
 }
 
 std::optional<block::record> touched::record(std::int64_t k) const {
-    if (where_[static_cast<std::size_t>(k)] < 0) return std::nullopt;
+    if (k >= static_cast<std::int64_t>(where_.size()) || where_[static_cast<std::size_t>(k)] < 0)
+        return std::nullopt;
     return raw(k);
 }
 
 const series* touched::decoded(std::int64_t k) const {
+    if (k >= static_cast<std::int64_t>(where_.size())) return nullptr;
     const std::int32_t w = where_[static_cast<std::size_t>(k)];
     return w < 0 && w != untouched ? &decoded_[static_cast<std::size_t>(-1 - w)] : nullptr;
 }

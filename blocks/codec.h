@@ -141,10 +141,18 @@ public:
 
 private:
     static constexpr std::int32_t untouched = INT32_MIN;
+    // The offsets of elements 0 .. k found, from the count table, as far as they are not yet.
+    void reach(std::int64_t k) const;
+
     const unsigned char* bytes_;
     std::int32_t rows_, cols_;
-    std::vector<std::int32_t> offset_;  // per element: its record's byte offset
-    // Per element: untouched, >= 0 copied, or -1 - (its index in decoded_).
+    // Per element up to the last one asked for: its record's byte offset, filled as far as
+    // an element is asked for, so that a value of which few elements are read is walked no
+    // further than those (a const reader fills it too: it only caches the count table).
+    mutable std::vector<std::int32_t> offset_;
+    mutable std::int64_t next_offset_;
+    // Per element up to the last one touched: untouched, >= 0 copied, or
+    // -1 - (its index in decoded_); elements beyond it are untouched.
     std::vector<std::int32_t> where_;
     std::vector<series> decoded_;
 };

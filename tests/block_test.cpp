@@ -205,3 +205,34 @@ TEST(BlockCopyValues, CopiesAndRefusesAtEveryPosition) {
             }
     }
 }
+
+// The count table is summed in runs: a bad count is found in a run as in the rest.
+TEST(BlockValidate, FindsABadCountAnywhereInALongCountTable) {
+    const std::int32_t n = 300;  // 600 counts: a run of 512 and a rest
+    const double inf = std::numeric_limits<double>::infinity();
+    bytes b;
+    b.i32(258).i32(1).i32(n);
+    for (std::int32_t k = 0; k < n; ++k) b.i32(1).i32(1);
+    for (std::int32_t k = 0; k < n; ++k)
+        for (const double x : {inf, -inf, inf, -inf, 0.0, 0.0}) b.f64(x);
+    const std::vector<unsigned char> good = b.get();
+    ASSERT_TRUE(validate(good));
+    struct {
+        std::int32_t count;
+        const char* reason;
+    } faults[] = {
+        {-1, "negative monomial count in data block"},
+        {INT32_MIN, "negative monomial count in data block"},
+        {2, "truncated data block"},
+        {1 << 22, "truncated data block"},
+        {0, "data block longer than its contents"},
+    };
+    for (const std::int64_t at : {0, 255, 511, 512, 599})
+        for (const auto& f : faults) {
+            auto bad = good;
+            std::memcpy(bad.data() + 12 + 4 * at, &f.count, 4);
+            EXPECT_STREQ(block::validate_structure(bad.data(), static_cast<std::int64_t>(bad.size())).reason,
+                         f.reason)
+                << at << " " << f.count;
+        }
+}

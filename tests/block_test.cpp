@@ -190,7 +190,9 @@ TEST(BlockCopyValues, CopiesAndRefusesAtEveryPosition) {
         const auto* src = reinterpret_cast<const unsigned char*>(from.data());
         auto* dst = reinterpret_cast<unsigned char*>(to.data());
         ASSERT_TRUE(block::copy_values(dst, src, n)) << n;
-        EXPECT_EQ(std::memcmp(to.data(), from.data(), static_cast<std::size_t>(8 * n)), 0) << n;
+        if (n > 0) {
+            EXPECT_EQ(std::memcmp(to.data(), from.data(), static_cast<std::size_t>(8 * n)), 0) << n;
+        }
         EXPECT_EQ(to.back(), 7.0) << "wrote past " << n;
         for (std::int64_t at = 0; at < n; ++at)
             for (const double x : {nan, -2147483648.0, 2147483648.0}) {

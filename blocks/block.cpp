@@ -41,29 +41,6 @@ check structure(const unsigned char* bytes, std::int64_t length, std::int64_t* v
     constexpr std::int64_t chunk = 512;
     alignas(64) std::uint32_t c[chunk];
     std::int64_t at = 0;
-#if defined(__SSE2__)
-    // Four vectors of four counts a turn; a chunk's lanes, each of 32 counts, are added
-    // into the total at its end.
-    for (; at + chunk <= 2 * n; at += chunk) {
-        __m128i sum[4] = {}, any[4] = {};
-        for (std::int64_t i = 0; i < chunk; i += 16)
-            for (int r = 0; r < 4; ++r) {
-                const __m128i x =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + 4 * (at + i + 4 * r)));
-                sum[r] = _mm_add_epi32(sum[r], x);
-                any[r] = _mm_or_si128(any[r], x);
-            }
-        alignas(16) std::uint32_t s[4], o[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(s),
-                        _mm_add_epi32(_mm_add_epi32(sum[0], sum[1]), _mm_add_epi32(sum[2], sum[3])));
-        _mm_store_si128(reinterpret_cast<__m128i*>(o),
-                        _mm_or_si128(_mm_or_si128(any[0], any[1]), _mm_or_si128(any[2], any[3])));
-        for (int l = 0; l < 4; ++l) {
-            total += s[l];
-            all |= o[l];
-        }
-    }
-#endif
     for (; at + chunk <= 2 * n; at += chunk) {
         std::memcpy(c, counts + 4 * at, sizeof c);
         std::uint32_t sum = 0;

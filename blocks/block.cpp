@@ -5,6 +5,10 @@
 #include <new>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvane::block {
 
 namespace {
@@ -94,35 +98,33 @@ namespace {
 // The value test of validate_values over n doubles at v, copying them to out with copy.
 template <bool copy>
 check values_pass(unsigned char* out, const unsigned char* v, std::int64_t doubles) {
-    // The test is exponent_in_range's, on the two 32-bit halves of each double
-    // (little-endian): |x| < 2^31 exactly when the high half without its sign is below
-    // that of 2^31, and the only other values taken are the infinities (a NaN has the same
-    // high half as an infinity, with low bits set). Each comparison is taken from the
-    // carry of a 64-bit sum, so that the loop runs on vectors of two doubles (GCC and
-    // Clang vector extensions) with nothing but adds, shifts and logic.
-    using u64x2 = std::uint64_t __attribute__((vector_size(16)));
-    constexpr std::uint64_t magnitude = 0x7fffffffU, two_31 = 0x41e00000U, infinity = 0x7ff00000U;
-    constexpr std::uint64_t low_half = 0xffffffffU, carry = std::uint64_t{1} << 32;
-    u64x2 fault2 = {0, 0};
+    bool faults = false;
     std::int64_t at = 0;
-    for (; at + 2 <= doubles; at += 2) {
-        u64x2 x;
-        std::memcpy(&x, v + value_bytes * at, sizeof x);
-        if constexpr (copy) std::memcpy(out + value_bytes * at, &x, sizeof x);
-        const u64x2 high = (x >> 32) & magnitude, low = x & low_half;
-        const u64x2 at_least_two_31 = (high + (carry - two_31)) >> 32;  // high >= two_31
-        const u64x2 not_infinity = ((high ^ infinity) + low_half) >> 32;  // high != infinity
-        const u64x2 low_set = (low + low_half) >> 32;                      // low != 0
-        fault2 |= at_least_two_31 & (not_infinity | low_set);
+#if defined(__SSE2__)
+    // exponent_in_range on four doubles per turn, in two vectors: the magnitude (the sign
+    // bit cleared) is below 2^31 or infinite, and a NaN passes neither comparison. A mask,
+    // two comparisons and logic per vector, so the copy runs near the speed of a plain one.
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d two_31 = _mm_set1_pd(2147483648.0);
+    const __m128d infinity = _mm_set1_pd(inf_double);
+    __m128d ok_a = _mm_castsi128_pd(_mm_set1_epi64x(-1)), ok_b = ok_a;
+    for (; at + 4 <= doubles; at += 4) {
+        const __m128d x = _mm_loadu_pd(reinterpret_cast<const double*>(v + value_bytes * at));
+        const __m128d y = _mm_loadu_pd(reinterpret_cast<const double*>(v + value_bytes * (at + 2)));
+        if constexpr (copy) {
+            _mm_storeu_pd(reinterpret_cast<double*>(out + value_bytes * at), x);
+            _mm_storeu_pd(reinterpret_cast<double*>(out + value_bytes * (at + 2)), y);
+        }
+        const __m128d a = _mm_and_pd(x, magnitude), b = _mm_and_pd(y, magnitude);
+        ok_a = _mm_and_pd(ok_a, _mm_or_pd(_mm_cmplt_pd(a, two_31), _mm_cmpeq_pd(a, infinity)));
+        ok_b = _mm_and_pd(ok_b, _mm_or_pd(_mm_cmplt_pd(b, two_31), _mm_cmpeq_pd(b, infinity)));
     }
-    std::uint64_t faults = fault2[0] | fault2[1];
+    faults = _mm_movemask_pd(_mm_and_pd(ok_a, ok_b)) != 3;
+#endif
     for (; at < doubles; ++at) {
-        std::uint64_t x;
-        std::memcpy(&x, v + value_bytes * at, sizeof x);
-        if constexpr (copy) std::memcpy(out + value_bytes * at, &x, sizeof x);
-        const std::uint64_t high = (x >> 32) & magnitude, low = x & low_half;
-        faults |= static_cast<std::uint64_t>(high >= two_31) &
-                  (static_cast<std::uint64_t>(high != infinity) | static_cast<std::uint64_t>(low != 0));
+        const double x = load_f64(v + value_bytes * at);
+        if constexpr (copy) store_f64(out + value_bytes * at, x);
+        faults |= !exponent_in_range(x);
     }
     if (!faults) return {};
     // The reason is that of the first value at fault.
@@ -189,13 +191,9 @@ void writer::element(std::int32_t np, std::int32_t nq) {
 }
 
 void writer::default_element() {
-    element(1, 1);
-    exponent(plus_inf);  // p = ε
-    exponent(minus_inf);
-    exponent(plus_inf);  // q = ε
-    exponent(minus_inf);
-    exponent(0);  // r = e
-    exponent(0);
+    // p = ε, q = ε, r = e.
+    static constexpr double values[6] = {inf_double, -inf_double, inf_double, -inf_double, 0.0, 0.0};
+    std::memcpy(record_values(1, 1), values, sizeof values);
 }
 
 void writer::copy(const record& r) {
@@ -204,6 +202,15 @@ void writer::copy(const record& r) {
     if (pos_ > length_ - bytes) throw std::length_error("data block buffer overrun");
     std::memcpy(out_ + pos_, r.values(), static_cast<std::size_t>(bytes));
     pos_ += bytes;
+}
+
+unsigned char* writer::record_values(std::int32_t np, std::int32_t nq) {
+    element(np, nq);
+    const std::int64_t bytes = value_bytes * record_doubles(np, nq);
+    if (pos_ > length_ - bytes) throw std::length_error("data block buffer overrun");
+    unsigned char* at = out_ + pos_;
+    pos_ += bytes;
+    return at;
 }
 
 void writer::value(double v) {

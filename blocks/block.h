@@ -237,6 +237,9 @@ public:
     void default_element();
     // An element copied from another block: its counts, then its values as bytes.
     void copy(const record& r);
+    // The counts of an element, then the address of its 2np + 2nq + 2 value bytes, all
+    // inside the buffer (one check for the record), for the caller to store them there.
+    unsigned char* record_values(std::int32_t np, std::int32_t nq);
     // True once every count and value has been written and the buffer is full.
     bool complete() const { return k_ == n_ && pos_ == length_; }
 

@@ -53,18 +53,25 @@ std::int32_t stored(const poly& p) {
     return p.empty() ? 1 : static_cast<std::int32_t>(p.size());
 }
 
-// The g run, then the d run.
-void runs(block::writer& w, const poly& p) {
+// The g run, then the d run, stored from at; returns the end.
+unsigned char* runs(unsigned char* at, const poly& p) {
     if (p.empty()) {
-        w.exponent(block::plus_inf);
-        w.exponent(block::minus_inf);
-        return;
+        block::store_f64(at, block::inf_double);
+        block::store_f64(at + block::value_bytes, -block::inf_double);
+        return at + 2 * block::value_bytes;
     }
-    for (const gd& m : p) w.exponent(m.g);
-    for (const gd& m : p) w.exponent(m.d);
+    for (const gd& m : p) {
+        block::store_f64(at, block::exponent_to_double(m.g));
+        at += block::value_bytes;
+    }
+    for (const gd& m : p) {
+        block::store_f64(at, block::exponent_to_double(m.d));
+        at += block::value_bytes;
+    }
+    return at;
 }
 
-// The counts and values of one element.
+// The counts and values of one element, its record's room checked once.
 void put(block::writer& w, const series* s) {
     if (!s) {
         w.default_element();
@@ -72,21 +79,19 @@ void put(block::writer& w, const series* s) {
     }
     const poly& p = s->p();
     const poly& q = s->q();
-    w.element(stored(p), stored(q));
-    runs(w, p);
-    runs(w, q);
-    w.exponent(s->r().g);
-    w.exponent(s->r().d);
+    unsigned char* at = w.record_values(stored(p), stored(q));
+    at = runs(runs(at, p), q);
+    block::store_f64(at, block::exponent_to_double(s->r().g));
+    block::store_f64(at + block::value_bytes, block::exponent_to_double(s->r().d));
 }
 
-class matrix_cells final : public codec::cells {
-public:
-    explicit matrix_cells(const smatrix& m) : m_(m) {}
-    const series* at(std::int32_t i, std::int32_t j) const override { return &m_(i, j); }
-
-private:
-    const smatrix& m_;
-};
+// exponent_from_double on a value of a validated block (infinite, or of magnitude below
+// 2^31), without branches.
+inline std::int32_t validated_exponent(double x) {
+    const bool inside = std::fabs(x) < 2147483648.0;
+    const auto t = static_cast<std::int32_t>(inside ? x : 0.0);
+    return inside ? t : (x > 0 ? block::plus_inf : block::minus_inf);
+}
 
 // Decodes records with working storage made once and reused for every element.
 class decoder {
@@ -100,7 +105,20 @@ public:
         };
         const gd r(exponent_from_double(rec.nu()), exponent_from_double(rec.tau()));
         // The fields as they stand, flagged canonical only while the check confirms it.
-        if (rec.np() <= static_cast<std::int32_t>(poly::max_monomials) &&
+        if (rec.np() <= 2 && rec.nq() <= 2) {
+            // Every value read once, without branches; then polynomials of their own,
+            // which hold up to two monomials inline: no storage request, whatever the
+            // reused ones came to hold.
+            std::int32_t e[10];
+            const std::int32_t n = static_cast<std::int32_t>(rec.doubles());
+            for (std::int32_t k = 0; k < n; ++k)
+                e[k] = validated_exponent(block::load_f64(rec.values() + block::value_bytes * k));
+            poly p, q;
+            small(p, rec.np(), e);
+            small(q, rec.nq(), e + 2 * rec.np());
+            series s = series::from_fields(p, q, gd(e[n - 2], e[n - 1]), series::form::canonical);
+            if (s.has_canonical_shape()) return s;
+        } else if (rec.np() <= static_cast<std::int32_t>(poly::max_monomials) &&
             rec.nq() <= static_cast<std::int32_t>(poly::max_monomials)) {
             take(p_, rec.np(), p_at);
             take(q_, rec.nq(), q_at);
@@ -115,6 +133,13 @@ public:
     }
 
 private:
+    // take for n <= 2 monomials whose n γ exponents, then n δ exponents, are at e.
+    static void small(poly& p, std::int32_t n, const std::int32_t* e) {
+        if (n <= 0) return;  // p is {ε}
+        const gd m[2] = {gd(e[0], e[n]), n > 1 ? gd(e[1], e[3]) : gd::epsilon()};
+        p.assign(static_cast<std::uint32_t>(n), m, poly::canonical);
+    }
+
     // n monomials as they are; {ε} when n is 0. The flag only matters once the series
     // check has passed, and that check covers the polynomial's own canonical form.
     template <class At>
@@ -275,12 +300,16 @@ smatrix read(const block::view& v) {
     decoder work;
     const std::int32_t cols = v.cols();
     std::int32_t i = 0, j = 0;
+    series* row = &result(0, 0);  // a row is one array of series
+    // The zero series, which most cells are, has its fields in place already: they are
+    // only flagged canonical, so that no operation canonizes them again.
+    const series zero = series::from_fields(poly(), poly(), gd(0, 0), series::form::canonical);
     for (const block::record rec : v.records()) {
-        // The default element, which most cells are, is already in place.
-        if (!is_zero_record(rec)) result(i, j) = work.element(rec);
-        if (++j == cols) {
+        if (is_zero_record(rec)) row[j] = zero;
+        else row[j] = work.element(rec);
+        if (++j == cols && ++i < result.rows()) {
             j = 0;
-            ++i;
+            row = &result(i, 0);
         }
     }
     return result;
@@ -400,25 +429,34 @@ block::owned write(std::int32_t rows, std::int32_t cols, const cells& source) {
     return out;
 }
 
-touched::touched(const block::view& v) : bytes_(v.bytes()), rows_(v.rows()), cols_(v.cols()) {
-    const std::int64_t n = v.elements();
-    offset_.resize(static_cast<std::size_t>(n));
-    where_.assign(static_cast<std::size_t>(n), untouched);
+touched::touched(const block::view& v)
+    : bytes_(v.bytes()), rows_(v.rows()), cols_(v.cols()),
+      next_offset_(block::values_offset(v.elements())) {}
+
+void touched::reach(std::int64_t k) const {
+    if (k < static_cast<std::int64_t>(offset_.size())) return;
+    if (offset_.empty()) offset_.reserve(static_cast<std::size_t>(elements()));
     // Inside a block of at most INT32_MAX bytes.
-    std::int64_t at = block::values_offset(n);
-    for (std::int64_t k = 0; k < n; ++k) {
-        offset_[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(at);
-        at += block::value_bytes * block::record_doubles(v.np(k), v.nq(k));
+    for (std::int64_t e = static_cast<std::int64_t>(offset_.size()); e <= k; ++e) {
+        offset_.push_back(static_cast<std::int32_t>(next_offset_));
+        next_offset_ += block::value_bytes *
+                        block::record_doubles(block::load_i32(bytes_ + block::np_offset(e)),
+                                              block::load_i32(bytes_ + block::nq_offset(e)));
     }
 }
 
 block::record touched::raw(std::int64_t k) const {
+    reach(k);
     return block::record(block::load_i32(bytes_ + block::np_offset(k)),
                          block::load_i32(bytes_ + block::nq_offset(k)),
                          bytes_ + offset_[static_cast<std::size_t>(k)]);
 }
 
 block::check touched::touch(std::int64_t k) {
+    if (k >= static_cast<std::int64_t>(where_.size())) {
+        if (where_.empty()) where_.reserve(static_cast<std::size_t>(elements()));
+        where_.resize(static_cast<std::size_t>(k) + 1, untouched);
+    }
     std::int32_t& w = where_[static_cast<std::size_t>(k)];
     if (w != untouched) return {};
     const block::record rec = raw(k);
@@ -435,16 +473,49 @@ block::check touched::touch(std::int64_t k) {
 }
 
 std::optional<block::record> touched::record(std::int64_t k) const {
-    if (where_[static_cast<std::size_t>(k)] < 0) return std::nullopt;
+    if (k >= static_cast<std::int64_t>(where_.size()) || where_[static_cast<std::size_t>(k)] < 0)
+        return std::nullopt;
     return raw(k);
 }
 
 const series* touched::decoded(std::int64_t k) const {
+    if (k >= static_cast<std::int64_t>(where_.size())) return nullptr;
     const std::int32_t w = where_[static_cast<std::size_t>(k)];
     return w < 0 && w != untouched ? &decoded_[static_cast<std::size_t>(-1 - w)] : nullptr;
 }
 
-block::owned write(const smatrix& m) { return write(m.rows(), m.cols(), matrix_cells(m)); }
+std::int32_t measure(const smatrix& m) {
+    const std::int32_t rows = m.rows(), cols = m.cols();
+    const std::int64_t n = static_cast<std::int64_t>(rows) * cols;
+    if (!block::block_size(n, 2 * n)) throw std::length_error("result too large for a data block");
+    std::int64_t monomials = 0;
+    for (std::int32_t i = 0; i < rows; ++i) {
+        // A row is one array of series.
+        const series* row = &m(i, 0);
+        for (std::int32_t j = 0; j < cols; ++j)
+            monomials += static_cast<std::int64_t>(stored(row[j].p())) + stored(row[j].q());
+        if (monomials > INT32_MAX) throw std::length_error("result too large for a data block");
+    }
+    const auto size = block::block_size(n, monomials);
+    if (!size) throw std::length_error("result too large for a data block");
+    return *size;
+}
+
+void write_into(unsigned char* out, std::int32_t size, const smatrix& m) {
+    block::writer w(out, size, m.rows(), m.cols());
+    for (std::int32_t i = 0; i < m.rows(); ++i) {
+        const series* row = &m(i, 0);
+        for (std::int32_t j = 0; j < m.cols(); ++j) put(w, &row[j]);
+    }
+    if (!w.complete()) throw std::length_error("data block size changed while written");
+}
+
+block::owned write(const smatrix& m) {
+    const std::int32_t size = measure(m);
+    block::owned out = block::allocate(size);
+    write_into(out.bytes.get(), size, m);
+    return out;
+}
 
 }  // namespace codec
 

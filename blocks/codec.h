@@ -116,6 +116,9 @@ block::owned write(const smatrix& m);
 std::int32_t measure(std::int32_t rows, std::int32_t cols, const cells& source);
 void write_into(unsigned char* out, std::int32_t size, std::int32_t rows, std::int32_t cols,
                 const cells& source);
+// The same for a matrix, walked row by row.
+std::int32_t measure(const smatrix& m);
+void write_into(unsigned char* out, std::int32_t size, const smatrix& m);
 
 // The elements of a block whose structure only was validated (block::view::open_structure),
 // taken one by one: touch(k) checks the values of element k (row-major) and keeps it for a
@@ -138,10 +141,18 @@ public:
 
 private:
     static constexpr std::int32_t untouched = INT32_MIN;
+    // The offsets of elements 0 .. k found, from the count table, as far as they are not yet.
+    void reach(std::int64_t k) const;
+
     const unsigned char* bytes_;
     std::int32_t rows_, cols_;
-    std::vector<std::int32_t> offset_;  // per element: its record's byte offset
-    // Per element: untouched, >= 0 copied, or -1 - (its index in decoded_).
+    // Per element up to the last one asked for: its record's byte offset, filled as far as
+    // an element is asked for, so that a value of which few elements are read is walked no
+    // further than those (a const reader fills it too: it only caches the count table).
+    mutable std::vector<std::int32_t> offset_;
+    mutable std::int64_t next_offset_;
+    // Per element up to the last one touched: untouched, >= 0 copied, or
+    // -1 - (its index in decoded_); elements beyond it are untouched.
     std::vector<std::int32_t> where_;
     std::vector<series> decoded_;
 };

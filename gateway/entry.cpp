@@ -104,19 +104,13 @@ int write_result(std::int32_t pos, std::int32_t rows, std::int32_t cols, const c
     return 0;
 }
 
-namespace {
-class matrix_source final : public codec::cells {
-public:
-    explicit matrix_source(const smatrix& m) : m_(m) {}
-    const series* at(std::int32_t i, std::int32_t j) const override { return &m_(i, j); }
-
-private:
-    const smatrix& m_;
-};
-}  // namespace
-
 int write_result(std::int32_t pos, const smatrix& m) {
-    return write_result(pos, m.rows(), m.cols(), matrix_source(m));
+    const std::int32_t size = codec::measure(m);
+    unsigned char* out = create_data(pos, size);
+    if (!out) return 0;
+    codec::write_into(out, size, m);
+    set_result(pos);
+    return 0;
 }
 
 std::optional<std::int32_t> create_bool(std::int32_t pos, std::int32_t rows, std::int32_t cols) {

@@ -177,3 +177,64 @@ TEST(BlockValidate, FindsAFaultAnywhereInALongValueArea) {
             EXPECT_TRUE(validate(ok)) << x << " at " << at;
         }
 }
+
+// The checked copy: every length (runs of four and a remainder), the bytes copied as they
+// are, and a fault refused wherever it lies with validate_values' reason.
+TEST(BlockCopyValues, CopiesAndRefusesAtEveryPosition) {
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    for (std::int64_t n = 0; n <= 9; ++n) {
+        std::vector<double> from(static_cast<std::size_t>(n));
+        for (std::int64_t k = 0; k < n; ++k)
+            from[static_cast<std::size_t>(k)] = k % 3 == 0 ? -inf : k % 3 == 1 ? -0.0 : 2147483647.5;
+        std::vector<double> to(static_cast<std::size_t>(n) + 1, 7.0);
+        const auto* src = reinterpret_cast<const unsigned char*>(from.data());
+        auto* dst = reinterpret_cast<unsigned char*>(to.data());
+        ASSERT_TRUE(block::copy_values(dst, src, n)) << n;
+        if (n > 0) {
+            EXPECT_EQ(std::memcmp(to.data(), from.data(), static_cast<std::size_t>(8 * n)), 0) << n;
+        }
+        EXPECT_EQ(to.back(), 7.0) << "wrote past " << n;
+        for (std::int64_t at = 0; at < n; ++at)
+            for (const double x : {nan, -2147483648.0, 2147483648.0}) {
+                auto bad = from;
+                bad[static_cast<std::size_t>(at)] = x;
+                const auto* b = reinterpret_cast<const unsigned char*>(bad.data());
+                const block::check c = block::copy_values(dst, b, n);
+                EXPECT_STREQ(c.reason, x != x ? "NaN in data block"
+                                              : "exponent outside the 32-bit range in data block")
+                    << n << " " << at;
+                EXPECT_STREQ(block::validate_values(b, n).reason, c.reason);
+            }
+    }
+}
+
+// The count table is summed in runs: a bad count is found in a run as in the rest.
+TEST(BlockValidate, FindsABadCountAnywhereInALongCountTable) {
+    const std::int32_t n = 300;  // 600 counts: a run of 512 and a rest
+    const double inf = std::numeric_limits<double>::infinity();
+    bytes b;
+    b.i32(258).i32(1).i32(n);
+    for (std::int32_t k = 0; k < n; ++k) b.i32(1).i32(1);
+    for (std::int32_t k = 0; k < n; ++k)
+        for (const double x : {inf, -inf, inf, -inf, 0.0, 0.0}) b.f64(x);
+    const std::vector<unsigned char> good = b.get();
+    ASSERT_TRUE(validate(good));
+    struct {
+        std::int32_t count;
+        const char* reason;
+    } faults[] = {
+        {-1, "negative monomial count in data block"},
+        {INT32_MIN, "negative monomial count in data block"},
+        {2, "truncated data block"},
+        {1 << 22, "truncated data block"},
+        {0, "data block longer than its contents"},
+    };
+    for (const std::int64_t at : {0, 255, 511, 512, 599})
+        for (const auto& f : faults) {
+            auto bad = good;
+            std::memcpy(bad.data() + 12 + 4 * at, &f.count, 4);
+            EXPECT_STREQ(block::validate_structure(bad.data(), static_cast<std::int64_t>(bad.size())).reason,
+                         f.reason)
+                << at << " " << f.count;
+        }
+}

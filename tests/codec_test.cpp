@@ -82,6 +82,8 @@ TEST(Codec, ReaderCanonizesWhatTheBlockHolds) {
         {{{{2.7, -2.7}}, {{4.9, 5.2}}, 0, 0}, {{{2, -2}}, {{4, 5}}, 0, 0}},
         // A finite 2147483647.0 is +oo: the last monomial saturates.
         {{{eps}, {{1, 2147483647.0}}, 0, 0}, {{eps}, {{1, oo}}, 0, oo}},
+        {{{eps}, {{1, 2147483647.5}}, 0, 0}, {{eps}, {{1, oo}}, 0, oo}},
+        {{{eps}, {{-0.0, 2147483646.5}}, -0.0, 0}, {{eps}, {{0, 2147483646}}, 0, 0}},
         // No monomials at all: both polynomials are eps.
         {{{}, {}, 0, 0}, zero},
         {{{{1, 2}}, {}, 0, 0}, {{eps}, {{1, 2}}, 0, 0}},

@@ -89,6 +89,35 @@ std::string console_text(const std::string& latin1) {
 
 namespace {
 
+// Whether the first of the strings at names is "qvne". A qvne value's names, ["qvne",
+// "data"], are read into storage on the stack and their lengths looked at before any
+// character; other names, of other counts or lengths, are read the general way.
+bool named_qvne(void* ctx, int* names) {
+    int r = 0, c = 0;
+    if (getMatrixOfWideString(ctx, names, &r, &c, nullptr, nullptr).iErr || r < 1 || c < 1)
+        return false;
+    constexpr int most = 4, longest = 15;
+    if (r * c <= most) {
+        int lengths[most] = {};
+        if (getMatrixOfWideString(ctx, names, &r, &c, lengths, nullptr).iErr) return false;
+        if (lengths[0] != 4) return false;
+        bool fit = true;
+        for (int k = 0; k < r * c; ++k) fit = fit && lengths[k] >= 0 && lengths[k] <= longest;
+        if (fit) {
+            wchar_t text[most][longest + 1];
+            wchar_t* strs[most];
+            for (int k = 0; k < most; ++k) strs[k] = text[k];
+            if (getMatrixOfWideString(ctx, names, &r, &c, lengths, strs).iErr) return false;
+            return std::wmemcmp(text[0], L"qvne", 4) == 0;
+        }
+    }
+    wchar_t** strs = nullptr;
+    if (getAllocatedMatrixOfWideString(ctx, names, &r, &c, &strs) != 0) return false;
+    const bool ours = r * c >= 1 && std::wcscmp(strs[0], L"qvne") == 0;
+    freeAllocatedMatrixOfWideString(r, c, strs);
+    return ours;
+}
+
 bool find_block(void* ctx, std::int32_t pos, const unsigned char** bytes, std::int64_t* length) {
     int* addr = nullptr;
     int type = 0, items = 0;
@@ -99,14 +128,10 @@ bool find_block(void* ctx, std::int32_t pos, const unsigned char** bytes, std::i
     // The type name as wide strings, Scilab's own form: no conversion of encodings.
     int* names = nullptr;
     if (getListItemAddress(ctx, addr, 1, &names).iErr || !isStringType(ctx, names)) return false;
-    int r = 0, c = 0;
-    wchar_t** strs = nullptr;
-    if (getAllocatedMatrixOfWideString(ctx, names, &r, &c, &strs) != 0) return false;
-    const bool ours = r * c >= 1 && std::wcscmp(strs[0], L"qvne") == 0;
-    freeAllocatedMatrixOfWideString(r, c, strs);
-    if (!ours) return false;
+    if (!named_qvne(ctx, names)) return false;
 
     int* field = nullptr;
+    int r = 0, c = 0;
     int precision = 0;
     if (getListItemAddress(ctx, addr, 2, &field).iErr) return false;
     if (getVarType(ctx, field, &type).iErr || type != sci_ints) return false;

@@ -4,14 +4,18 @@
 // W⁽ᵏ⁾(i, j) sums the paths from i to j whose inner indices are all below k, so W⁽ⁿ⁾ is
 // A ⊕ A² ⊕ … and adding e on the diagonal gives A*.
 //
-// Step k works in place. The factors W⁽ᵏ⁾(k, k)* ⊗ W⁽ᵏ⁾(k, j) are formed first, once per
-// column, and the tasks read W⁽ᵏ⁾(i, k) from a copy when the step rewrites column k, so every
-// entry reads the previous W only. An entry whose term has an ε factor keeps its value (ε is
-// absorbing for ⊗ and neutral for ⊕), so only the rows with W(i, k) ≠ ε and the columns
-// with W(k, j) ≠ ε are touched; the factors, then the rows, run as parallel tasks.
+// Step k works in place. The factors W⁽ᵏ⁾(k, k)* ⊗ W⁽ᵏ⁾(k, j) are formed once per column,
+// before any task writes an entry of that column, and the tasks read W⁽ᵏ⁾(i, k) from a copy
+// when the step rewrites column k, so every entry reads the previous W only. An entry whose
+// term has an ε factor keeps its value (ε is absorbing for ⊗ and neutral for ⊕), so only
+// the rows with W(i, k) ≠ ε and the columns with W(k, j) ≠ ε are touched; the factors and
+// the rows run as the parallel tasks of one run per step.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,12 +37,20 @@ smatrix star(smatrix a) {
     detail::canonize_all(w);
     std::vector<std::int32_t> rows, cols;
     std::vector<series> factors, own;
-    // Terms per task of a step.
+    // Terms per task of a step, and factors per factor task.
     constexpr std::int32_t piece = 16;
+    const auto most_pieces = static_cast<std::size_t>((n + piece - 1) / piece);
+    // Per piece of the columns: its factors are 0 not begun, 1 being made, 2 made, 3 failed.
+    struct alignas(64) piece_state {
+        std::atomic<int> value{0};
+    };
+    std::vector<piece_state> progress(most_pieces);
+    std::vector<std::exception_ptr> factor_errors(most_pieces);
     // A factor holds the diagonal star's period and pattern, and costs several row terms.
     constexpr std::int64_t factor_work = 8;
     for (std::int32_t k = 0; k < n; ++k) {
         const series s = star(w(k, k));
+        s.canonize();  // the factor tasks share it
         rows.clear();
         cols.clear();
         for (std::int32_t i = 0; i < n; ++i)
@@ -48,32 +60,69 @@ smatrix star(smatrix a) {
         if (rows.empty() || cols.empty()) continue;
 
         const auto m = static_cast<std::int32_t>(cols.size());
+        const std::int32_t pieces = (m + piece - 1) / piece;
         factors.assign(cols.size(), series::zero());
-        // Runs of neighbouring factors go to one thread, which then alone writes their
-        // cache lines.
-        detail::parallel_for_keyed(m, factor_work * m, [](std::int32_t c) { return c / 8; }, [&](std::int32_t c) {
-            detail::accumulate_product(factors[static_cast<std::size_t>(c)], s, w(k, cols[static_cast<std::size_t>(c)]));
-        });
+        for (std::int32_t p = 0; p < pieces; ++p) progress[static_cast<std::size_t>(p)].value.store(0);
+        std::fill(factor_errors.begin(), factor_errors.begin() + pieces, nullptr);
+        // Makes the factors of piece p, or waits for the thread making them; false when one
+        // of them failed. A piece is taken by whichever task needs it first, so no task
+        // waits on a piece that no running thread has begun.
+        const auto ensure_factors = [&](std::int32_t p) {
+            std::atomic<int>& state = progress[static_cast<std::size_t>(p)].value;
+            int expected = 0;
+            if (state.compare_exchange_strong(expected, 1, std::memory_order_acquire)) {
+                int outcome = 2;
+                try {
+                    for (std::int32_t c = p * piece; c < std::min(m, (p + 1) * piece); ++c)
+                    {
+                        series& f = factors[static_cast<std::size_t>(c)];
+                        detail::accumulate_product(f, s, w(k, cols[static_cast<std::size_t>(c)]));
+                        f.canonize();  // the row tasks then only read it
+                    }
+                } catch (...) {
+                    factor_errors[static_cast<std::size_t>(p)] = std::current_exception();
+                    outcome = 3;
+                }
+                state.store(outcome, std::memory_order_release);
+                return outcome == 2;
+            }
+            for (unsigned i = 0; (expected = state.load(std::memory_order_acquire)) == 1; ++i)
+                if (i < 256)
+                    detail::cpu_relax();
+                else
+                    std::this_thread::yield();
+            return expected == 2;
+        };
 
-        // A term that the entry dominates costs a fraction of one that changes it, so rows of
-        // as many terms differ in cost: the tasks are pieces of rows, those of row i offered
-        // first to the same thread at every step (its entries stay in that core's cache)
-        // and taken by any thread that has run out of its own. When W(k, k) ≠ ε the step
-        // rewrites column k, which every piece of its row reads, so the rows' W(i, k) are
-        // copied first.
+        // When W(k, k) ≠ ε the step rewrites column k, which every piece of its row reads, so
+        // the rows' W(i, k) are copied first.
         const bool writes_column = !detail::is_zero(w(k, k));
         own.clear();
         if (writes_column)
             for (const std::int32_t i : rows) own.push_back(w(i, k));
-        const std::int32_t pieces = (m + piece - 1) / piece;
-        const auto tasks = static_cast<std::int32_t>(rows.size()) * pieces;
-        const std::int64_t work = static_cast<std::int64_t>(rows.size()) * m;
-        const auto row_of = [&](std::int32_t t) { return rows[static_cast<std::size_t>(t / pieces)]; };
-        detail::parallel_for_keyed(tasks, work, row_of, [&](std::int32_t t) {
-            const std::size_t r = static_cast<std::size_t>(t / pieces);
+        // One parallel run per step: tasks 0 … pieces − 1 make the factors, piece by piece,
+        // and the tasks after them are pieces of rows. A term that the entry dominates costs
+        // a fraction of one that changes it, so rows of as many terms differ in cost: the
+        // pieces of row i are offered first to the same thread at every step (its entries
+        // stay in that core's cache) and taken by any thread that has run out of its own.
+        // The factor tasks come first in every thread's list and are spread over the
+        // threads, so the pieces' factors are made side by side while the rows start. A
+        // factor task reports its piece's error, at the index where a serial run meets it
+        // first; a row piece whose factors failed does nothing, the error being reported.
+        const auto tasks = pieces + static_cast<std::int32_t>(rows.size()) * pieces;
+        const std::int64_t work = static_cast<std::int64_t>(rows.size()) * m + factor_work * m;
+        const auto key = [&](std::int32_t t) { return t < pieces ? t : rows[static_cast<std::size_t>((t - pieces) / pieces)]; };
+        detail::parallel_for_keyed(tasks, work, key, [&](std::int32_t t) {
+            if (t < pieces) {
+                if (!ensure_factors(t)) std::rethrow_exception(factor_errors[static_cast<std::size_t>(t)]);
+                return;
+            }
+            const std::size_t r = static_cast<std::size_t>((t - pieces) / pieces);
+            const std::int32_t p = (t - pieces) % pieces;
+            if (!ensure_factors(p)) return;
             const std::int32_t i = rows[r];
             const series& x = writes_column ? own[r] : w(i, k);
-            const std::int32_t from = t % pieces * piece, to = std::min(m, from + piece);
+            const std::int32_t from = p * piece, to = std::min(m, from + piece);
             for (std::int32_t c = from; c < to; ++c)
                 detail::accumulate_product(w(i, cols[static_cast<std::size_t>(c)]), x,
                                            factors[static_cast<std::size_t>(c)]);

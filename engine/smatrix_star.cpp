@@ -48,15 +48,26 @@ smatrix star(smatrix a) {
     std::vector<std::exception_ptr> factor_errors(most_pieces);
     // A factor holds the diagonal star's period and pattern, and costs several row terms.
     constexpr std::int64_t factor_work = 8;
+    // About the monomials of a nonzero entry, its p (one ε when empty) and q: at least one.
+    const auto monomials = [](const series& x) {
+        return static_cast<std::int64_t>(x.p().size()) + static_cast<std::int64_t>(x.q().size()) - 1;
+    };
     for (std::int32_t k = 0; k < n; ++k) {
         const series s = star(w(k, k));
         s.canonize();  // the factor tasks share it
         rows.clear();
         cols.clear();
+        std::int64_t row_monomials = 0, column_monomials = 0;
         for (std::int32_t i = 0; i < n; ++i)
-            if (!detail::is_zero(w(i, k))) rows.push_back(i);
+            if (!detail::is_zero(w(i, k))) {
+                rows.push_back(i);
+                row_monomials += monomials(w(i, k));
+            }
         for (std::int32_t j = 0; j < n; ++j)
-            if (!detail::is_zero(w(k, j))) cols.push_back(j);
+            if (!detail::is_zero(w(k, j))) {
+                cols.push_back(j);
+                column_monomials += monomials(w(k, j));
+            }
         if (rows.empty() || cols.empty()) continue;
 
         const auto m = static_cast<std::int32_t>(cols.size());
@@ -110,7 +121,9 @@ smatrix star(smatrix a) {
         // factor task reports its piece's error, at the index where a serial run meets it
         // first; a row piece whose factors failed does nothing, the error being reported.
         const auto tasks = pieces + static_cast<std::int32_t>(rows.size()) * pieces;
-        const std::int64_t work = static_cast<std::int64_t>(rows.size()) * m + factor_work * m;
+        // A term pairs the monomials of its two operands, so late steps, whose entries hold
+        // long patterns, cost many times the early ones for as many terms.
+        const std::int64_t work = row_monomials * column_monomials + factor_work * column_monomials;
         const auto key = [&](std::int32_t t) { return t < pieces ? t : rows[static_cast<std::size_t>((t - pieces) / pieces)]; };
         detail::parallel_for_keyed(tasks, work, key, [&](std::int32_t t) {
             if (t < pieces) {

@@ -36,7 +36,8 @@ smatrix star(smatrix a) {
     const std::int32_t n = w.rows();
     detail::canonize_all(w);
     std::vector<std::int32_t> rows, cols;
-    std::vector<series> factors, own;
+    // Each factor is reset by the task that makes it, where its last storage is freed.
+    std::vector<series> factors(static_cast<std::size_t>(n)), own;
     // Terms per task of a step, and factors per factor task.
     constexpr std::int32_t piece = 16;
     const auto most_pieces = static_cast<std::size_t>((n + piece - 1) / piece);
@@ -72,7 +73,6 @@ smatrix star(smatrix a) {
 
         const auto m = static_cast<std::int32_t>(cols.size());
         const std::int32_t pieces = (m + piece - 1) / piece;
-        factors.assign(cols.size(), series::zero());
         for (std::int32_t p = 0; p < pieces; ++p) progress[static_cast<std::size_t>(p)].value.store(0);
         std::fill(factor_errors.begin(), factor_errors.begin() + pieces, nullptr);
         // Makes the factors of piece p, or waits for the thread making them; false when one
@@ -87,6 +87,7 @@ smatrix star(smatrix a) {
                     for (std::int32_t c = p * piece; c < std::min(m, (p + 1) * piece); ++c)
                     {
                         series& f = factors[static_cast<std::size_t>(c)];
+                        f = series::zero();
                         detail::accumulate_product(f, s, w(k, cols[static_cast<std::size_t>(c)]));
                         f.canonize();  // the row tasks then only read it
                     }

@@ -28,6 +28,34 @@
 
 namespace quorvane {
 
+namespace {
+
+// Per piece of a step's work: 0 not begun, 1 being made, 2 made, 3 failed.
+struct alignas(64) progress {
+    std::atomic<int> value{0};
+};
+
+// Runs make() unless another thread has begun it, in which case it waits for that thread;
+// true when make succeeded. The work is taken by whichever task needs it first, so no task
+// waits on work that no running thread has begun.
+template <class Make>
+bool made_once(progress& at, const Make& make) {
+    int seen = 0;
+    if (at.value.compare_exchange_strong(seen, 1, std::memory_order_acquire)) {
+        const bool made = make();
+        at.value.store(made ? 2 : 3, std::memory_order_release);
+        return made;
+    }
+    for (unsigned i = 0; (seen = at.value.load(std::memory_order_acquire)) == 1; ++i)
+        if (i < 256)
+            detail::cpu_relax();
+        else
+            std::this_thread::yield();
+    return seen == 2;
+}
+
+}  // namespace
+
 smatrix star(smatrix a) {
     if (a.rows() != a.cols())
         throw taille_incorrecte(size_code::shape,
@@ -36,17 +64,14 @@ smatrix star(smatrix a) {
     const std::int32_t n = w.rows();
     detail::canonize_all(w);
     std::vector<std::int32_t> rows, cols;
-    // Each factor is reset by the task that makes it, where its last storage is freed.
-    std::vector<series> factors(static_cast<std::size_t>(n)), own;
+    // Each factor, and each copy of a row's W(i, k), is replaced by the task that makes it,
+    // where its last storage is freed.
+    std::vector<series> factors(static_cast<std::size_t>(n)), own(static_cast<std::size_t>(n));
     // Terms per task of a step, and factors per factor task.
     constexpr std::int32_t piece = 16;
     const auto most_pieces = static_cast<std::size_t>((n + piece - 1) / piece);
-    // Per piece of the columns: its factors are 0 not begun, 1 being made, 2 made, 3 failed.
-    struct alignas(64) piece_state {
-        std::atomic<int> value{0};
-    };
-    std::vector<piece_state> progress(most_pieces);
-    std::vector<std::exception_ptr> factor_errors(most_pieces);
+    std::vector<progress> made(most_pieces), copied(static_cast<std::size_t>(n));
+    std::vector<std::exception_ptr> factor_errors(most_pieces), copy_errors(static_cast<std::size_t>(n));
     // A factor holds the diagonal star's period and pattern, and costs several row terms.
     constexpr std::int64_t factor_work = 8;
     // About the monomials of a nonzero entry, its p (one ε when empty) and q: at least one.
@@ -73,45 +98,41 @@ smatrix star(smatrix a) {
 
         const auto m = static_cast<std::int32_t>(cols.size());
         const std::int32_t pieces = (m + piece - 1) / piece;
-        for (std::int32_t p = 0; p < pieces; ++p) progress[static_cast<std::size_t>(p)].value.store(0);
+        for (std::int32_t p = 0; p < pieces; ++p) made[static_cast<std::size_t>(p)].value.store(0);
         std::fill(factor_errors.begin(), factor_errors.begin() + pieces, nullptr);
-        // Makes the factors of piece p, or waits for the thread making them; false when one
-        // of them failed. A piece is taken by whichever task needs it first, so no task
-        // waits on a piece that no running thread has begun.
+        // The factors of piece p; false when one of them failed, its error kept.
         const auto ensure_factors = [&](std::int32_t p) {
-            std::atomic<int>& state = progress[static_cast<std::size_t>(p)].value;
-            int expected = 0;
-            if (state.compare_exchange_strong(expected, 1, std::memory_order_acquire)) {
-                int outcome = 2;
+            return made_once(made[static_cast<std::size_t>(p)], [&] {
                 try {
-                    for (std::int32_t c = p * piece; c < std::min(m, (p + 1) * piece); ++c)
-                    {
+                    for (std::int32_t c = p * piece; c < std::min(m, (p + 1) * piece); ++c) {
                         series& f = factors[static_cast<std::size_t>(c)];
                         f = series::zero();
                         detail::accumulate_product(f, s, w(k, cols[static_cast<std::size_t>(c)]));
                         f.canonize();  // the row tasks then only read it
                     }
+                    return true;
                 } catch (...) {
                     factor_errors[static_cast<std::size_t>(p)] = std::current_exception();
-                    outcome = 3;
+                    return false;
                 }
-                state.store(outcome, std::memory_order_release);
-                return outcome == 2;
-            }
-            for (unsigned i = 0; (expected = state.load(std::memory_order_acquire)) == 1; ++i)
-                if (i < 256)
-                    detail::cpu_relax();
-                else
-                    std::this_thread::yield();
-            return expected == 2;
+            });
         };
-
         // When W(k, k) ≠ ε the step rewrites column k, which every piece of its row reads, so
-        // the rows' W(i, k) are copied first.
+        // the row's first piece to run copies W(i, k), and every piece reads the copy.
         const bool writes_column = !detail::is_zero(w(k, k));
-        own.clear();
         if (writes_column)
-            for (const std::int32_t i : rows) own.push_back(w(i, k));
+            for (std::size_t r = 0; r < rows.size(); ++r) copied[r].value.store(0);
+        const auto ensure_copy = [&](std::size_t r) {
+            return made_once(copied[r], [&] {
+                try {
+                    own[r] = w(rows[r], k);
+                    return true;
+                } catch (...) {
+                    copy_errors[r] = std::current_exception();
+                    return false;
+                }
+            });
+        };
         // One parallel run per step: tasks 0 … pieces − 1 make the factors, piece by piece,
         // and the tasks after them are pieces of rows. A term that the entry dominates costs
         // a fraction of one that changes it, so rows of as many terms differ in cost: the
@@ -134,6 +155,7 @@ smatrix star(smatrix a) {
             const std::size_t r = static_cast<std::size_t>((t - pieces) / pieces);
             const std::int32_t p = (t - pieces) % pieces;
             if (!ensure_factors(p)) return;
+            if (writes_column && !ensure_copy(r)) std::rethrow_exception(copy_errors[r]);
             const std::int32_t i = rows[r];
             const series& x = writes_column ? own[r] : w(i, k);
             const std::int32_t from = p * piece, to = std::min(m, from + piece);

@@ -166,6 +166,38 @@ TEST(SmatrixThreads, ErrorOfTheLowestFailingRow) {
     }
 }
 
+// A star whose first step fails twice: the factor W(0, 0)* ⊗ W(0, j) of one column passes
+// the polynomial limit (two period stars of periods 1200 and 1201), and a row term, in the
+// other column, the 32-bit exponent range. A serial run makes every factor before any row
+// term, so the factor's error comes out, whichever column comes first and whatever the
+// number of threads; without the failing factor, the row's error does.
+TEST(SmatrixThreads, StarFactorErrorBeforeRowError) {
+    const series huge(gd(2'000'000'000, 0));
+    const series slow = series_of({}, {gd(0, 0)}, gd(1201, 1201));
+    const series fast = series_of({}, {gd(0, 0)}, gd(1200, 1200));
+    struct columns {
+        std::int32_t factor, row;
+    };
+    for (const columns c : {columns{5, 30}, columns{30, 5}, columns{-1, 30}}) {
+        smatrix a(40, 40);
+        for (std::int32_t i = 0; i < 40; ++i)
+            for (std::int32_t j = 0; j < 40; ++j) a(i, j) = series::zero();
+        a(0, 0) = fast;
+        a(0, c.row) = huge;
+        a(17, 0) = huge;
+        if (c.factor >= 0) a(0, c.factor) = slow;
+        for (const int t : {1, 2, 3, 8}) {
+            SCOPED_TRACE("columns " + std::to_string(c.factor) + " and " + std::to_string(c.row) + ", " +
+                         std::to_string(t) + " threads");
+            forced_threads threads(t);
+            if (c.factor >= 0)
+                EXPECT_ENGINE_ERROR(star(a), mem_limite, memory_code::size_limit);
+            else
+                EXPECT_ENGINE_ERROR(star(a), taille_incorrecte, size_code::exponent_range);
+        }
+    }
+}
+
 // Residuations of 40-row results where two rows fail, each with its own error: the
 // difference of two exponents beyond the 32-bit range in the first term, or the shifts of
 // a saturated dividend by a long period in the second. Every other row skips the second

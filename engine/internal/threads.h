@@ -117,10 +117,16 @@ public:
     }
 
     // Runs job(0) on the calling thread and job(1) … job(h) on helpers, h ≤ helpers (fewer
-    // when threads cannot be had), and returns once all have returned; job must not throw.
-    // Returns false, having run nothing, when another operation holds the helpers or the
-    // process is a fork of the one that started them: the caller then works alone.
-    bool run(int helpers, const std::function<void(int)>& job) {
+    // when threads cannot be had); job must not throw. Returns false, having run nothing,
+    // when another operation holds the helpers or the process is a fork of the one that
+    // started them: the caller then works alone.
+    //
+    // With shared = false, run returns once every job(w) has returned. With shared = true,
+    // job(0) returning means every task has been taken (any worker takes any task): the job
+    // is then closed, a helper that has not yet entered it never does, and run returns as
+    // soon as the helpers inside have left, so a helper that was pre-empted before it could
+    // start delays nobody.
+    bool run(int helpers, const std::function<void(int)>& job, bool shared = false) {
         std::unique_lock<std::mutex> region(region_, std::try_to_lock);
         if (!region.owns_lock() || ::getpid() != pid_) return false;
         int wanted = 0;
@@ -136,15 +142,26 @@ public:
             wanted = std::min(helpers, static_cast<int>(threads_.size()));
             job_.store(&job, std::memory_order_relaxed);
             finished_.store(0, std::memory_order_relaxed);
-            // The release publishes the job and the count reset with the new generation.
-            state_.store(next_state(state_.load(std::memory_order_relaxed), wanted), std::memory_order_release);
+            // The release publishes the job and the count reset with the new generation,
+            // open and with nobody inside.
+            const std::uint64_t generation = (state_.load(std::memory_order_relaxed) >> 32) + 1;
+            state_.store(generation << 32 | static_cast<std::uint64_t>(wanted) << 16, std::memory_order_release);
         }
         wake_.notify_all();
         job(0);
-        const auto all_done = [&] { return finished_.load(std::memory_order_acquire) == wanted; };
-        if (!spin_until(all_done)) {
+        if (!shared) {
+            const auto all_finished = [&] { return finished_.load(std::memory_order_acquire) == wanted; };
+            if (!spin_until(all_finished)) {
+                std::unique_lock<std::mutex> lock(m_);
+                done_.wait(lock, all_finished);
+            }
+        }
+        state_.fetch_or(closed, std::memory_order_acq_rel);
+        // Every helper inside has its last task's writes published by its leaving.
+        const auto nobody_inside = [&] { return (state_.load(std::memory_order_acquire) & inside_mask) == 0; };
+        if (!spin_until(nobody_inside)) {
             std::unique_lock<std::mutex> lock(m_);
-            done_.wait(lock, all_done);
+            done_.wait(lock, nobody_inside);
         }
         return true;
     }
@@ -152,11 +169,12 @@ public:
 private:
     thread_pool() : pid_(::getpid()) {}
 
-    // state_ holds the generation (bits 16 and up) and the helpers it wants (low 16 bits)
-    // in one word, so a helper never pairs one job's generation with another's count.
-    static std::uint64_t next_state(std::uint64_t state, int wanted) {
-        return ((state >> 16) + 1) << 16 | static_cast<std::uint64_t>(wanted);
-    }
+    // state_ holds, in one word, the generation (bits 32 and up), the helpers it wants
+    // (bits 16 to 31), whether it is closed (bit 15) and the helpers inside it (bits 0 to
+    // 14): a helper enters only the generation it was woken for, and only while it is open.
+    static constexpr std::uint64_t closed = std::uint64_t{1} << 15;
+    static constexpr std::uint64_t inside_mask = closed - 1;
+    static int wanted_of(std::uint64_t state) { return static_cast<int>(state >> 16 & 0xffff); }
 
     void serve(int id) {
         // Signals are for the host's own threads (an interrupt handler, say), never a helper.
@@ -166,20 +184,30 @@ private:
         std::uint64_t seen = 0;
         for (;;) {
             const auto news = [&] {
-                return stop_.load(std::memory_order_relaxed) || state_.load(std::memory_order_acquire) >> 16 != seen >> 16;
+                return stop_.load(std::memory_order_relaxed) || state_.load(std::memory_order_acquire) >> 32 != seen;
             };
             if (!spin_until(news)) {
                 std::unique_lock<std::mutex> lock(m_);
                 wake_.wait(lock, news);
             }
             if (stop_.load()) return;
-            seen = state_.load(std::memory_order_acquire);
-            // A helper that takes part holds back the next job until it has finished, so
-            // job_ is this generation's; one that does not may see a later generation next.
-            if (id > static_cast<int>(seen & 0xffff)) continue;
+            std::uint64_t state = state_.load(std::memory_order_acquire);
+            seen = state >> 32;
+            if (id > wanted_of(state)) continue;
+            bool entered = false;
+            while (state >> 32 == seen && !(state & closed)) {
+                if (state_.compare_exchange_weak(state, state + 1, std::memory_order_acq_rel)) {
+                    entered = true;
+                    break;
+                }
+            }
+            // Too late: the job is closed, or a later one has begun (seen next time round).
+            if (!entered) continue;
+            // Inside, the helper holds back the job's end, so job_ is this generation's.
             (*job_.load(std::memory_order_relaxed))(id);
-            if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == static_cast<int>(seen & 0xffff)) {
-                // Taking the lock orders this wake after a caller's check of the count.
+            finished_.fetch_add(1, std::memory_order_acq_rel);
+            if ((state_.fetch_sub(1, std::memory_order_acq_rel) & inside_mask) == 1) {
+                // The last one out. Taking the lock orders this wake after a caller's check.
                 { std::lock_guard<std::mutex> lock(m_); }
                 done_.notify_one();
             }
@@ -191,7 +219,7 @@ private:
     std::condition_variable wake_, done_;
     std::vector<std::thread> threads_;
     std::atomic<const std::function<void(int)>*> job_{nullptr};
-    std::atomic<std::uint64_t> state_{0};  // generation and helpers wanted, see next_state
+    std::atomic<std::uint64_t> state_{0};  // generation, helpers wanted and inside, see closed
     std::atomic<int> finished_{0};         // helpers of the current job that are done
     std::atomic<bool> stop_{false};
     const pid_t pid_;
@@ -235,16 +263,16 @@ void parallel_for(std::int32_t tasks, std::int64_t work, Task&& task, schedule h
             try {
                 task(i);
             } catch (...) {
+                // The worker's indices increase: past the new limit the loop ends.
                 errors[static_cast<std::size_t>(w)] = std::current_exception();
                 failed_at[static_cast<std::size_t>(w)] = i;
                 std::int32_t seen = limit.load();
                 while (i < seen && !limit.compare_exchange_weak(seen, i)) {
                 }
-                return;
             }
         }
     };
-    if (!thread_pool::shared().run(workers - 1, run)) return serial();
+    if (!thread_pool::shared().run(workers - 1, run, how == schedule::dynamic)) return serial();
 
     std::size_t first = 0;
     for (std::size_t w = 1; w < failed_at.size(); ++w)
@@ -287,17 +315,20 @@ void parallel_for_keyed(std::int32_t tasks, std::int64_t work, const Key& key, T
                 try {
                     task(i);
                 } catch (...) {
-                    errors[static_cast<std::size_t>(w)] = std::current_exception();
-                    failed_at[static_cast<std::size_t>(w)] = i;
+                    // The worker goes on with the other lists, whose indices may be lower:
+                    // the caller's return means that every index below the limit was taken.
+                    if (i < failed_at[static_cast<std::size_t>(w)]) {
+                        errors[static_cast<std::size_t>(w)] = std::current_exception();
+                        failed_at[static_cast<std::size_t>(w)] = i;
+                    }
                     std::int32_t seen = limit.load();
                     while (i < seen && !limit.compare_exchange_weak(seen, i)) {
                     }
-                    return;
                 }
             }
         }
     };
-    if (!thread_pool::shared().run(workers - 1, run)) {
+    if (!thread_pool::shared().run(workers - 1, run, true)) {
         for (std::int32_t i = 0; i < tasks; ++i) task(i);
         return;
     }

@@ -165,17 +165,17 @@ cycle_time_result howard(const graph& whole) {
         std::int32_t root;
         std::int32_t rank = 0;  // equal ratios, equal ranks; larger ratio, larger rank
     };
-    // What the sweeps read of a node, in one record: its bias, the circuit it reaches
-    // (a circuit number, or walking while its circuit is being traced) and that
-    // circuit's rank.
+    // Of each node: its bias, apart, so that a sweep with one circuit reads nothing else;
+    // then the circuit it reaches (a circuit number, or walking while its circuit is being
+    // traced) and that circuit's rank.
     constexpr std::int32_t walking = -2;
     struct node {
-        Bias x;
         std::int32_t on, rank;
     };
     std::vector<circuit> circuits;
     std::vector<std::int32_t> order, path;
     std::vector<node> val(n);
+    std::vector<Bias> x(n);
     struct change {
         std::int32_t u, k;
     };
@@ -217,21 +217,21 @@ cycle_time_result howard(const graph& whole) {
             const std::int64_t q = std::gcd(N, D);
             const auto id = static_cast<std::int32_t>(circuits.size());
             circuits.push_back({N / q, D / q, s});
-            Bias x = 0;
+            Bias b = 0;
             for (std::size_t c = path.size(); c-- > 0;) {
                 const std::int32_t u = path[c];
-                x = c == 0 ? 0 : x + Bias{policy[u].time} * (D / q) - Bias{N / q} * policy[u].tokens;
-                val[u].on = id, val[u].x = x;
+                b = c == 0 ? 0 : b + Bias{policy[u].time} * (D / q) - Bias{N / q} * policy[u].tokens;
+                val[u].on = id, x[u] = b;
             }
             path.clear();
         }
         for (std::size_t h = queue.size(); h-- > 0;) {
             const std::int32_t u = queue[h];
             const step& p = policy[u];
-            const node w = val[p.to];
-            const circuit& z = circuits[w.on];
-            val[u].on = w.on;
-            val[u].x = Bias{p.time} * z.den - Bias{z.num} * p.tokens + w.x;
+            const std::int32_t on = val[p.to].on;
+            const circuit& z = circuits[on];
+            val[u].on = on;
+            x[u] = Bias{p.time} * z.den - Bias{z.num} * p.tokens + x[p.to];
         }
         // Circuits numbered, and rooted, as a walk from each node in turn would meet them:
         // by the smallest node leading to each, at the first of its nodes that one reaches.
@@ -248,11 +248,11 @@ cycle_time_result howard(const graph& whole) {
                 while (indeg[v] == 0) v = policy[v].to;
                 circuit z = circuits[me.on];
                 z.root = v;
-                shift.push_back(val[v].x);
+                shift.push_back(x[v]);
                 renumbered.push_back(z);
             }
             const std::int32_t c = remap[me.on];
-            me.on = c, me.x -= shift[c];
+            me.on = c, x[s] -= shift[c];
         }
         shift.clear();
         circuits.swap(renumbered);
@@ -279,11 +279,11 @@ cycle_time_result howard(const graph& whole) {
         if (single) {
             const circuit& z = circuits[0];
             for (std::int32_t u = 0; u < whole.n; ++u) {
-                Bias top = val[u].x;
+                Bias top = x[u];
                 std::int32_t c2 = -1;
                 for (std::int32_t k = first[u]; k < first[u + 1]; ++k) {
                     const step& a = steps[k];
-                    const Bias v = Bias{a.time} * z.den - Bias{z.num} * a.tokens + val[a.to].x;
+                    const Bias v = Bias{a.time} * z.den - Bias{z.num} * a.tokens + x[a.to];
                     const bool up = v > top;
                     top = up ? v : top;
                     c2 = up ? k : c2;
@@ -297,14 +297,14 @@ cycle_time_result howard(const graph& whole) {
             std::int32_t best_rank = me.rank, c1 = -1, c2 = -1;
             if (firsts.empty()) {
                 const circuit& z = circuits[me.on];
-                Bias top = me.x;
+                Bias top = x[u];
                 for (std::int32_t k = first[u]; k < first[u + 1]; ++k) {
                     const step& a = steps[k];
                     const node& t = val[a.to];
                     if (t.rank > best_rank) {
                         best_rank = t.rank, c1 = k;
                     } else if (t.rank == me.rank && c1 < 0) {
-                        const Bias v = Bias{a.time} * z.den - Bias{z.num} * a.tokens + t.x;
+                        const Bias v = Bias{a.time} * z.den - Bias{z.num} * a.tokens + x[a.to];
                         if (v > top) top = v, c2 = k;
                     }
                 }

@@ -180,21 +180,23 @@ cycle_time_result howard(const graph& whole) {
         std::int32_t u, k;
     };
     std::vector<change> firsts, seconds;
-    std::vector<std::int32_t> indeg(n), queue, remap;
+    // degree: the in-degree of each node in the policy graph, kept up to date as arcs
+    // change; indeg: the copy that peeling uses up.
+    std::vector<std::int32_t> degree(n, 0), indeg(n), queue, remap;
+    for (std::int32_t u = 0; u < whole.n; ++u)
+        if (live(u)) ++degree[policy[u].to];
     std::vector<circuit> renumbered;
     std::vector<Bias> shift;
     for (std::size_t round = 0;; ++round) {
         if (round > 100 * (n + 16))
             throw mem_limite(memory_code::size_limit, "cycle time: the policy iteration does not settle");
         // Evaluation. Walking the policy node by node chases one pointer after another, so
-        // the tree is peeled instead, in passes whose reads do not wait on each other: count
+        // the tree is peeled instead, in passes whose reads do not wait on each other: from
         // the in-degrees, remove the nodes nothing leads to until only the circuits are
         // left, then set the biases in the reverse of the removal order, which reaches a
         // node after its successor.
-        std::fill(indeg.begin(), indeg.end(), 0);
+        std::copy(degree.begin(), degree.end(), indeg.begin());
         queue.clear();
-        for (std::int32_t u = 0; u < whole.n; ++u)
-            if (live(u)) ++indeg[policy[u].to];
         for (std::int32_t u = 0; u < whole.n; ++u)
             if (live(u) && indeg[u] == 0) queue.push_back(u);
         for (std::size_t h = 0; h < queue.size(); ++h)
@@ -318,7 +320,11 @@ cycle_time_result howard(const graph& whole) {
             else if (c2 >= 0) seconds.push_back({u, c2});
         }
         if (!firsts.empty() || !seconds.empty()) {
-            for (const change& c : firsts.empty() ? seconds : firsts) policy[c.u] = steps[c.k];
+            for (const change& c : firsts.empty() ? seconds : firsts) {
+                --degree[policy[c.u].to];
+                policy[c.u] = steps[c.k];
+                ++degree[policy[c.u].to];
+            }
             continue;
         }
         cycle_time_result best{ratio::minus_infinity(), {}};

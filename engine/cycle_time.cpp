@@ -279,19 +279,27 @@ cycle_time_result howard(const graph& whole) {
         // second kind is dropped everywhere, so it is no longer looked for.
         firsts.clear(), seconds.clear();
         if (single) {
-            const circuit& z = circuits[0];
+            // Without branches on the outcome, which is a coin toss early on.
+            const Bias den = circuits[0].den, num = circuits[0].num;
+            seconds.resize(n);
+            std::size_t count = 0;
+            change* out = seconds.data();
+            const Bias* bias = x.data();
+            const step* arcs = steps.data();
             for (std::int32_t u = 0; u < whole.n; ++u) {
-                Bias top = x[u];
+                Bias top = bias[u];
                 std::int32_t c2 = -1;
-                for (std::int32_t k = first[u]; k < first[u + 1]; ++k) {
-                    const step& a = steps[k];
-                    const Bias v = Bias{a.time} * z.den - Bias{z.num} * a.tokens + x[a.to];
+                for (std::int32_t k = first[u], end = first[u + 1]; k < end; ++k) {
+                    const step a = arcs[k];
+                    const Bias v = Bias{a.time} * den - num * a.tokens + bias[a.to];
                     const bool up = v > top;
                     top = up ? v : top;
                     c2 = up ? k : c2;
                 }
-                if (c2 >= 0) seconds.push_back({u, c2});
+                out[count] = {u, c2};
+                count += c2 >= 0;
             }
+            seconds.resize(count);
         }
         for (std::int32_t u = 0; u < whole.n && !single; ++u) {
             if (!live(u)) continue;

@@ -126,7 +126,9 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 // Bounds: with times up to T̂, tokens up to M̂ and n nodes, a circuit has N ≤ n·T̂ and
 // D ≤ n·M̂ (below 2^62, as T̂, M̂ < 2^31 and n < 2^31); one step T·D − N·M lies within
 // n·T̂·M̂ of 0, and a path sums at most n steps: |X| ≤ n²·T̂·M̂, below 2^125, so X fits
-// in 128 bits always and in 64 bits when n²·T̂·M̂ < 2^62 (checked in solve).
+// in 128 bits always and in 64 bits when n²·T̂·M̂ < 2^62 (checked in solve). Moving a
+// circuit's root takes one such X from another, which stays within 2·n²·T̂·M̂ on the way
+// and ends as the X of a path again.
 // Bias is the integer type of X: 64 bits when that bound allows, else 128.
 template <class Bias>
 cycle_time_result howard(const graph& whole) {
@@ -166,9 +168,7 @@ cycle_time_result howard(const graph& whole) {
         std::int32_t rank = 0;  // equal ratios, equal ranks; larger ratio, larger rank
     };
     // Of each node: its bias, apart, so that a sweep with one circuit reads nothing else;
-    // then the circuit it reaches (a circuit number, or walking while its circuit is being
-    // traced) and that circuit's rank.
-    constexpr std::int32_t walking = -2;
+    // then the circuit it reaches and that circuit's rank.
     struct node {
         std::int32_t on, rank;
     };
@@ -201,15 +201,16 @@ cycle_time_result howard(const graph& whole) {
             if (live(u) && indeg[u] == 0) queue.push_back(u);
         for (std::size_t h = 0; h < queue.size(); ++h)
             if (const std::int32_t v = policy[queue[h]].to; --indeg[v] == 0) queue.push_back(v);
-        // The nodes left with an in-degree lie on circuits. Each circuit is first rooted
-        // at its smallest node; the bias of a node is then its path to that root.
+        // The nodes left with an in-degree lie on circuits; each is traced from its
+        // smallest node, which roots it for now, and marked −1 once traced. The bias of a
+        // node is then its path to that root.
         circuits.clear();
         for (std::int32_t s = 0; s < whole.n; ++s) {
-            if (!live(s) || indeg[s] == 0 || val[s].on == walking) continue;
+            if (!live(s) || indeg[s] <= 0) continue;
             std::int64_t N = 0, D = 0;
             std::int32_t v = s;
             do {
-                val[v].on = walking;
+                indeg[v] = -1;
                 path.push_back(v);
                 N += policy[v].time;
                 D += policy[v].tokens;

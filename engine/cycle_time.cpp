@@ -186,6 +186,8 @@ cycle_time_result howard(const graph& whole) {
     for (std::int32_t u = 0; u < whole.n; ++u)
         if (live(u)) ++degree[policy[u].to];
     std::vector<circuit> renumbered;
+    std::int32_t first_live = 0;
+    while (first_live < whole.n && !live(first_live)) ++first_live;
     std::vector<Bias> shift;
     for (std::size_t round = 0;; ++round) {
         if (round > 100 * (n + 16))
@@ -202,8 +204,9 @@ cycle_time_result howard(const graph& whole) {
         for (std::size_t h = 0; h < queue.size(); ++h)
             if (const std::int32_t v = policy[queue[h]].to; --indeg[v] == 0) queue.push_back(v);
         // The nodes left with an in-degree lie on circuits; each is traced from its
-        // smallest node, which roots it for now, and marked −1 once traced. The bias of a
-        // node is then its path to that root.
+        // smallest node and marked −1 once traced. It is rooted there for now, or, when it
+        // is the only one, where the walk from the first node meets it, which is its root
+        // for good. The bias of a circuit's node is its path to that root.
         circuits.clear();
         for (std::int32_t s = 0; s < whole.n; ++s) {
             if (!live(s) || indeg[s] <= 0) continue;
@@ -211,20 +214,32 @@ cycle_time_result howard(const graph& whole) {
             std::int32_t v = s;
             do {
                 indeg[v] = -1;
-                path.push_back(v);
                 N += policy[v].time;
                 D += policy[v].tokens;
                 v = policy[v].to;
             } while (v != s);
             if (D == 0) N = 0, D = 1;
             const std::int64_t q = std::gcd(N, D);
-            const auto id = static_cast<std::int32_t>(circuits.size());
             circuits.push_back({N / q, D / q, s});
+        }
+        const bool single = circuits.size() == 1;
+        if (single) {
+            std::int32_t v = first_live;
+            while (indeg[v] == 0) v = policy[v].to;
+            circuits[0].root = v;
+        }
+        for (std::size_t id = 0; id < circuits.size(); ++id) {
+            const circuit& z = circuits[id];
+            std::int32_t v = z.root;
+            do {
+                path.push_back(v);
+                v = policy[v].to;
+            } while (v != z.root);
             Bias b = 0;
             for (std::size_t c = path.size(); c-- > 0;) {
                 const std::int32_t u = path[c];
-                b = c == 0 ? 0 : b + Bias{policy[u].time} * (D / q) - Bias{N / q} * policy[u].tokens;
-                val[u].on = id, x[u] = b;
+                b = c == 0 ? 0 : b + Bias{policy[u].time} * z.den - Bias{z.num} * policy[u].tokens;
+                val[u].on = static_cast<std::int32_t>(id), x[u] = b;
             }
             path.clear();
         }
@@ -236,13 +251,13 @@ cycle_time_result howard(const graph& whole) {
             val[u].on = on;
             x[u] = Bias{p.time} * z.den - Bias{z.num} * p.tokens + x[p.to];
         }
-        // Circuits numbered, and rooted, as a walk from each node in turn would meet them:
-        // by the smallest node leading to each, at the first of its nodes that one reaches.
-        // Moving the root moves every bias of the circuit by the same amount, since the
-        // steps around the circuit sum to 0.
+        // Several circuits are numbered, and rooted, as a walk from each node in turn
+        // would meet them: by the smallest node leading to each, at the first of its nodes
+        // that one reaches. Moving the root moves every bias of the circuit by the same
+        // amount, since the steps around the circuit sum to 0.
         remap.assign(circuits.size(), -1);
         renumbered.clear();
-        for (std::int32_t s = 0; s < whole.n; ++s) {
+        for (std::int32_t s = 0; s < whole.n && !single; ++s) {
             if (!live(s)) continue;
             node& me = val[s];
             if (remap[me.on] < 0) {
@@ -258,7 +273,7 @@ cycle_time_result howard(const graph& whole) {
             me.on = c, x[s] -= shift[c];
         }
         shift.clear();
-        circuits.swap(renumbered);
+        if (!single) circuits.swap(renumbered);
         order.resize(circuits.size());
         std::iota(order.begin(), order.end(), 0);
         std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
@@ -271,7 +286,6 @@ cycle_time_result howard(const graph& whole) {
         }
         // With one circuit every rank is 0 and only the second improvement can apply: the
         // sweep then reads biases alone.
-        const bool single = circuits.size() == 1;
         if (!single)
             for (std::int32_t u = 0; u < whole.n; ++u)
                 if (live(u)) val[u].rank = circuits[val[u].on].rank;

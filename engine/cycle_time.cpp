@@ -197,10 +197,9 @@ cycle_time_result howard(const graph& whole) {
         // the in-degrees, remove the nodes nothing leads to until only the circuits are
         // left, then set the biases in the reverse of the removal order, which reaches a
         // node after its successor.
-        std::copy(degree.begin(), degree.end(), indeg.begin());
         queue.clear();
         for (std::int32_t u = 0; u < whole.n; ++u)
-            if (live(u) && indeg[u] == 0) queue.push_back(u);
+            if ((indeg[u] = degree[u]) == 0 && live(u)) queue.push_back(u);
         for (std::size_t h = 0; h < queue.size(); ++h)
             if (const std::int32_t v = policy[queue[h]].to; --indeg[v] == 0) queue.push_back(v);
         // The nodes left with an in-degree lie on circuits; each is traced from its

@@ -242,13 +242,22 @@ cycle_time_result howard(const graph& whole) {
             }
             path.clear();
         }
-        for (std::size_t h = queue.size(); h-- > 0;) {
-            const std::int32_t u = queue[h];
-            const step& p = policy[u];
-            const std::int32_t on = val[p.to].on;
-            const circuit& z = circuits[on];
-            val[u].on = on;
-            x[u] = Bias{p.time} * z.den - Bias{z.num} * p.tokens + x[p.to];
+        if (single) {  // every node reaches circuit 0, which nothing reads then
+            const Bias den = circuits[0].den, num = circuits[0].num;
+            for (std::size_t h = queue.size(); h-- > 0;) {
+                const std::int32_t u = queue[h];
+                const step& p = policy[u];
+                x[u] = Bias{p.time} * den - num * p.tokens + x[p.to];
+            }
+        } else {
+            for (std::size_t h = queue.size(); h-- > 0;) {
+                const std::int32_t u = queue[h];
+                const step& p = policy[u];
+                const std::int32_t on = val[p.to].on;
+                const circuit& z = circuits[on];
+                val[u].on = on;
+                x[u] = Bias{p.time} * z.den - Bias{z.num} * p.tokens + x[p.to];
+            }
         }
         // Several circuits are numbered, and rooted, as a walk from each node in turn
         // would meet them: by the smallest node leading to each, at the first of its nodes

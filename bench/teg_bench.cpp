@@ -2,7 +2,8 @@
 //   - building A, B, C from the JSON text of 10,000 transitions and 30,000 places, against
 //     parsing the same text alone and one linear pass over the places;
 //   - the cycle time of 100,000 transitions and 300,000 places, against one linear pass
-//     over the places and one relaxation sweep over them;
+//     over the places and one relaxation sweep over them, on a random live graph and on
+//     one whose critical circuit passes through every transition;
 //   - daters and counters at 10^4 … 10^6 events, near 0 and near 10^12, against copying
 //     the events: the time follows the number of events, not their values.
 //   ./build/bench/teg_bench --benchmark_min_time=0.5
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,21 @@ void cycle_time_big(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(cycle_time(a));
 }
 BENCHMARK(cycle_time_big)->Unit(benchmark::kMillisecond);
+
+// A critical circuit through every transition: the ring of 100,000 transitions with time 5
+// on each place, and 200,000 random places of shorter times beside it, all with one token.
+void cycle_time_ring(benchmark::State& state) {
+    std::mt19937 rng(5);
+    sparse_matrix a{big_transitions, big_transitions, {}};
+    for (std::int32_t v = 0; v < big_transitions; ++v) a.terms.push_back({(v + 1) % big_transitions, v, gd(1, 5)});
+    while (static_cast<std::int32_t>(a.terms.size()) < big_places)
+        a.terms.push_back({static_cast<std::int32_t>(rng() % big_transitions), static_cast<std::int32_t>(rng() % big_transitions),
+                           gd(1, static_cast<std::int32_t>(rng() % 5))});
+    std::sort(a.terms.begin(), a.terms.end(),
+              [](const auto& x, const auto& y) { return x.row != y.row ? x.row < y.row : x.col < y.col; });
+    for (auto _ : state) benchmark::DoNotOptimize(cycle_time(a));
+}
+BENCHMARK(cycle_time_ring)->Unit(benchmark::kMillisecond);
 
 // δ ⊕ (γ²δ⁵ ⊕ γ³δ⁷ ⊕ γ⁵δ⁸)(γ⁷δ¹⁰)*: a transient and a pattern of three.
 series periodic() {

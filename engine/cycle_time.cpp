@@ -126,33 +126,40 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 // Bounds: with times up to T̂, tokens up to M̂ and n nodes, a circuit has N ≤ n·T̂ and
 // D ≤ n·M̂ (below 2^62, as T̂, M̂ < 2^31 and n < 2^31); one step T·D − N·M lies within
 // n·T̂·M̂ of 0, and a path sums at most n steps: |X| ≤ n²·T̂·M̂, below 2^125, so X fits
-// in 128 bits always and in 64 bits when n²·T̂·M̂ < 2^62 (checked in solve).
+// in 128 bits always and in 64 bits when n²·T̂·M̂ < 2^62 (checked in solve). Moving a
+// circuit's root takes one such X from another, which stays within 2·n²·T̂·M̂ on the way
+// and ends as the X of a path again.
 // Bias is the integer type of X: 64 bits when that bound allows, else 128.
 template <class Bias>
 cycle_time_result howard(const graph& whole) {
     const auto n = static_cast<std::size_t>(whole.n);
     const std::vector<std::int32_t> comp = components(whole, [](const arc&) { return true; });
     // Only the arcs inside a component lie on circuits; the nodes they leave are the ones
-    // the policy covers.
-    std::vector<arc> kept;
-    for (const arc& a : whole.arcs)
-        if (comp[a.from] == comp[a.to]) kept.push_back(a);
-    const graph g(whole.n, std::move(kept));
-    auto live = [&](std::int32_t u) { return g.first[u] < g.first[u + 1]; };
-
-    // The policy, and beside it the chosen arc's ends and weights in node order, so that
-    // walking the policy reads small arrays only.
-    std::vector<std::int32_t> succ(n, -1), ptime(n), ptokens(n);
-    auto choose = [&](std::int32_t u, std::int32_t k) {
-        succ[u] = g.arcs[k].to;
-        ptime[u] = g.arcs[k].time;
-        ptokens[u] = g.arcs[k].tokens;
+    // the policy covers. The arcs come sorted by source, so filtering keeps the rows; each
+    // keeps only its target and weights, which is all the sweeps read.
+    struct step {
+        std::int32_t to, tokens, time;
     };
-    for (std::int32_t u = 0; u < g.n; ++u) {
+    std::vector<std::int32_t> first(n + 1, 0);
+    std::vector<step> steps;
+    steps.reserve(whole.arcs.size());
+    for (std::int32_t u = 0; u < whole.n; ++u) {
+        for (std::int32_t k = whole.first[u]; k < whole.first[u + 1]; ++k) {
+            const arc& a = whole.arcs[k];
+            if (comp[a.from] == comp[a.to]) steps.push_back({a.to, a.tokens, a.time});
+        }
+        first[u + 1] = static_cast<std::int32_t>(steps.size());
+    }
+    auto live = [&](std::int32_t u) { return first[u] < first[u + 1]; };
+
+    // The policy: the chosen arc of each node, copied out so that walking the policy reads
+    // one small record per node.
+    std::vector<step> policy(n, {-1, 0, 0});
+    for (std::int32_t u = 0; u < whole.n; ++u) {
         std::int32_t best = -1;
-        for (std::int32_t k = g.first[u]; k < g.first[u + 1]; ++k)
-            if (best < 0 || g.arcs[k].time > g.arcs[best].time) best = k;
-        if (best >= 0) choose(u, best);
+        for (std::int32_t k = first[u]; k < first[u + 1]; ++k)
+            if (best < 0 || steps[k].time > steps[best].time) best = k;
+        if (best >= 0) policy[u] = steps[best];
     }
 
     struct circuit {
@@ -160,51 +167,121 @@ cycle_time_result howard(const graph& whole) {
         std::int32_t root;
         std::int32_t rank = 0;  // equal ratios, equal ranks; larger ratio, larger rank
     };
+    // Of each node: its bias, apart, so that a sweep with one circuit reads nothing else;
+    // then the circuit it reaches and that circuit's rank.
+    struct node {
+        std::int32_t on, rank;
+    };
     std::vector<circuit> circuits;
-    std::vector<std::int32_t> order, on(n), rank(n);  // on[u]: the circuit u reaches
+    std::vector<std::int32_t> order, path;
+    std::vector<node> val(n);
     std::vector<Bias> x(n);
-    std::vector<std::uint8_t> state(n);
-    std::vector<std::int32_t> path, first_choice(n), second_choice(n);
+    struct change {
+        std::int32_t u, k;
+    };
+    std::vector<change> firsts, seconds;
+    // degree: the in-degree of each node in the policy graph, kept up to date as arcs
+    // change; indeg: the copy that peeling uses up.
+    std::vector<std::int32_t> degree(n, 0), indeg(n), queue, remap;
+    for (std::int32_t u = 0; u < whole.n; ++u)
+        if (live(u)) ++degree[policy[u].to];
+    std::vector<circuit> renumbered;
+    std::int32_t first_live = 0;
+    while (first_live < whole.n && !live(first_live)) ++first_live;
+    std::vector<Bias> shift;
     for (std::size_t round = 0;; ++round) {
         if (round > 100 * (n + 16))
             throw mem_limite(memory_code::size_limit, "cycle time: the policy iteration does not settle");
-        // Evaluation: walk the policy from each node until a known node or a new circuit.
-        std::fill(state.begin(), state.end(), 0);
+        // Evaluation. Walking the policy node by node chases one pointer after another, so
+        // the tree is peeled instead, in passes whose reads do not wait on each other: from
+        // the in-degrees, remove the nodes nothing leads to until only the circuits are
+        // left, then set the biases in the reverse of the removal order, which reaches a
+        // node after its successor.
+        queue.clear();
+        for (std::int32_t u = 0; u < whole.n; ++u)
+            if ((indeg[u] = degree[u]) == 0 && live(u)) queue.push_back(u);
+        for (std::size_t h = 0; h < queue.size(); ++h)
+            if (const std::int32_t v = policy[queue[h]].to; --indeg[v] == 0) queue.push_back(v);
+        // The nodes left with an in-degree lie on circuits; each is traced from its
+        // smallest node and marked −1 once traced. It is rooted there for now, or, when it
+        // is the only one, where the walk from the first node meets it, which is its root
+        // for good. The bias of a circuit's node is its path to that root.
         circuits.clear();
-        for (std::int32_t s = 0; s < g.n; ++s) {
-            if (!live(s) || state[s]) continue;
+        for (std::int32_t s = 0; s < whole.n; ++s) {
+            if (!live(s) || indeg[s] <= 0) continue;
+            std::int64_t N = 0, D = 0;
             std::int32_t v = s;
-            while (state[v] == 0) {
-                state[v] = 1;
+            do {
+                indeg[v] = -1;
+                N += policy[v].time;
+                D += policy[v].tokens;
+                v = policy[v].to;
+            } while (v != s);
+            if (D == 0) N = 0, D = 1;
+            const std::int64_t q = std::gcd(N, D);
+            circuits.push_back({N / q, D / q, s});
+        }
+        const bool single = circuits.size() == 1;
+        if (single) {
+            std::int32_t v = first_live;
+            while (indeg[v] == 0) v = policy[v].to;
+            circuits[0].root = v;
+        }
+        for (std::size_t id = 0; id < circuits.size(); ++id) {
+            const circuit& z = circuits[id];
+            std::int32_t v = z.root;
+            do {
                 path.push_back(v);
-                v = succ[v];
+                v = policy[v].to;
+            } while (v != z.root);
+            Bias b = 0;
+            for (std::size_t c = path.size(); c-- > 0;) {
+                const std::int32_t u = path[c];
+                b = c == 0 ? 0 : b + Bias{policy[u].time} * z.den - Bias{z.num} * policy[u].tokens;
+                val[u].on = static_cast<std::int32_t>(id), x[u] = b;
             }
-            if (state[v] == 1) {  // a new circuit from v to the top of the path
-                std::int64_t N = 0, D = 0;
-                std::size_t c = path.size();
-                do {
-                    --c;
-                    N += ptime[path[c]];
-                    D += ptokens[path[c]];
-                } while (path[c] != v);
-                if (D == 0) N = 0, D = 1;
-                const std::int64_t q = std::gcd(N, D);
-                const auto id = static_cast<std::int32_t>(circuits.size());
-                circuits.push_back({N / q, D / q, v});
-                on[v] = id, x[v] = 0, state[v] = 2;
-                // The circuit's other nodes, each after its successor (v's is set).
-                path.erase(path.begin() + static_cast<std::ptrdiff_t>(c));
+            path.clear();
+        }
+        if (single) {  // every node reaches circuit 0, which nothing reads then
+            const Bias den = circuits[0].den, num = circuits[0].num;
+            for (std::size_t h = queue.size(); h-- > 0;) {
+                const std::int32_t u = queue[h];
+                const step& p = policy[u];
+                x[u] = Bias{p.time} * den - num * p.tokens + x[p.to];
             }
-            while (!path.empty()) {
-                const std::int32_t u = path.back();
-                path.pop_back();
-                const std::int32_t w = succ[u];
-                const circuit& z = circuits[on[w]];
-                on[u] = on[w];
-                x[u] = Bias{ptime[u]} * z.den - Bias{z.num} * ptokens[u] + x[w];
-                state[u] = 2;
+        } else {
+            for (std::size_t h = queue.size(); h-- > 0;) {
+                const std::int32_t u = queue[h];
+                const step& p = policy[u];
+                const std::int32_t on = val[p.to].on;
+                const circuit& z = circuits[on];
+                val[u].on = on;
+                x[u] = Bias{p.time} * z.den - Bias{z.num} * p.tokens + x[p.to];
             }
         }
+        // Several circuits are numbered, and rooted, as a walk from each node in turn
+        // would meet them: by the smallest node leading to each, at the first of its nodes
+        // that one reaches. Moving the root moves every bias of the circuit by the same
+        // amount, since the steps around the circuit sum to 0.
+        remap.assign(circuits.size(), -1);
+        renumbered.clear();
+        for (std::int32_t s = 0; s < whole.n && !single; ++s) {
+            if (!live(s)) continue;
+            node& me = val[s];
+            if (remap[me.on] < 0) {
+                remap[me.on] = static_cast<std::int32_t>(renumbered.size());
+                std::int32_t v = s;
+                while (indeg[v] == 0) v = policy[v].to;
+                circuit z = circuits[me.on];
+                z.root = v;
+                shift.push_back(x[v]);
+                renumbered.push_back(z);
+            }
+            const std::int32_t c = remap[me.on];
+            me.on = c, x[s] -= shift[c];
+        }
+        shift.clear();
+        if (!single) circuits.swap(renumbered);
         order.resize(circuits.size());
         std::iota(order.begin(), order.end(), 0);
         std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
@@ -215,33 +292,70 @@ cycle_time_result howard(const graph& whole) {
             circuit& z = circuits[order[k]];
             z.rank = k == 0 ? 0 : prev.rank + (less(prev.num, prev.den, z.num, z.den) ? 1 : 0);
         }
-        for (std::int32_t u = 0; u < g.n; ++u)
-            if (live(u)) rank[u] = circuits[on[u]].rank;
+        // With one circuit every rank is 0 and only the second improvement can apply: the
+        // sweep then reads biases alone.
+        if (!single)
+            for (std::int32_t u = 0; u < whole.n; ++u)
+                if (live(u)) val[u].rank = circuits[val[u].on].rank;
 
-        bool first = false, second = false;
-        for (std::int32_t u = 0; u < g.n; ++u) {
+        // Improvement, both kinds in one pass; once a node has a first improvement the
+        // second kind is dropped everywhere, so it is no longer looked for.
+        firsts.clear(), seconds.clear();
+        if (single) {
+            // Without branches on the outcome, which is a coin toss early on.
+            const Bias den = circuits[0].den, num = circuits[0].num;
+            seconds.resize(n);
+            std::size_t count = 0;
+            change* out = seconds.data();
+            const Bias* bias = x.data();
+            const step* arcs = steps.data();
+            for (std::int32_t u = 0; u < whole.n; ++u) {
+                Bias top = bias[u];
+                std::int32_t c2 = -1;
+                for (std::int32_t k = first[u], end = first[u + 1]; k < end; ++k) {
+                    const step a = arcs[k];
+                    const Bias v = Bias{a.time} * den - num * a.tokens + bias[a.to];
+                    const bool up = v > top;
+                    top = up ? v : top;
+                    c2 = up ? k : c2;
+                }
+                out[count] = {u, c2};
+                count += c2 >= 0;
+            }
+            seconds.resize(count);
+        }
+        for (std::int32_t u = 0; u < whole.n && !single; ++u) {
             if (!live(u)) continue;
-            const circuit& z = circuits[on[u]];
-            std::int32_t best_rank = rank[u], c1 = -1, c2 = -1;
-            Bias top = x[u];
-            for (std::int32_t k = g.first[u]; k < g.first[u + 1]; ++k) {
-                const arc& a = g.arcs[k];
-                const std::int32_t r = rank[a.to];
-                if (r > best_rank) {
-                    best_rank = r, c1 = k;
-                } else if (r == rank[u] && c1 < 0) {
-                    const Bias v = Bias{a.time} * z.den - Bias{z.num} * a.tokens + x[a.to];
-                    if (v > top) top = v, c2 = k;
+            const node me = val[u];
+            std::int32_t best_rank = me.rank, c1 = -1, c2 = -1;
+            if (firsts.empty()) {
+                const circuit& z = circuits[me.on];
+                Bias top = x[u];
+                for (std::int32_t k = first[u]; k < first[u + 1]; ++k) {
+                    const step& a = steps[k];
+                    const node& t = val[a.to];
+                    if (t.rank > best_rank) {
+                        best_rank = t.rank, c1 = k;
+                    } else if (t.rank == me.rank && c1 < 0) {
+                        const Bias v = Bias{a.time} * z.den - Bias{z.num} * a.tokens + x[a.to];
+                        if (v > top) top = v, c2 = k;
+                    }
+                }
+            } else {
+                for (std::int32_t k = first[u]; k < first[u + 1]; ++k) {
+                    const std::int32_t r = val[steps[k].to].rank;
+                    if (r > best_rank) best_rank = r, c1 = k;
                 }
             }
-            first_choice[u] = c1, second_choice[u] = c2;
-            first |= c1 >= 0;
-            second |= c2 >= 0;
+            if (c1 >= 0) firsts.push_back({u, c1});
+            else if (c2 >= 0) seconds.push_back({u, c2});
         }
-        if (first || second) {
-            const std::vector<std::int32_t>& choice = first ? first_choice : second_choice;
-            for (std::int32_t u = 0; u < g.n; ++u)
-                if (live(u) && choice[u] >= 0) choose(u, choice[u]);
+        if (!firsts.empty() || !seconds.empty()) {
+            for (const change& c : firsts.empty() ? seconds : firsts) {
+                --degree[policy[c.u].to];
+                policy[c.u] = steps[c.k];
+                ++degree[policy[c.u].to];
+            }
             continue;
         }
         cycle_time_result best{ratio::minus_infinity(), {}};
@@ -251,7 +365,7 @@ cycle_time_result howard(const graph& whole) {
         std::int32_t v = z.root;
         do {
             best.circuit.push_back(v);
-            v = succ[v];
+            v = policy[v].to;
         } while (v != z.root);
         return best;
     }

@@ -25,6 +25,16 @@ std::vector<unsigned char> two_one() {
     return bytes().i32(258).i32(1).i32(1).i32(2).i32(1).f64s({0, 2, 1, 3, 4, 5, 1, 1});
 }
 
+// A 1 x n block of n zero series: every count 1, every record (ε, ε, e).
+std::vector<unsigned char> zeros_block(std::int32_t n) {
+    bytes b;
+    b.i32(258).i32(1).i32(n);
+    for (std::int32_t k = 0; k < n; ++k) b.i32(1).i32(1);
+    for (std::int32_t k = 0; k < n; ++k)
+        for (const double x : {inf, -inf, inf, -inf, 0.0, 0.0}) b.f64(x);
+    return b.get();
+}
+
 }  // namespace
 
 TEST(BlockSize, FormulaAndLimits) {
@@ -130,12 +140,7 @@ TEST(BlockWriter, RefusesToOverrun) {
 // The values are checked in runs: a fault is found wherever it lies, with its own reason.
 TEST(BlockValidate, FindsAFaultAnywhereInALongValueArea) {
     const std::int32_t n = 300;  // 1,800 doubles
-    bytes b;
-    b.i32(258).i32(1).i32(n);
-    for (std::int32_t k = 0; k < n; ++k) b.i32(1).i32(1);
-    for (std::int32_t k = 0; k < n; ++k)
-        for (const double x : {inf, -inf, inf, -inf, 0.0, 0.0}) b.f64(x);
-    const std::vector<unsigned char> good = b.get();
+    const std::vector<unsigned char> good = zeros_block(n);
     ASSERT_TRUE(validate(good));
     const std::int64_t values = 12 + 8 * n;
     const auto bits = [](std::uint64_t u) {
@@ -211,13 +216,7 @@ TEST(BlockCopyValues, CopiesAndRefusesAtEveryPosition) {
 // The count table is summed in runs: a bad count is found in a run as in the rest.
 TEST(BlockValidate, FindsABadCountAnywhereInALongCountTable) {
     const std::int32_t n = 300;  // 600 counts: a run of 512 and a rest
-    const double inf = std::numeric_limits<double>::infinity();
-    bytes b;
-    b.i32(258).i32(1).i32(n);
-    for (std::int32_t k = 0; k < n; ++k) b.i32(1).i32(1);
-    for (std::int32_t k = 0; k < n; ++k)
-        for (const double x : {inf, -inf, inf, -inf, 0.0, 0.0}) b.f64(x);
-    const std::vector<unsigned char> good = b.get();
+    const std::vector<unsigned char> good = zeros_block(n);
     ASSERT_TRUE(validate(good));
     struct {
         std::int32_t count;

@@ -103,7 +103,6 @@ public:
         const auto q_at = [&](std::int32_t m) {
             return gd(exponent_from_double(rec.q_g(m)), exponent_from_double(rec.q_d(m)));
         };
-        const gd r(exponent_from_double(rec.nu()), exponent_from_double(rec.tau()));
         // The fields as they stand, flagged canonical only while the check confirms it.
         if (rec.np() <= 2 && rec.nq() <= 2) {
             // Every value read once, without branches; then polynomials of their own,
@@ -118,7 +117,11 @@ public:
             small(q, rec.nq(), e + 2 * rec.np());
             series s = series::from_fields(p, q, gd(e[n - 2], e[n - 1]), series::form::canonical);
             if (s.has_canonical_shape()) return s;
-        } else if (rec.np() <= static_cast<std::int32_t>(poly::max_monomials) &&
+        }
+        const gd r(exponent_from_double(rec.nu()), exponent_from_double(rec.tau()));
+        // Past the small path: a record it refused is rebuilt below, not taken again.
+        if ((rec.np() > 2 || rec.nq() > 2) &&
+            rec.np() <= static_cast<std::int32_t>(poly::max_monomials) &&
             rec.nq() <= static_cast<std::int32_t>(poly::max_monomials)) {
             take(p_, rec.np(), p_at);
             take(q_, rec.nq(), q_at);

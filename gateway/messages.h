@@ -74,11 +74,8 @@ inline constexpr char series_invalid[] = "series : ";
 
 // [a, b], [a; b], a(i, j) and the insertions x(i, j) = a.
 inline constexpr char result_too_large[] = "result too large for a data block";
-inline constexpr char ext_not_scalar[] = "ext : index must be scalar";
 inline constexpr char ext_bad_index[] = "ext : invalid index number";
-inline constexpr char insgdgd_not_scalar[] = "insgdgd : index must be scalar";
 inline constexpr char insgdgd_bad_index[] = "insgdgd : invalid index";
-inline constexpr char insgdi_not_scalar[] = "insgdi : index must be scalar";
 inline constexpr char insgdi_bad_index[] = "insgdi : invalid index";
 inline constexpr char empty_value[] = "the inserted value is an empty matrix";
 

@@ -180,6 +180,16 @@ int concat(const char* fname, const char* label, bool side_by_side) {
     if (!b) return 0;
     std::int32_t rows, cols;
     layout::piece second{&*b, 0, 0};
+    // An operand with no elements is the empty matrix, whatever rows or columns its block
+    // names: the result is the other operand (a block from outside could otherwise name
+    // a million empty rows and make the result that tall).
+    const auto none = [](const codec::elements& m) { return m.rows() == 0 || m.cols() == 0; };
+    if (none(*a) || none(*b)) {
+        const codec::elements& other = none(*a) ? *b : *a;
+        const bool empty = none(other);
+        return entry::write_result(3, empty ? 0 : other.rows(), empty ? 0 : other.cols(),
+                                   layout({{&other, 0, 0}}));
+    }
     if (side_by_side) {
         rows = std::max(a->rows(), b->rows());
         cols = add_dims(a->cols(), b->cols());

@@ -181,6 +181,12 @@ TEST_F(Entries, Concatenation) {
         {intconcal, block_of(1, 2, {A, B}), block_of(1, 1, {C}), block_of(2, 2, {A, B, C, D})},
         {intconcal, block_of(2, 1, {A, B}), block_of(1, 2, {C, E}),
          block_of(3, 2, {A, D, B, D, C, E})},
+        // An operand without elements is the empty matrix, whatever dimension its block
+        // names: the result is the other operand.
+        {intconcac, bytes().i32(258).i32(65536).i32(0).get(), block_of(1, 1, {A}), block_of(1, 1, {A})},
+        {intconcal, block_of(2, 1, {A, B}), bytes().i32(258).i32(0).i32(40000).get(), block_of(2, 1, {A, B})},
+        {intconcal, bytes().i32(258).i32(7).i32(0).get(), bytes().i32(258).i32(0).i32(9).get(),
+         bytes().i32(258).i32(0).i32(0).get()},
     };
     for (const auto& c : cases) {
         host.reset();

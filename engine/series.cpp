@@ -137,6 +137,34 @@ void collect_powers(const gd& m, const gd& r, std::int64_t k0, std::int64_t k1,
     }
 }
 
+// The least and largest exponents of the monomials of p and q, and whether all of them
+// are finite ({ε} as p apart).
+struct bounds {
+    wide lo_g = plus_inf, hi_g = minus_inf, lo_d = plus_inf, hi_d = minus_inf;
+    bool finite = true;
+};
+
+bounds span_of(const poly& p, const poly& q) {
+    bounds b;
+    for (const poly* x : {&p, &q})
+        for (const gd& m : *x) {
+            if (x == &p && m == epsilon) continue;
+            b.finite = b.finite && is_finite(m.g) && is_finite(m.d);
+            b.lo_g = std::min<wide>(b.lo_g, m.g), b.hi_g = std::max<wide>(b.hi_g, m.g);
+            b.lo_d = std::min<wide>(b.lo_d, m.d), b.hi_d = std::max<wide>(b.hi_d, m.d);
+        }
+    return b;
+}
+
+// Every finite monomial of p and q moved by γ^dg δ^dd, which keeps every order.
+void shift_poly(poly& x, wide dg, wide dd) {
+    if (x.first() == epsilon) return;
+    std::vector<gd> v;
+    v.reserve(x.size());
+    for (const gd& m : x) v.push_back(exponent.monomial(m.g + dg, m.d + dd));
+    x.assign(static_cast<std::uint32_t>(v.size()), v.data(), x.simplified());
+}
+
 // A polynomial of at least one monomial, {ε} when empty.
 void normalise_empty(poly& x) {
     if (x.empty()) x = poly();
@@ -309,12 +337,24 @@ void series::canonize_fields() const {
         return;
     }
 
+    // The passes may hold exponents up to two periods past the largest one given (an
+    // unfolded or aligned pattern lies within a period after the monomials it starts
+    // from, and rotate() may then take it back), never below the smallest. Near the top
+    // of the range they run with the smallest exponents moved to its bottom, which leaves
+    // them 2^32 − 3 of room: every pass commutes with a shift, and the shift back is
+    // narrowed like every result.
+    const bounds at = span_of(p_, q_);
+    const wide dg = at.hi_g + 2 * wide{nu} >= plus_inf ? wide{minus_inf} + 1 - at.lo_g : 0;
+    const wide dd = at.hi_d + 2 * wide{tau} >= plus_inf ? wide{minus_inf} + 1 - at.lo_d : 0;
+    const bool moved = at.finite && (dg != 0 || dd != 0);
+    if (moved) shift_poly(p_, dg, dd), shift_poly(q_, dg, dd);
     reduce_pattern();
     unfold_pattern();
     factor_period();
     absorb_tail();
     align_pattern();
     rotate();
+    if (moved) shift_poly(p_, -dg, -dd), shift_poly(q_, -dg, -dd);
 }
 
 // A pattern monomial dominated by an earlier one times a power of the period adds
@@ -468,16 +508,15 @@ void series::factor_period() const {
     }
 }
 
-// A last transient monomial dominated by a pattern monomial adds nothing. The only
-// candidate is the last pattern monomial with γ exponent at most z's, which has the
-// largest date of those.
+// A last transient monomial dominated by the periodic part adds nothing. The pattern now
+// spans less than a period, so the latest date of q ⊗ r* at z's event is that of the
+// last q[i] ⊗ r^j at or before it. Past such a z, align_pattern would move the pattern
+// as far as z's other exponent asks, which may leave the range although the canonical
+// form does not.
 void series::absorb_tail() const {
     for (;;) {
         const gd z = p_.last();
-        if (z == epsilon) return;
-        const gd* x = std::upper_bound(q_.begin(), q_.end(), z.g,
-                                       [](std::int32_t g, const gd& y) { return g < y.g; });
-        if (x == q_.begin() || !(z <= *(x - 1))) return;
+        if (z == epsilon || z.g < q_.first().g || detail::pattern_date(q_, r_, z.g) < z.d) return;
         p_.remove_last();
     }
 }

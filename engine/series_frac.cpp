@@ -260,6 +260,13 @@ series frac(const series& s, const gd& m) {
 }
 
 series frac(const series& a, const series& b) {
+    a.canonize();
+    b.canonize();
+    // Moved back by the difference of the shifts, with the monomial residuation's message.
+    constexpr detail::exponents difference{"exponent overflow: a difference of finite exponents reaches an infinity"};
+    if (const detail::offset ta = detail::centring({&a}), tb = detail::centring({&b}); ta || tb)
+        return detail::moved(frac(detail::moved(a, -ta, exponent), detail::moved(b, -tb, exponent)), ta + -tb,
+                             difference);
     using shape = canonical_shape;
     const shape ka = a.shape(), kb = b.shape();
     if (ka == shape::top || kb == shape::zero) return series::top();

@@ -328,6 +328,10 @@ bool lies_below(const series& x, const series& y, wide k) {
 series inf(const series& s, const poly& P) { return inf_poly(s, P, plus_inf); }
 
 series inf(const series& s1, const series& s2) {
+    s1.canonize();
+    s2.canonize();
+    if (const detail::offset t = detail::centring({&s1, &s2}))
+        return detail::moved(inf(detail::moved(s1, -t, exponent), detail::moved(s2, -t, exponent)), t, exponent);
     using shape = canonical_shape;
     const shape k1 = s1.shape(), k2 = s2.shape();
     if (k1 == shape::zero || k2 == shape::zero) return series::zero();

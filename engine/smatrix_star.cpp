@@ -159,9 +159,19 @@ smatrix star(smatrix a) {
             const std::int32_t i = rows[r];
             const series& x = writes_column ? own[r] : w(i, k);
             const std::int32_t from = p * piece, to = std::min(m, from + piece);
-            for (std::int32_t c = from; c < to; ++c)
-                detail::accumulate_product(w(i, cols[static_cast<std::size_t>(c)]), x,
-                                           factors[static_cast<std::size_t>(c)]);
+            for (std::int32_t c = from; c < to; ++c) {
+                const std::int32_t j = cols[static_cast<std::size_t>(c)];
+                // Row and column k in closed form, as s = e ⊕ W(k, k) ⊗ s gives them:
+                // W(k, j) ⊕ W(k, k) ⊗ s ⊗ W(k, j) = s ⊗ W(k, j), the factor itself, and
+                // W(i, k) ⊕ W(i, k) ⊗ s ⊗ W(k, k) = W(i, k) ⊗ s. The sums would form
+                // W(k, k)² first, whose exponents may leave the range where the answer's do not.
+                if (i == k)
+                    w(i, j) = factors[static_cast<std::size_t>(c)];
+                else if (j == k)
+                    w(i, j) = otimes(x, s);
+                else
+                    detail::accumulate_product(w(i, j), x, factors[static_cast<std::size_t>(c)]);
+            }
         });
     }
     for (std::int32_t i = 0; i < n; ++i) w(i, i) = oplus(gd::unit(), w(i, i));

@@ -107,9 +107,6 @@ TEST(SeriesSum, ExponentsOutsideTheRangeAreAnError) {
         // Equal rates whose common period 3·2^30 has no 32-bit exponent.
         {"common period", series_of({eps}, {e}, {1 << 30, 1 << 30}),
          series_of({eps}, {e}, {3 << 29, 3 << 29})},
-        // Different rates: the faster operand's periods reach past the range before the
-        // slower one takes over.
-        {"unrolled periods", series_of({eps}, {{0, 0}}, {1, 2}), series_of({eps}, {{0, big}}, {1, 1})},
         // Rates 1 − 5/τ² apart, equal as double quotients: compared exactly they differ,
         // and the second period of the faster one lies past the range. (Taken as equal,
         // their common period would be about 2^62.)
@@ -134,6 +131,8 @@ TEST(SeriesSum, ResultsBeyondThePolynomialLimitFailAtOnce) {
         {"common period", series_of({eps}, {e}, {1, 1}), series_of({eps}, {{0, 1}}, {700001, 700001})},
         // Different rates crossing at event 10^6: every earlier monomial stays.
         {"long transient", series_of({eps}, {{0, 0}}, {1, 2}), series_of({eps}, {{0, 1000000}}, {1, 1})},
+        // Crossing near event 2^31, past the range as well: the count refuses it first.
+        {"crossing past the range", series_of({eps}, {{0, 0}}, {1, 2}), series_of({eps}, {{0, plus_inf - 20}}, {1, 1})},
         // The saturated event lies 2^30 events on, with nothing to dominate below it.
         {"before a far saturated event", series_of({eps}, {e}, {1, 1}), series_of({eps}, {{1 << 30, plus_inf}}, sat)},
     };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,62 @@ inline poly from_monomials(const std::vector<gd>& v, poly::form f) {
     poly P;
     if (!v.empty()) P.init(static_cast<std::uint32_t>(v.size()), v.data(), f);
     return P;
+}
+
+// ---- Operands moved towards 0.
+//
+// Every series operation commutes with a shift γ^g δ^d ⊗ ·: ⊕ and ∧ with one shift of
+// both operands, ⊗ with the shifts added, ◦/ with them subtracted. Near the ends of the
+// range an operation may form exponents past them on its way to a result within them (a
+// term that another one dominates, a pattern unrolled and taken back), so the operations
+// run on operands whose finite exponents are centred on 0, and move the result back with
+// the range check of every result.
+
+struct offset {
+    wide g = 0, d = 0;
+
+    explicit operator bool() const { return g != 0 || d != 0; }
+    offset operator-() const { return {-g, -d}; }
+    offset operator+(const offset& o) const { return {g + o.g, d + o.d}; }
+};
+
+// The shift to the middle of the finite exponents of the canonical series given, in each
+// exponent where one lies beyond ±2^29 and the middle is not near 0 already (so that a
+// centred operand is not moved again). Moving by −offset keeps every exponent within half
+// their spread of 0, inside the range.
+inline offset centring(std::initializer_list<const series*> list) {
+    constexpr wide near_end = wide{1} << 29, near_zero = wide{1} << 28;
+    wide lo_g = plus_inf, hi_g = minus_inf, lo_d = plus_inf, hi_d = minus_inf;
+    for (const series* s : list)
+        for (const poly* x : {&s->p(), &s->q()})
+            for (const gd& m : *x) {
+                if (!is_finite(m.g)) continue;  // ε or ⊤
+                lo_g = std::min<wide>(lo_g, m.g), hi_g = std::max<wide>(hi_g, m.g);
+                if (!is_finite(m.d)) continue;  // a saturated date
+                lo_d = std::min<wide>(lo_d, m.d), hi_d = std::max<wide>(hi_d, m.d);
+            }
+    const auto middle = [&](wide lo, wide hi) -> wide {
+        if (lo > hi || std::max(-lo, hi) < near_end) return 0;
+        const wide mid = floor_div(lo + hi, 2);
+        return mid > -near_zero && mid < near_zero ? 0 : mid;
+    };
+    return {middle(lo_g, hi_g), middle(lo_d, hi_d)};
+}
+
+// The canonical series s ⊗ γ^t.g δ^t.d: its finite exponents moved, its period kept, which
+// keeps every property of its canonical shape.
+inline series moved(const series& s, const offset& t, const exponents& exponent) {
+    if (!t) return s;
+    const auto move = [&](const poly& x) {
+        std::vector<gd> v;
+        v.reserve(x.size());
+        for (const gd& m : x)
+            v.push_back(gd(is_finite(m.g) ? exponent(m.g + t.g) : m.g, is_finite(m.d) ? exponent(m.d + t.d) : m.d));
+        poly out;
+        out.assign(static_cast<std::uint32_t>(v.size()), v.data(), x.simplified());
+        return out;
+    };
+    return series::from_fields(move(s.p()), move(s.q()), s.r(), series::form::canonical);
 }
 
 // ---- Shapes of the matrix operations.

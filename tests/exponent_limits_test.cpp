@@ -1,0 +1,253 @@
+// Exponents near the ends of the 32-bit range. Random operands of every shape are carried
+// near ±2^30 and ±2^31 by a map φ(γ^g δ^d) = γ^(μg + G) δ^(λd + D), μ, λ ≥ 1, which keeps
+// the dioid order and turns ⊗ into ⊗ with the shifts added. So each operation commutes
+// with such maps: ⊕ and ∧ with one map for both operands, ⊗ with the shifts added, ◦/ and
+// ◦\ with them subtracted, star, prcaus and the matrix star with the scalings alone. The
+// engine's result on the mapped operands, mapped back in 64 bits, must equal the
+// reference's result on the small ones; and it must be refused, with the exponent range
+// error, exactly when the canonical form of the mapped result has an exponent that the
+// range cannot hold (the canonical form of φ(x) is φ of that of x).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/gd.h"
+#include "engine/series.h"
+#include "engine/smatrix.h"
+#include "reference/dater.h"
+#include "reference/random_series.h"
+#include "support/engine_ref.h"
+#include "support/fixtures.h"
+
+using namespace quorvane;
+using namespace quorvane::test;
+using reference::Val;
+
+namespace {
+
+constexpr window w{-80, 480, -60, 400};
+
+struct map {
+    Val mu = 1, lambda = 1, G = 0, D = 0;
+
+    reference::Mono operator()(const reference::Mono& m) const {
+        return {reference::finite(m.g) ? mu * m.g + G : m.g, reference::finite(m.d) ? lambda * m.d + D : m.d};
+    }
+    reference::Mono period(const reference::Mono& r) const {
+        return {reference::finite(r.g) ? mu * r.g : r.g, reference::finite(r.d) ? lambda * r.d : r.d};
+    }
+    reference::Series operator()(const reference::Series& s) const {
+        reference::Series out{.p = {}, .q = {}, .r = period(s.r)};
+        for (const auto& m : s.p) out.p.push_back((*this)(m));
+        for (const auto& m : s.q) out.q.push_back((*this)(m));
+        return out;
+    }
+    // The same scalings with the shifts of b added (sign 1) or subtracted (sign −1).
+    map with(const map& b, Val sign) const { return {mu, lambda, G + sign * b.G, D + sign * b.D}; }
+};
+
+// φ⁻¹ of a value that φ should have produced; false when an exponent is not an image.
+bool unmap(const map& m, const reference::Series& s, reference::Series& out) {
+    const auto back = [&](Val x, Val shift, Val scale, Val& to) {
+        if (!reference::finite(x)) return to = x, true;
+        if ((x - shift) % scale != 0) return false;
+        return to = (x - shift) / scale, true;
+    };
+    out = {.p = {}, .q = {}, .r = {}};
+    for (const auto* list : {&s.p, &s.q})
+        for (const auto& x : *list) {
+            reference::Mono y;
+            if (!back(x.g, m.G, m.mu, y.g) || !back(x.d, m.D, m.lambda, y.d)) return false;
+            (list == &s.p ? out.p : out.q).push_back(y);
+        }
+    return back(s.r.g, 0, m.mu, out.r.g) && back(s.r.d, 0, m.lambda, out.r.d);
+}
+
+bool in_range(Val x) { return !reference::finite(x) || (x > minus_inf && x < plus_inf); }
+
+// Whether φ of the canonical series x has every exponent in the range.
+bool fits(const map& m, const series& x) {
+    const reference::Series y = m(to_reference(x));
+    for (const auto* list : {&y.p, &y.q})
+        for (const auto& z : *list)
+            if (!in_range(z.g) || !in_range(z.d)) return false;
+    return in_range(y.r.g) && in_range(y.r.d);
+}
+
+// The engine's value of x on the mapped operands against the reference's value want on
+// the small ones; small is the engine's result on the small operands. "" when they agree.
+std::string compare(const map& m, const series& small, const reference::Dater& want, const std::function<series()>& x) {
+    const bool expected = fits(m, small);
+    series got;
+    try {
+        got = x();
+    } catch (const taille_incorrecte& e) {
+        if (e.code == static_cast<std::int32_t>(size_code::exponent_range) && !expected) return "";
+        return std::string("refused: ") + e.what();
+    }
+    if (!expected) return "accepted a result beyond the range: " + show(got);
+    reference::Series back;
+    if (!unmap(m, to_reference(got), back)) return "not an image of the map: " + show(got);
+    const std::string d = reference::diff(reference::sample(back, w.lo, w.hi), want, w.cmp_lo, w.cmp_hi);
+    return d.empty() ? "" : d + " in " + show(got);
+}
+
+// Random maps whose images of exponents up to about 40 reach one end of the range: an
+// end E of ±2^30 or ±(2^31 − 1), approached from inside or stepped over.
+Val edge_shift(std::mt19937_64& rng, Val scale) {
+    const Val ends[] = {Val{1} << 30, Val{plus_inf} - 1};
+    const Val end = ends[rng() % 2];
+    const Val sign = rng() % 2 ? 1 : -1;
+    return sign * (end - static_cast<Val>(rng() % 48) * scale);
+}
+Val random_scale(std::mt19937_64& rng) {
+    const Val scales[] = {1, 1, 1, 3, Val{1} << 20, (Val{1} << 25) + 1};
+    return scales[rng() % 6];
+}
+map random_map(std::mt19937_64& rng, bool shifted) {
+    map m{random_scale(rng), random_scale(rng), 0, 0};
+    if (shifted) {
+        const unsigned which = rng() % 3;  // γ, δ or both near an end
+        if (which != 1) m.G = edge_shift(rng, m.mu);
+        if (which != 0) m.D = edge_shift(rng, m.lambda);
+    }
+    return m;
+}
+
+// The mapped raw lists, or false when one of their exponents leaves the range (no input,
+// nothing to test).
+bool mapped(const map& m, const reference::Series& s, reference::Series& out) {
+    out = m(s);
+    for (const auto* list : {&out.p, &out.q})
+        for (const auto& z : *list)
+            if (!in_range(z.g) || !in_range(z.d)) return false;
+    return in_range(out.r.g) && in_range(out.r.d);
+}
+
+// The engine's reading of the mapped input, checked like a result; false when it was
+// refused (rightly: compare has passed).
+bool read(const map& m, const reference::Series& s, const series& small, const reference::Dater& dater, series& out) {
+    reference::Series y;
+    if (!mapped(m, s, y)) return false;
+    bool ok = false;
+    EXPECT_EQ(compare(m, small, dater, [&] { return out = to_engine(y), ok = true, out; }), "")
+        << "input " << reference::to_string(y);
+    return ok;
+}
+
+struct operand {
+    reference::Series raw;
+    series small;
+    reference::Dater dater;
+};
+
+operand draw(std::mt19937_64& rng, bool causal) {
+    operand x;
+    x.raw = reference::random_series(rng, {.causal = causal});
+    x.small = to_engine(x.raw);
+    x.dater = reference::sample(x.raw, w.lo, w.hi);
+    return x;
+}
+
+}  // namespace
+
+// The canonical form of the inputs, then ⊕, ⊗, ◦/ and prcaus. (∧ of two periodic
+// operands still unrolls the flatter one's periods past the range on the way to some
+// results within it.)
+TEST(ExponentLimits, SeriesOperationsAgreeWithTheReference) {
+    std::mt19937_64 rng(1 << 30);
+    int compared = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const operand a = draw(rng, false), b = draw(rng, false);
+        const map ma = random_map(rng, true);
+        map mb = random_map(rng, true);
+        mb.mu = ma.mu, mb.lambda = ma.lambda;
+        series A, B, A2;
+        if (!read(ma, a.raw, a.small, a.dater, A) || !read(mb, b.raw, b.small, b.dater, B) ||
+            !read(ma, b.raw, b.small, b.dater, A2))
+            continue;
+        SCOPED_TRACE(reference::to_string(a.raw) + " , " + reference::to_string(b.raw) + " under mu " +
+                     std::to_string(ma.mu) + " lambda " + std::to_string(ma.lambda) + " shifts (" +
+                     std::to_string(ma.G) + ", " + std::to_string(ma.D) + ") and (" + std::to_string(mb.G) +
+                     ", " + std::to_string(mb.D) + ")");
+        const map unscaled{ma.mu, ma.lambda, 0, 0};
+        ASSERT_EQ(compare(ma, oplus(a.small, b.small), reference::oplus(a.dater, b.dater), [&] { return oplus(A, A2); }), "")
+            << "oplus";
+        ASSERT_EQ(compare(ma.with(mb, 1), otimes(a.small, b.small), reference::otimes(a.dater, b.dater),
+                          [&] { return otimes(A, B); }), "")
+            << "otimes";
+        ASSERT_EQ(compare(ma.with(mb, -1), frac(a.small, b.small), reference::frac(a.dater, b.dater, w.lo, w.hi),
+                          [&] { return frac(A, B); }), "")
+            << "frac";
+        series S;
+        if (read(unscaled, a.raw, a.small, a.dater, S)) {
+            ASSERT_EQ(compare(unscaled, prcaus(a.small), reference::prcaus(a.dater), [&] { return prcaus(S); }), "")
+                << "prcaus";
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 800);
+}
+
+// Stars of causal operands whose dates are scaled towards the range's end. Disabled: the
+// stars of the pattern and of the transient, and the common periods they are combined
+// under, still form exponents past the range for some stars within it.
+TEST(ExponentLimits, DISABLED_SeriesStarAgreesWithTheReference) {
+    std::mt19937_64 rng(2147483646);
+    int compared = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const operand a = draw(rng, true);
+        const Val lambdas[] = {1 << 20, (1 << 24) + 3, 1 << 25, 50'000'000, 100'000'000, 1 << 28};
+        const map m{1, lambdas[rng() % 6], 0, 0};
+        series A;
+        if (!read(m, a.raw, a.small, a.dater, A)) continue;
+        SCOPED_TRACE(reference::to_string(a.raw) + " dates times " + std::to_string(m.lambda));
+        ASSERT_EQ(compare(m, star(a.small), reference::star(a.dater), [&] { return star(A); }), "");
+        ++compared;
+    }
+    EXPECT_GT(compared, 1500);
+}
+
+// A representable series is read whatever the exponents its representation passes on the
+// way: the transient monomial lies under the second period, and aligning the pattern past
+// it would move it 1001 periods of 2^22 on. With the period's exponents swapped, the
+// pattern must start 1001 periods on and cannot be written.
+TEST(ExponentLimits, CanonicalFormOfATransientUnderThePeriods) {
+    EXPECT_EQ(series_of({{1000, 5}}, {e}, {1, 1 << 22}), fields({eps}, {e}, {1, 1 << 22}));
+    EXPECT_ENGINE_ERROR(series_of({{5, 1000}}, {e}, {1 << 22, 1}), taille_incorrecte, size_code::exponent_range);
+}
+
+// The matrix star gives the series star wherever that is representable; the elimination
+// never forms W(k, k)² ⊗ W(k, k)*.
+TEST(ExponentLimits, MatrixStarOfOneElementIsTheSeriesStar) {
+    const std::vector<series> cases = {
+        series(gd(1, 1 << 30)),                      // (γ δ^2^30)*, periods of 2^30
+        series(gd(1 << 30, -5)),                     // ≼ e: the star is e
+        series(gd(2147483646, -2147483646)),         // ≼ e at the ends of the range
+        series_of({e}, {{3, 1'800'000'000}}, e),     // e ⊕ γ^3 δ^1.8·10^9
+        series_of({}, {{0, 1 << 30}}, {1, 1 << 30}), // δ^2^30 (γ δ^2^30)*
+    };
+    for (const series& s : cases) {
+        SCOPED_TRACE(show(s));
+        smatrix a(1, 1);
+        a(0, 0) = s;
+        EXPECT_EQ(star(a)(0, 0), star(s));
+    }
+}
+
+TEST(ExponentLimits, MatrixStarOfATwoCircuit) {
+    const series half(gd(1073741823, 0));
+    smatrix a(2, 2);
+    a(0, 0) = a(1, 1) = series::zero();
+    a(0, 1) = a(1, 0) = half;
+    const smatrix x = star(a);
+    EXPECT_EQ(x(0, 0), series::unit());
+    EXPECT_EQ(x(1, 1), series::unit());
+    EXPECT_EQ(x(0, 1), half);
+    EXPECT_EQ(x(1, 0), half);
+}

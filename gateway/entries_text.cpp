@@ -11,7 +11,7 @@
 #include "gateway/entries.h"
 #include "gateway/entry.h"
 #include "gateway/host.h"
-#include "gateway/messages.h"
+#include "operations/messages.h"
 #include "gateway/text.h"
 
 using namespace quorvane;

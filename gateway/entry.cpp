@@ -6,7 +6,7 @@
 
 #include "engine/errors.h"
 #include "gateway/host.h"
-#include "gateway/messages.h"
+#include "operations/messages.h"
 
 namespace quorvane::entry {
 
@@ -77,6 +77,11 @@ int fail_block(const char* label, std::int32_t pos, const char* reason) {
     sciprint(msg::invalid_argument, label, pos, reason);
     raise_999();
     return 0;
+}
+
+ops::matrix_arg value_arg(std::int32_t pos) {
+    const auto* bytes = static_cast<const unsigned char*>(GetData(pos));
+    return ops::matrix_arg::block(bytes, bytes ? GetDataSize(pos) : -1);
 }
 
 void set_result(std::int32_t pos) { intersci_.lhsvar[0] = pos; }

@@ -21,6 +21,8 @@
 
 #include "blocks/block.h"
 #include "blocks/codec.h"
+#include "operations/failure.h"
+#include "operations/values.h"
 
 namespace quorvane::entry {
 
@@ -97,6 +99,29 @@ template <class Body>
 int guard(const char* label, Body&& body) noexcept {
     try {
         return body();
+    } catch (...) {
+        report_current_exception(label);
+        return 0;
+    }
+}
+
+// The argument at pos as an operation's matrix argument: the host's raw bytes and their
+// length, unchecked (the operation checks them).
+ops::matrix_arg value_arg(std::int32_t pos);
+
+// Runs body (returning int), the call of one operation: an ops::failure is reported with
+// its text and error 999, any other exception as guard reports it. Returns 0 when body
+// threw, else what body returned.
+template <class Body>
+int run(const char* label, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (const ops::failure& f) {
+        try {
+            fail(f.text().c_str());
+        } catch (...) {
+        }
+        return 0;
     } catch (...) {
         report_current_exception(label);
         return 0;

@@ -2,7 +2,7 @@
 #include "blocks/block.h"
 #include "gateway/entry.h"
 #include "gateway/gateway.h"
-#include "gateway/messages.h"
+#include "operations/messages.h"
 
 using namespace quorvane;
 namespace msg = gateway::messages;

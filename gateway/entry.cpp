@@ -118,6 +118,15 @@ int write_result(std::int32_t pos, const smatrix& m) {
     return 0;
 }
 
+int write_result(std::int32_t pos, const ops::arrangement& a) {
+    const std::int32_t size = a.measure();
+    unsigned char* out = create_data(pos, size);
+    if (!out) return 0;
+    a.write_into(out, size);
+    set_result(pos);
+    return 0;
+}
+
 std::optional<std::int32_t> create_bool(std::int32_t pos, std::int32_t rows, std::int32_t cols) {
     std::int32_t index = 0;
     if (!createvar_(&pos, "b", &rows, &cols, &index, 1)) return std::nullopt;

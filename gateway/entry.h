@@ -22,6 +22,7 @@
 #include "blocks/block.h"
 #include "blocks/codec.h"
 #include "operations/failure.h"
+#include "operations/structure.h"
 #include "operations/values.h"
 
 namespace quorvane::entry {
@@ -79,6 +80,8 @@ int put_result(std::int32_t pos, block::owned block);
 // the variable nothing is named.
 int write_result(std::int32_t pos, std::int32_t rows, std::int32_t cols, const codec::cells& source);
 int write_result(std::int32_t pos, const smatrix& m);
+// The same for an operation's arrangement (operations/structure.h).
+int write_result(std::int32_t pos, const ops::arrangement& a);
 
 // createvar_ "b" rows x cols at pos; the first int32 slot, or empty when refused.
 std::optional<std::int32_t> create_bool(std::int32_t pos, std::int32_t rows, std::int32_t cols);

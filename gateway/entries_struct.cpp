@@ -16,6 +16,7 @@
 #include "gateway/entry.h"
 #include "gateway/host.h"
 #include "operations/structure.h"
+#include "operations/construct.h"
 #include "operations/messages.h"
 
 using namespace quorvane;
@@ -99,50 +100,34 @@ extern "C" void sci_to_quorvane(std::int32_t p_slot, std::int32_t p_rows, std::i
     *out = reinterpret_cast<char*>(b);
 }
 
+namespace {
+
+// The double matrix at pos, copied.
+std::optional<ops::numbers> numbers_at(std::int32_t pos) {
+    const auto a = entry::matrix_at(pos, "d");
+    if (!a) return std::nullopt;
+    ops::numbers n{a->rows, a->cols, std::vector<double>(static_cast<std::size_t>(a->count()))};
+    for (std::int64_t k = 0; k < a->count(); ++k)
+        n.at[static_cast<std::size_t>(k)] = host::stack_double(static_cast<std::int32_t>(a->index + k));
+    return n;
+}
+
+}  // namespace
+
+// series(p), series(p, q), series(p, q, r): the arguments are read from the last.
 extern "C" int intseries(const char* fname) {
-    return entry::guard(msg::series_label, [&] {
+    return entry::run(msg::series_label, [&] {
         if (!entry::check_rhs(fname, 1, 3)) return 0;
         if (!entry::check_lhs(fname, 1, 1)) return 0;
-        const char* shape = msg::series_shape;
         const std::int32_t rhs = com_.rhs;
-        entry::matrix_arg p{0, 0, 0}, q{0, 0, 0}, r{0, 0, 0};
-        if (rhs == 3) {
-            const auto a = entry::matrix_at(3, "d");
-            if (!a) return 0;
-            if (a->rows != 1 || a->cols != 2) return entry::fail(shape);
-            r = *a;
-        }
-        if (rhs >= 2) {
-            const auto a = entry::matrix_at(2, "d");
-            if (!a) return 0;
-            if (a->cols != 2) return entry::fail(shape);
-            q = *a;
-        }
-        const auto a = entry::matrix_at(1, "d");
-        if (!a) return 0;
-        if (a->cols != 2) return entry::fail(shape);
-        p = *a;
-
-        // The validator would refuse these too; saying it here names the user's numbers.
-        for (const auto& m : {p, q, r})
-            for (std::int64_t k = 0; k < m.count(); ++k) {
-                const double x = host::stack_double(static_cast<std::int32_t>(m.index + k));
-                if (std::isnan(x)) return entry::fail(msg::series_nan);
-                if (!block::exponent_in_range(x))
-                    return entry::fail(msg::series_out_of_range);
-            }
-        const auto size = block::block_size(1, static_cast<std::int64_t>(p.rows) + q.rows);
-        if (!size) return entry::fail(msg::series_too_large);
-
-        char* raw = nullptr;
-        sci_to_quorvane(p.index, p.rows, q.index, q.rows, r.index, r.rows, &raw);
-        if (!raw) return entry::fail(msg::series_no_memory);
-        const std::unique_ptr<char, decltype(&std::free)> built(raw, &std::free);
-        block::check why;
-        const auto v =
-            block::view::open(reinterpret_cast<const unsigned char*>(raw), *size, &why);
-        if (!v) return entry::fail((std::string(msg::series_invalid) + why.reason).c_str());
-        return entry::write_result(4, codec::read(*v));
+        std::optional<ops::numbers> q, r;
+        if (rhs == 3 && !(r = numbers_at(3))) return 0;
+        if (rhs == 3 && (r->rows != 1 || r->cols != 2)) return entry::fail(msg::series_shape);
+        if (rhs >= 2 && !(q = numbers_at(2))) return 0;
+        if (rhs >= 2 && q->cols != 2) return entry::fail(msg::series_shape);
+        const auto p = numbers_at(1);
+        if (!p) return 0;
+        return entry::write_result(4, ops::make_series(*p, q ? &*q : nullptr, r ? &*r : nullptr));
     });
 }
 

@@ -15,17 +15,6 @@
 
 namespace quorvane::ops {
 
-// ---- Plans: what a result is made of, with the operands it reads kept alive.
-
-class arrangement::plan {
-public:
-    virtual ~plan() = default;
-    virtual std::int32_t rows() const = 0;
-    virtual std::int32_t cols() const = 0;
-    virtual std::int32_t measure() const = 0;
-    virtual void write_into(unsigned char* out, std::int32_t size) const = 0;
-};
-
 std::int32_t arrangement::rows() const { return plan_->rows(); }
 std::int32_t arrangement::cols() const { return plan_->cols(); }
 std::int32_t arrangement::measure() const { return plan_->measure(); }

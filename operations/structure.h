@@ -45,6 +45,16 @@ private:
     std::shared_ptr<const plan> plan_;
 };
 
+// What a result is made of, with the operands it reads kept alive.
+class arrangement::plan {
+public:
+    virtual ~plan() = default;
+    virtual std::int32_t rows() const = 0;
+    virtual std::int32_t cols() const = 0;
+    virtual std::int32_t measure() const = 0;
+    virtual void write_into(unsigned char* out, std::int32_t size) const = 0;
+};
+
 // The matrix an arrangement describes.
 smatrix materialize(const arrangement& a);
 

@@ -22,14 +22,18 @@
 #include <memory>
 #include <optional>
 
+#include "engine/gd.h"
+
 namespace quorvane::block {
+
+// The sentinels are the engine's own (quorvane::plus_inf and quorvane::minus_inf).
+using quorvane::minus_inf;
+using quorvane::plus_inf;
 
 inline constexpr std::int32_t tag = 258;
 inline constexpr std::int64_t header_bytes = 12;
 inline constexpr std::int64_t count_bytes = 8;    // np and nq of one element
 inline constexpr std::int64_t value_bytes = 8;    // one double
-inline constexpr std::int32_t plus_inf = 2147483647;
-inline constexpr std::int32_t minus_inf = -2147483647;
 inline constexpr double inf_double = std::numeric_limits<double>::infinity();
 
 // Offsets of the fields of element k of a block with n elements.

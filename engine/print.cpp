@@ -1,13 +1,16 @@
-// Text of engine values in the notation of the host's display, written from the engine
-// values. The display writes an infinite exponent as two 0xB0 bytes, which a C++ stream
-// cannot carry meaningfully; here it is "+oo" or "-oo". Series and matrices print their
+// Text of engine values in the notation of the host's display (engine/internal/
+// notation.h), with an infinite exponent spelled "+oo" or "-oo": the display's two 0xB0
+// bytes mean nothing to a C++ stream. Series and matrices print their
 // canonical form, the only form the host ever shows, so equal values print equal texts.
 #include <charconv>
 #include <cstdint>
+#include <limits>
+#include <utility>
 #include <ostream>
 #include <string>
 
 #include "engine/gd.h"
+#include "engine/internal/notation.h"
 #include "engine/poly.h"
 #include "engine/series.h"
 #include "engine/smatrix.h"
@@ -16,36 +19,17 @@ namespace quorvane {
 
 namespace {
 
-void append_number(std::string& out, std::int64_t x) {
-    char digits[24];  // any int64 in decimal
-    const auto end = std::to_chars(digits, digits + sizeof digits, x).ptr;
-    out.append(digits, end);
+constexpr auto ascii = notation::infinity::ascii;
+
+double as_double(std::int32_t e) {
+    if (e == plus_inf) return std::numeric_limits<double>::infinity();
+    if (e == minus_inf) return -std::numeric_limits<double>::infinity();
+    return e;
 }
 
-void append_exponent(std::string& out, std::int32_t x) {
-    if (x == plus_inf)
-        out += "+oo";
-    else if (x == minus_inf)
-        out += "-oo";
-    else
-        append_number(out, x);
-}
+std::pair<double, double> numbers(const gd& m) { return {as_double(m.g), as_double(m.d)}; }
 
-// ε and ⊤ by name, every other pair as "g^<g>d^<d>". The display prints a −∞ γ exponent
-// beside a finite δ exponent as "+°°"; no canonical value holds such a monomial, and a
-// lone gd keeps its sign here so that γ^−∞ δ^5 does not read as γ^+∞ δ^5 (which is ε).
-void append(std::string& out, const gd& m) {
-    if (m == gd::epsilon()) {
-        out += "eps";
-    } else if (m == gd::top()) {
-        out += "Top";
-    } else {
-        out += "g^";
-        append_exponent(out, m.g);
-        out += "d^";
-        append_exponent(out, m.d);
-    }
-}
+void append(std::string& out, const gd& m) { notation::append_monomial(out, as_double(m.g), as_double(m.d), ascii); }
 
 // The monomials of p as stored, joined by "+". An empty polynomial stands for {ε}, as
 // everywhere in the engine.
@@ -60,17 +44,23 @@ void append_sum(std::string& out, const poly& p) {
     }
 }
 
-// One display line without its "[i,j] " label and line end: p's monomials each followed
-// by "+" (p holds at least one), then "(" q ")" and "[" r "]*". canonize keeps the value
-// and is what every operation does to its operands first.
+// One display line without its "[i,j] " label and line end. canonize keeps the value and
+// is what every operation does to its operands first; an empty part stands for {ε}.
 void append(std::string& out, const series& s) {
     s.canonize();
-    append_sum(out, s.p());
-    out += "+(";
-    append_sum(out, s.q());
-    out += ")[";
-    append(out, s.r());
-    out += "]*";
+    const poly& p = s.p();
+    const poly& q = s.q();
+    const auto at = [](const poly& P) {
+        return [&P](std::int64_t k) { return P.empty() ? numbers(gd::epsilon()) : numbers(P[static_cast<std::uint32_t>(k)]); };
+    };
+    notation::append_series(out, p.empty() ? 1 : p.size(), at(p), q.empty() ? 1 : q.size(), at(q), as_double(s.r().g),
+                            as_double(s.r().d), ascii);
+}
+
+void append_index(std::string& out, std::int64_t x) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, x).ptr;
+    out.append(digits, end);
 }
 
 void append(std::string& out, const smatrix& m) {
@@ -82,9 +72,9 @@ void append(std::string& out, const smatrix& m) {
         for (std::int32_t j = 0; j < m.cols(); ++j) {
             if (i > 0 || j > 0) out += '\n';
             out += '[';
-            append_number(out, std::int64_t{i} + 1);
+            append_index(out, std::int64_t{i} + 1);
             out += ',';
-            append_number(out, std::int64_t{j} + 1);
+            append_index(out, std::int64_t{j} + 1);
             out += "] ";
             append(out, m(i, j));
         }

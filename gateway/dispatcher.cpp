@@ -1,6 +1,6 @@
 #include "gateway/entry.h"
 #include "gateway/gateway.h"
-#include "gateway/messages.h"
+#include "operations/messages.h"
 
 extern "C" int libquorvane_() {
     using quorvane::gateway::table;

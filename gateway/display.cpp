@@ -4,7 +4,7 @@
 #include "blocks/block.h"
 #include "gateway/entry.h"
 #include "gateway/gateway.h"
-#include "gateway/messages.h"
+#include "operations/messages.h"
 #include "gateway/text.h"
 
 using namespace quorvane;

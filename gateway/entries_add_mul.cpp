@@ -1,24 +1,23 @@
-// a + b and a * b from the host: the shapes are checked on the blocks' headers, then the
-// decoded operands are added or multiplied as matrices and the result written back.
-#include "gateway/binary.h"
+// a + b and a * b from the host: the two blocks go to the operation, the result is
+// written back at position 3.
 #include "gateway/entries.h"
-#include "gateway/messages.h"
+#include "gateway/entry.h"
+#include "operations/algebra.h"
+#include "operations/messages.h"
 
 using namespace quorvane;
 namespace msg = gateway::messages;
 
 extern "C" int intadd(const char* fname) {
-    return entry::binary(
-        fname, msg::add_label, msg::inconsistent_add,
-        [](const block::view& a, const block::view& b) {
-            return a.rows() == b.rows() && a.cols() == b.cols();
-        },
-        false, [](const smatrix& A, const smatrix& B) { return oplus(A, B); });
+    return entry::run(msg::add_label, [&] {
+        if (!entry::check_rhs(fname, 2, 2)) return 0;
+        return entry::write_result(3, ops::add(entry::value_arg(1), entry::value_arg(2)));
+    });
 }
 
 extern "C" int intmul(const char* fname) {
-    return entry::binary(
-        fname, msg::mul_label, msg::inconsistent_mul,
-        [](const block::view& a, const block::view& b) { return a.cols() == b.rows(); }, false,
-        [](const smatrix& A, const smatrix& B) { return otimes(A, B); });
+    return entry::run(msg::mul_label, [&] {
+        if (!entry::check_rhs(fname, 2, 2)) return 0;
+        return entry::write_result(3, ops::mul(entry::value_arg(1), entry::value_arg(2)));
+    });
 }

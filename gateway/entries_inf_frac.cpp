@@ -1,32 +1,25 @@
-// a ^ b, a \ b and a / b from the host. The residuations take the dividend first:
-// a \ b, the greatest X with A ⊗ X ≼ B, is lfrac(B, A); a / b, the greatest X with
-// X ⊗ B ≼ A, is rfrac(A, B).
-#include "gateway/binary.h"
+// a ^ b, a \ b and a / b from the host: a \ b is the greatest X with A ⊗ X ≼ B, a / b
+// the greatest X with X ⊗ B ≼ A.
 #include "gateway/entries.h"
-#include "gateway/messages.h"
+#include "gateway/entry.h"
+#include "operations/algebra.h"
+#include "operations/messages.h"
 
 using namespace quorvane;
 namespace msg = gateway::messages;
 
-extern "C" int intinf(const char* fname) {
-    return entry::binary(
-        fname, msg::inf_label, msg::inconsistent_inf,
-        [](const block::view& a, const block::view& b) {
-            return a.rows() == b.rows() && a.cols() == b.cols();
-        },
-        false, [](const smatrix& A, const smatrix& B) { return inf(A, B); });
+namespace {
+
+template <class Op>
+int binary(const char* fname, const char* label, Op op) {
+    return entry::run(label, [&] {
+        if (!entry::check_rhs(fname, 2, 2)) return 0;
+        return entry::write_result(3, op(entry::value_arg(1), entry::value_arg(2)));
+    });
 }
 
-extern "C" int intlfrac(const char* fname) {
-    return entry::binary(
-        fname, msg::lfrac_label, msg::inconsistent_lfrac,
-        [](const block::view& a, const block::view& b) { return a.rows() == b.rows(); }, true,
-        [](const smatrix& B, const smatrix& A) { return lfrac(B, A); });
-}
+}  // namespace
 
-extern "C" int intrfrac(const char* fname) {
-    return entry::binary(
-        fname, msg::rfrac_label, msg::inconsistent_rfrac,
-        [](const block::view& a, const block::view& b) { return a.cols() == b.cols(); }, false,
-        [](const smatrix& A, const smatrix& B) { return rfrac(A, B); });
-}
+extern "C" int intinf(const char* fname) { return binary(fname, msg::inf_label, ops::inf); }
+extern "C" int intlfrac(const char* fname) { return binary(fname, msg::lfrac_label, ops::ldiv); }
+extern "C" int intrfrac(const char* fname) { return binary(fname, msg::rfrac_label, ops::rdiv); }

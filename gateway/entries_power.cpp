@@ -8,7 +8,8 @@
 #include "gateway/entries.h"
 #include "gateway/entry.h"
 #include "gateway/host.h"
-#include "gateway/messages.h"
+#include "operations/construct.h"
+#include "operations/messages.h"
 
 using namespace quorvane;
 namespace msg = gateway::messages;
@@ -31,10 +32,9 @@ extern "C" int intpower(const char* fname) {
     });
 }
 
-// eyegd(n) is n x n; the result at position 3. The engine's identity(rows, cols) holds the
-// same elements.
+// eyegd(n) is n x n; the result at position 3.
 extern "C" int inteyegd(const char* fname) {
-    return entry::guard(msg::eyegd_label, [&] {
+    return entry::run(msg::eyegd_label, [&] {
         if (!entry::check_rhs(fname, 1, 2)) return 0;
         const std::int32_t rhs = com_.rhs;
         std::int32_t dims[2] = {0, 0};
@@ -45,32 +45,6 @@ extern "C" int inteyegd(const char* fname) {
             dims[pos - 1] = host::stack_int(d->index);
         }
         if (rhs == 1) dims[1] = dims[0];
-        const std::int32_t rows = dims[0], cols = dims[1];
-        if (rows < 1 || cols < 1) return entry::fail(msg::eyegd_bad_size);
-        // Written straight, as smatrix(rows, cols) is: every element has one monomial in
-        // p and one in q, 56 n + 12 bytes, refused when that leaves int32.
-        const std::int64_t n = static_cast<std::int64_t>(rows) * cols;
-        const auto size = block::block_size(n, 2 * n);
-        if (!size) return entry::fail(msg::eyegd_bad_size);
-        unsigned char* out = entry::create_data(3, *size);
-        if (!out) return 0;
-        block::writer w(out, *size, rows, cols);
-        // The unit series ({ε}; {e}; e) on the diagonal, the zero series elsewhere.
-        for (std::int32_t i = 0; i < rows; ++i)
-            for (std::int32_t j = 0; j < cols; ++j) {
-                if (i != j) {
-                    w.default_element();
-                    continue;
-                }
-                w.element(1, 1);
-                w.exponent(plus_inf);
-                w.exponent(minus_inf);
-                w.exponent(0);
-                w.exponent(0);
-                w.exponent(0);
-                w.exponent(0);
-            }
-        entry::set_result(3);
-        return 0;
+        return entry::write_result(3, ops::eye(dims[0], dims[1]));
     });
 }

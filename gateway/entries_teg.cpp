@@ -27,7 +27,7 @@
 #include "gateway/entries.h"
 #include "gateway/entry.h"
 #include "gateway/host.h"
-#include "gateway/messages.h"
+#include "operations/messages.h"
 
 using namespace quorvane;
 namespace msg = gateway::messages;

@@ -6,7 +6,7 @@
 
 #include "engine/errors.h"
 #include "gateway/host.h"
-#include "gateway/messages.h"
+#include "operations/messages.h"
 
 namespace quorvane::entry {
 
@@ -79,6 +79,11 @@ int fail_block(const char* label, std::int32_t pos, const char* reason) {
     return 0;
 }
 
+ops::matrix_arg value_arg(std::int32_t pos) {
+    const auto* bytes = static_cast<const unsigned char*>(GetData(pos));
+    return ops::matrix_arg::block(bytes, bytes ? GetDataSize(pos) : -1);
+}
+
 void set_result(std::int32_t pos) { intersci_.lhsvar[0] = pos; }
 void set_result(std::int32_t k, std::int32_t pos) { intersci_.lhsvar[k - 1] = pos; }
 
@@ -109,6 +114,15 @@ int write_result(std::int32_t pos, const smatrix& m) {
     unsigned char* out = create_data(pos, size);
     if (!out) return 0;
     codec::write_into(out, size, m);
+    set_result(pos);
+    return 0;
+}
+
+int write_result(std::int32_t pos, const ops::arrangement& a) {
+    const std::int32_t size = a.measure();
+    unsigned char* out = create_data(pos, size);
+    if (!out) return 0;
+    a.write_into(out, size);
     set_result(pos);
     return 0;
 }

@@ -21,6 +21,9 @@
 
 #include "blocks/block.h"
 #include "blocks/codec.h"
+#include "operations/failure.h"
+#include "operations/structure.h"
+#include "operations/values.h"
 
 namespace quorvane::entry {
 
@@ -77,6 +80,8 @@ int put_result(std::int32_t pos, block::owned block);
 // the variable nothing is named.
 int write_result(std::int32_t pos, std::int32_t rows, std::int32_t cols, const codec::cells& source);
 int write_result(std::int32_t pos, const smatrix& m);
+// The same for an operation's arrangement (operations/structure.h).
+int write_result(std::int32_t pos, const ops::arrangement& a);
 
 // createvar_ "b" rows x cols at pos; the first int32 slot, or empty when refused.
 std::optional<std::int32_t> create_bool(std::int32_t pos, std::int32_t rows, std::int32_t cols);
@@ -97,6 +102,29 @@ template <class Body>
 int guard(const char* label, Body&& body) noexcept {
     try {
         return body();
+    } catch (...) {
+        report_current_exception(label);
+        return 0;
+    }
+}
+
+// The argument at pos as an operation's matrix argument: the host's raw bytes and their
+// length, unchecked (the operation checks them).
+ops::matrix_arg value_arg(std::int32_t pos);
+
+// Runs body (returning int), the call of one operation: an ops::failure is reported with
+// its text and error 999, any other exception as guard reports it. Returns 0 when body
+// threw, else what body returned.
+template <class Body>
+int run(const char* label, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (const ops::failure& f) {
+        try {
+            fail(f.text().c_str());
+        } catch (...) {
+        }
+        return 0;
     } catch (...) {
         report_current_exception(label);
         return 0;

@@ -30,4 +30,16 @@ struct row {
 extern const row table[];
 extern const std::int32_t table_rows;  // the table's length
 
+// Another name for a table row, which the Scilab adapter serves as well.
+struct alias {
+    const char* name;
+    const char* row;
+};
+extern const alias aliases[];
+extern const std::int32_t alias_count;
+
+// Names that the Scilab adapter serves itself (the size report).
+extern const char* const own_names[];
+extern const std::int32_t own_count;
+
 }  // namespace quorvane::gateway

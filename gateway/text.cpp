@@ -1,61 +1,29 @@
 #include "gateway/text.h"
 
-#include <cstdio>
+#include <utility>
+
+#include "engine/internal/notation.h"
 
 namespace quorvane::gateway::text {
 
 namespace {
 
-// Two 0xB0 bytes stand for an infinity.
-#define QUORVANE_INF "\xB0\xB0"
-
-bool infinite(double x) { return x == block::inf_double || x == -block::inf_double; }
-
-// "%1.f" of a double: no fractional digits. 320 bytes hold any double so printed.
-std::string printed(const char* fmt, double x) {
-    char buf[330];
-    const int n = std::snprintf(buf, sizeof buf, fmt, x);
-    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
-}
-
-std::string printed(const char* fmt, double x, double y) {
-    char buf[660];
-    const int n = std::snprintf(buf, sizeof buf, fmt, x, y);
-    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
-}
+constexpr auto degrees = notation::infinity::degrees;
 
 }  // namespace
 
 std::string monomial(double g, double d) {
-    const double inf = block::inf_double;
-    if (!infinite(d)) {
-        if (!infinite(g)) return printed("g^%1.fd^%1.f", g, d);
-        return printed("g^+" QUORVANE_INF "d^%1.f", d);  // the same for g = -inf
-    }
-    if (!infinite(g)) return printed(d == inf ? "g^%1.fd^+" QUORVANE_INF : "g^%1.fd^-" QUORVANE_INF, g);
-    if (g == inf && d == -inf) return "eps";
-    if (g == -inf && d == inf) return "Top";
-    if (g == inf) return "g^+" QUORVANE_INF "d^+" QUORVANE_INF;
-    return "g^-" QUORVANE_INF "d^-" QUORVANE_INF;
+    std::string out;
+    notation::append_monomial(out, g, d, degrees);
+    return out;
 }
 
 std::string element(const block::record& r) {
     std::string out;
-    for (std::int32_t m = 0; m < r.np(); ++m) {
-        out += monomial(r.p_g(m), r.p_d(m));
-        out += '+';
-    }
-    if (r.nq() > 0) {
-        out += '(';
-        for (std::int32_t m = 0; m < r.nq(); ++m) {
-            if (m > 0) out += '+';
-            out += monomial(r.q_g(m), r.q_d(m));
-        }
-        out += ')';
-    }
-    out += '[';
-    out += monomial(r.nu(), r.tau());
-    out += "]*";
+    notation::append_series(
+        out, r.np(), [&r](std::int64_t k) { return std::pair{r.p_g(static_cast<std::int32_t>(k)), r.p_d(static_cast<std::int32_t>(k))}; },
+        r.nq(), [&r](std::int64_t k) { return std::pair{r.q_g(static_cast<std::int32_t>(k)), r.q_d(static_cast<std::int32_t>(k))}; },
+        r.nu(), r.tau(), degrees);
     return out;
 }
 

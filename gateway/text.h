@@ -1,6 +1,7 @@
 // Texts of the display, shared by the display entry and string(a): each piece is the
-// bytes the display prints for it, read from a block as stored (0xB0 0xB0 for an
-// infinity, the console's code page deciding its look).
+// bytes the display prints for it, read from a block as stored, in the engine's one
+// notation writer (engine/internal/notation.h) with 0xB0 0xB0 for an infinity, the
+// console's code page deciding its look.
 #pragma once
 
 #include <string>

@@ -14,7 +14,7 @@ using test::bytes;
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double inf_d = std::numeric_limits<double>::infinity();
 
 block::check validate(const std::vector<unsigned char>& b) {
     return block::validate_block(b.data(), static_cast<std::int64_t>(b.size()));
@@ -31,7 +31,7 @@ std::vector<unsigned char> zeros_block(std::int32_t n) {
     b.i32(258).i32(1).i32(n);
     for (std::int32_t k = 0; k < n; ++k) b.i32(1).i32(1);
     for (std::int32_t k = 0; k < n; ++k)
-        for (const double x : {inf, -inf, inf, -inf, 0.0, 0.0}) b.f64(x);
+        for (const double x : {inf_d, -inf_d, inf_d, -inf_d, 0.0, 0.0}) b.f64(x);
     return b.get();
 }
 
@@ -51,15 +51,15 @@ TEST(BlockSize, FormulaAndLimits) {
 
 TEST(BlockExponent, Conversions) {
     struct { double in; std::int32_t out; } reads[] = {
-        {inf, 2147483647}, {-inf, -2147483647}, {2.7, 2}, {-2.7, -2}, {0, 0},
+        {inf_d, 2147483647}, {-inf_d, -2147483647}, {2.7, 2}, {-2.7, -2}, {0, 0},
         {2147483647.0, 2147483647}, {-2147483647.0, -2147483647}, {-2147483648.0, INT32_MIN},
     };
     for (auto c : reads) EXPECT_EQ(block::exponent_from_double(c.in), c.out) << c.in;
     // Not exact inverses: a finite 2147483647.0 comes back as +infinity. -2147483648,
     // which no valid block holds, still has a defined reading and writing.
-    EXPECT_EQ(block::exponent_to_double(block::exponent_from_double(2147483647.0)), inf);
-    EXPECT_EQ(block::exponent_to_double(2147483647), inf);
-    EXPECT_EQ(block::exponent_to_double(-2147483647), -inf);
+    EXPECT_EQ(block::exponent_to_double(block::exponent_from_double(2147483647.0)), inf_d);
+    EXPECT_EQ(block::exponent_to_double(2147483647), inf_d);
+    EXPECT_EQ(block::exponent_to_double(-2147483647), -inf_d);
     EXPECT_EQ(block::exponent_to_double(INT32_MIN), -2147483648.0);
     EXPECT_EQ(block::exponent_to_double(-5), -5.0);
 }
@@ -121,7 +121,7 @@ TEST(BlockValidate, RejectsMalformed) {
     for (std::size_t i = 0; i < bad.size(); ++i) EXPECT_FALSE(validate(bad[i])) << "case " << i;
     EXPECT_FALSE(block::validate_block(nullptr, 12));
     // The sentinels and what truncates to them are exponents; IEEE infinities too.
-    for (const double x : {2147483647.0, 2147483647.9, -2147483647.0, -2147483647.9, inf, -inf})
+    for (const double x : {2147483647.0, 2147483647.9, -2147483647.0, -2147483647.9, inf_d, -inf_d})
         EXPECT_TRUE(validate(with_double(6, x))) << x;
 }
 
@@ -186,11 +186,11 @@ TEST(BlockValidate, FindsAFaultAnywhereInALongValueArea) {
 // The checked copy: every length (runs of four and a remainder), the bytes copied as they
 // are, and a fault refused wherever it lies with validate_values' reason.
 TEST(BlockCopyValues, CopiesAndRefusesAtEveryPosition) {
-    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const double nan = std::nan(""), inf_d = std::numeric_limits<double>::infinity();
     for (std::int64_t n = 0; n <= 9; ++n) {
         std::vector<double> from(static_cast<std::size_t>(n));
         for (std::int64_t k = 0; k < n; ++k)
-            from[static_cast<std::size_t>(k)] = k % 3 == 0 ? -inf : k % 3 == 1 ? -0.0 : 2147483647.5;
+            from[static_cast<std::size_t>(k)] = k % 3 == 0 ? -inf_d : k % 3 == 1 ? -0.0 : 2147483647.5;
         std::vector<double> to(static_cast<std::size_t>(n) + 1, 7.0);
         const auto* src = reinterpret_cast<const unsigned char*>(from.data());
         auto* dst = reinterpret_cast<unsigned char*>(to.data());

@@ -170,26 +170,19 @@ using scilab::call;
 using scilab::created;
 using scilab::report;
 
-constexpr const char* size_name = "quorvane_size";
-// The size overload itself, which stands in for the toolbox's macro after a clear.
-constexpr const char* size_overload = "%qvne_size";
+// The size report's names (gateway/functions.def's own names), served here.
+bool is_size_name(const char* fname) {
+    for (std::int32_t k = 0; k < gateway::own_count; ++k)
+        if (std::strcmp(fname, gateway::own_names[k]) == 0) return true;
+    return false;
+}
 
-// Other names for table rows. When a compiled overload fails under display, size or
-// insertion, Scilab drops its message (display and size raise no error at all, insertion
-// says only "Error in overload function"); a macro overload keeps it. So the toolbox's
-// %qvne_p, %qvne_i_s and %qvne_i_qvne are macros that call these names; %qvne_e is one
-// too, as it turns ':', '$' and masks into positions before the entry sees them.
-struct alias {
-    const char* name;
-    const char* row;
-};
-constexpr alias aliases[] = {
-    {"quorvane_p", "%qvne_p"},
-    {"quorvane_i_s", "%qvne_i_s"},
-    {"quorvane_i_qvne", "%qvne_i_qvne"},
-    {"quorvane_e", "%qvne_e"},
-    {"%qvne_0", "%qvne_t"},  // a.' is a' for a matrix of series
-};
+// The aliases of gateway/functions.def: when a compiled overload fails under display,
+// size or insertion, Scilab drops its message (display and size raise no error at all,
+// insertion says only "Error in overload function"); a macro overload keeps it. So the
+// toolbox's %qvne_p, %qvne_i_s and %qvne_i_qvne are macros that call these names;
+// %qvne_e is one too, as it turns ':', '$' and masks into positions before the entry
+// sees them.
 
 // Scilab's printing with a va_list; its sciprint is shadowed by the library's.
 void console_write(const char* fmt, ...) {
@@ -209,8 +202,8 @@ void show(const std::string& latin1) {
 }
 
 std::int32_t row_of(const char* fname) {
-    for (const alias& a : aliases)
-        if (std::strcmp(a.name, fname) == 0) fname = a.row;
+    for (std::int32_t k = 0; k < gateway::alias_count; ++k)
+        if (std::strcmp(gateway::aliases[k].name, fname) == 0) fname = gateway::aliases[k].row;
     for (std::int32_t r = 0; r < gateway::table_rows; ++r)
         if (std::strcmp(gateway::table[r].name, fname) == 0) return r + 1;
     return 0;
@@ -383,7 +376,7 @@ void run_size(char* fname, void* ctx) {
 // No exception may reach Scilab: it would end the user's session.
 int run_call(char* fname, void* ctx) {
     try {
-        if (std::strcmp(fname, size_name) == 0 || std::strcmp(fname, size_overload) == 0) {
+        if (is_size_name(fname)) {
             run_size(fname, ctx);
             return 0;
         }
@@ -416,8 +409,11 @@ bool registers(const wchar_t* name, const char* ours) {
 extern "C" __attribute__((visibility("default"))) int quorvane_scilab(wchar_t* name) {
     try {
         if (!name) return 1;
-        bool ours = registers(name, size_name) || registers(name, size_overload);
-        for (const alias& a : aliases) ours = ours || registers(name, a.name);
+        bool ours = false;
+        for (std::int32_t k = 0; k < gateway::own_count && !ours; ++k)
+            ours = registers(name, gateway::own_names[k]);
+        for (std::int32_t k = 0; k < gateway::alias_count && !ours; ++k)
+            ours = registers(name, gateway::aliases[k].name);
         for (std::int32_t r = 0; r < gateway::table_rows && !ours; ++r)
             ours = registers(name, gateway::table[r].name);
         if (ours) addCStackFunction(name, &run_call, L"quorvane");

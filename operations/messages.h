@@ -1,4 +1,4 @@
-// Every text that the entries and the dispatcher show the host, in one table. They are
+// Every text that the operations and the Scilab face show a user, in one table. They are
 // kept as the host has always shown them, wording, spelling and language included
 // ("comparaison", the French size report): scripts match on them, so none is reworded
 // here on its own. Entries use these names, never a literal of their own.
@@ -8,7 +8,7 @@
 // validator's reasons inside the latter are the block format's own (blocks/block.h).
 #pragma once
 
-namespace quorvane::gateway::messages {
+namespace quorvane::messages {
 
 // Labels, one per entry.
 inline constexpr char inf_label[] = "inf";
@@ -148,4 +148,12 @@ inline constexpr char simulate_after_inf[] =
     "simulate : input %d has a date after %%inf (no event follows one dated %%inf)";
 inline constexpr char simulate_events[] = "simulate : the events must be a vector of integers";
 
-}  // namespace quorvane::gateway::messages
+}  // namespace quorvane::messages
+
+namespace quorvane::gateway {
+namespace messages = ::quorvane::messages;
+}  // namespace quorvane::gateway
+
+namespace quorvane::ops {
+namespace msg = ::quorvane::messages;
+}  // namespace quorvane::ops

@@ -1,0 +1,61 @@
+#include "operations/compare.h"
+
+#include <string>
+
+#include "operations/failure.h"
+#include "operations/messages.h"
+
+namespace quorvane::ops {
+
+namespace {
+
+// Canonical operands, so == is equality of values and a ⊕ b is canonical too.
+bool below(const series& a, const series& b) { return oplus(a, b) == b; }
+
+bool holds(relation r, const series& a, const series& b) {
+    switch (r) {
+        case relation::eq: return a == b;
+        case relation::ne: return !(a == b);
+        case relation::le: return below(a, b);
+        case relation::lt: return !(a == b) && below(a, b);
+        case relation::ge: return below(b, a);
+        case relation::gt: return !(a == b) && below(b, a);
+    }
+    return false;
+}
+
+}  // namespace
+
+const char* relation_text(relation r) {
+    switch (r) {
+        case relation::eq: return "==";
+        case relation::ne: return "~=";
+        case relation::le: return "<=";
+        case relation::lt: return "<";
+        case relation::ge: return ">=";
+        case relation::gt: return ">";
+    }
+    return "==";
+}
+
+truth_table compare(const matrix_arg& a, const matrix_arg& b, relation r) {
+    return run("compare", msg::comp_label, [&] {
+        const operand A = open_operand(a, "compare", 1, msg::comp_label);
+        const operand B = open_operand(b, "compare", 2, msg::comp_label);
+        if (A.rows() != B.rows() || A.cols() != B.cols())
+            throw failure("compare", kind::shape, msg::inconsistent_comp,
+                          shape_text(A.rows(), A.cols()) + " " + relation_text(r) + " " +
+                              shape_text(B.rows(), B.cols()));
+        const smatrix& x = A.value();
+        const smatrix& y = B.value();
+        truth_table t;
+        t.rows = x.rows();
+        t.cols = x.cols();
+        t.holds.reserve(static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(t.cols));
+        for (std::int32_t j = 0; j < t.cols; ++j)
+            for (std::int32_t i = 0; i < t.rows; ++i) t.holds.push_back(holds(r, x(i, j), y(i, j)) ? 1 : 0);
+        return t;
+    });
+}
+
+}  // namespace quorvane::ops

@@ -463,15 +463,22 @@ bool star_by_period(const series& s, series& out) {
         if (wide(p.g) * powers_under(p, best_g, best_d) >= plus_inf || wide(p.d) * powers_under(p, best_g, best_d) >= plus_inf)
             return false;
     series W = oplus(gd::unit(), otimes(s.q(), star(oplus(s.q(), s.r()))));
+    // W ⊗ (e ⊕ p ⊕ … ⊕ p^(n−1)) by doubling, W_(i+1) = W_i ⊕ p^(2^i) ⊗ W_i, so W_i holds
+    // the powers below 2^i times the first W. The truncated polynomial itself would span
+    // n·p.g events, far past the transient of the star when most of its powers are
+    // dominated, and its product would form every one of them. A step that changes
+    // nothing ends early: then p ⊗ W_i ≼ W_i ⊕ p^(2^i) ⊗ W_i = W_i, so W_i = p* ⊗ W_i,
+    // which lies between W_i and p* ⊗ (first W) = W_i.
     for (const gd& p : ps) {
         const wide n = powers_under(p, best_g, best_d);
-        if (n <= 1) continue;
-        std::vector<gd> run;
-        for (wide j = 0; j < n; ++j)
-            run.emplace_back(static_cast<std::int32_t>(j * p.g), static_cast<std::int32_t>(j * p.d));
-        poly P;
-        P.init(static_cast<std::uint32_t>(run.size()), run.data(), poly::sorted);
-        W = otimes(P, W);
+        gd step = p;
+        for (wide have = 1; have < n; have *= 2) {
+            series next = oplus(W, otimes(step, W));
+            if (next == W) break;
+            W = std::move(next);
+            // 2·have < 2·n, and n·p stays in range (checked above).
+            if (2 * have < n) step = exponent.power(p, 2 * have);
+        }
     }
     out = std::move(W);
     return true;

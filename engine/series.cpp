@@ -468,16 +468,15 @@ void series::factor_period() const {
     }
 }
 
-// A last transient monomial dominated by a pattern monomial adds nothing. The only
-// candidate is the last pattern monomial with γ exponent at most z's, which has the
-// largest date of those.
+// A last transient monomial dominated by the periodic part adds nothing: z is dominated
+// exactly when the date of q ⊗ r* at z's event number reaches z's date. A sum of two
+// shifts of one series leaves a long tail of such monomials past the pattern, which then
+// need not be walked by align_pattern.
 void series::absorb_tail() const {
+    const gd q0 = q_.first();
     for (;;) {
         const gd z = p_.last();
-        if (z == epsilon) return;
-        const gd* x = std::upper_bound(q_.begin(), q_.end(), z.g,
-                                       [](std::int32_t g, const gd& y) { return g < y.g; });
-        if (x == q_.begin() || !(z <= *(x - 1))) return;
+        if (z == epsilon || z.g < q0.g || detail::pattern_date(q_, r_, z.g) < z.d) return;
         p_.remove_last();
     }
 }

@@ -508,15 +508,18 @@ void series::factor_period() const {
     }
 }
 
-// A last transient monomial dominated by the periodic part adds nothing. The pattern now
-// spans less than a period, so the latest date of q ⊗ r* at z's event is that of the
-// last q[i] ⊗ r^j at or before it. Past such a z, align_pattern would move the pattern
-// as far as z's other exponent asks, which may leave the range although the canonical
-// form does not.
+// A last transient monomial dominated by the periodic part adds nothing: z is dominated
+// exactly when the date of q ⊗ r* at z's event number reaches z's date (the pattern now
+// spans less than a period, so that date is that of the last q[i] ⊗ r^j at or before
+// it). A sum of two shifts of one series leaves a long tail of such monomials past the
+// pattern, which then need not be walked by align_pattern; and past such a z,
+// align_pattern would move the pattern as far as z's other exponent asks, which may
+// leave the range although the canonical form does not.
 void series::absorb_tail() const {
+    const gd q0 = q_.first();
     for (;;) {
         const gd z = p_.last();
-        if (z == epsilon || z.g < q_.first().g || detail::pattern_date(q_, r_, z.g) < z.d) return;
+        if (z == epsilon || z.g < q0.g || detail::pattern_date(q_, r_, z.g) < z.d) return;
         p_.remove_last();
     }
 }

@@ -34,8 +34,6 @@ using detail::wide;
 constexpr std::int64_t max_table = std::int64_t{1} << 22;
 // Table entries visited while filling it, over all monomials.
 constexpr std::int64_t max_table_work = std::int64_t{1} << 31;
-// Powers examined while counting down one power count.
-constexpr std::int64_t max_scan = std::int64_t{1} << 26;
 // Monomial products that one polynomial product of the period step may form.
 constexpr std::int64_t max_products = std::int64_t{1} << 23;
 
@@ -138,12 +136,9 @@ std::int64_t power_count(const gd& m, const gd& s) {
     const std::int64_t n1 = ((gs - c) * ds + D - 1) / D;
     const std::int64_t window = gs / c;
     if (n1 > window && wide(g) * (n1 - window + 1) > max_table) throw mem_limite(memory_code::star_table, transient_too_long);
+    // The count-down ends within `window` steps, by the same argument, so it needs no bound.
     std::int64_t n = n1;
-    std::int64_t scanned = 0;
-    while (n > 0 && wide(d) * n <= (wide(g) * n / gs) * ds) {
-        --n;
-        if (++scanned > max_scan) throw mem_limite(memory_code::star_table, transient_too_long);
-    }
+    while (n > 0 && wide(d) * n <= (wide(g) * n / gs) * ds) --n;
     return n + 1;
 }
 
@@ -411,10 +406,11 @@ bool unrolled_generators(const series& s, poly& P) {
 // commutative dioid s* = (⊕ p_j)* ⊗ (q ⊗ r*)* = p_1* ⊗ … ⊗ p_m* ⊗ Y with
 // Y = e ⊕ q ⊗ (q ⊕ r)*. Some t = q_i ⊗ r^k is steeper than every p_j; from n_j on, every
 // power p_j^n is ≼ a power of t, which Y holds, so p_j* ⊗ Y = (e ⊕ p_j ⊕ … ⊕ p_j^(n_j−1)) ⊗ Y.
-// This bypasses p*, whose transient can be long while that of s* is short. Returns false
-// when some p_j is not less steep than r, or the truncated stars would be large.
+// This bypasses p*, whose transient can be long while that of s* is short. The work is
+// a few sums per p_j (see the doubling below), whatever n_j, so this way is always taken
+// when it applies. Returns false when some p_j is not less steep than r, or when the
+// powers would leave the exponent range.
 bool star_by_period(const series& s, series& out) {
-    constexpr wide max_powers = wide{1} << 16;
     const gd r = s.r();
     std::vector<gd> ps;
     for (const gd& m : s.p()) {
@@ -423,14 +419,14 @@ bool star_by_period(const series& s, series& out) {
         ps.push_back(m);
     }
     if (ps.empty()) return false;
-    // Powers p_j^n with n ≥ n1 are ≼ a power of t (see power_count); the sum of the n1
-    // over j is the work, so take the candidate t that keeps it least.
+    // Powers p_j^n with n ≥ n1 are ≼ a power of t (see power_count); the doubling ends by
+    // the step that reaches n_j, so take the candidate t that keeps the n_j least.
     const auto powers_under = [&](const gd& m, wide gt, wide dt) {
         const wide D = wide(m.g) * dt - wide(m.d) * gt;
         const wide c = std::gcd(static_cast<std::int64_t>(gt), std::int64_t{m.g});
         return detail::ceil_div((gt - c) * dt, D);
     };
-    wide best = max_powers + 1, best_g = 0, best_d = 0;
+    wide best = -1, best_g = 0, best_d = 0;
     for (const gd& m : s.q()) {
         wide k0 = 0;
         for (const gd& p : ps) {
@@ -444,34 +440,30 @@ bool star_by_period(const series& s, series& out) {
             if (gt < 1 || gt >= plus_inf || dt >= plus_inf) break;
             wide total = 0;
             for (const gd& p : ps) total += powers_under(p, gt, dt);
-            if (total < best) best = total, best_g = gt, best_d = dt;
+            if (best < 0 || total < best) best = total, best_g = gt, best_d = dt;
         }
     }
-    if (best > max_powers) return false;
-    // The truncated powers span up to max n_j·g_j events, that p* would span up to the
-    // largest such product against the steepest p_j: take the shorter way.
-    const gd* sp = &ps[0];
-    for (const gd& p : ps)
-        if (detail::compare_rates(p, *sp) < 0) sp = &p;
-    wide span_p = 0, span_t = 0;
-    for (const gd& p : ps) {
-        span_t = std::max(span_t, wide(p.g) * powers_under(p, best_g, best_d));
-        if (detail::compare_rates(p, *sp) != 0) span_p = std::max(span_p, wide(p.g) * powers_under(p, sp->g, sp->d));
-    }
-    if (span_t >= span_p) return false;
+    if (best < 0) return false;
     for (const gd& p : ps)
         if (wide(p.g) * powers_under(p, best_g, best_d) >= plus_inf || wide(p.d) * powers_under(p, best_g, best_d) >= plus_inf)
             return false;
     series W = oplus(gd::unit(), otimes(s.q(), star(oplus(s.q(), s.r()))));
+    // W ⊗ (e ⊕ p ⊕ … ⊕ p^(n−1)) by doubling, W_(i+1) = W_i ⊕ p^(2^i) ⊗ W_i, so W_i holds
+    // the powers below 2^i times the first W. The truncated polynomial itself would span
+    // n·p.g events, far past the transient of the star when most of its powers are
+    // dominated, and its product would form every one of them. A step that changes
+    // nothing ends early: then p ⊗ W_i ≼ W_i ⊕ p^(2^i) ⊗ W_i = W_i, so W_i = p* ⊗ W_i,
+    // which lies between W_i and p* ⊗ (first W) = W_i.
     for (const gd& p : ps) {
         const wide n = powers_under(p, best_g, best_d);
-        if (n <= 1) continue;
-        std::vector<gd> run;
-        for (wide j = 0; j < n; ++j)
-            run.emplace_back(static_cast<std::int32_t>(j * p.g), static_cast<std::int32_t>(j * p.d));
-        poly P;
-        P.init(static_cast<std::uint32_t>(run.size()), run.data(), poly::sorted);
-        W = otimes(P, W);
+        gd step = p;
+        for (wide have = 1; have < n; have *= 2) {
+            series next = oplus(W, otimes(step, W));
+            if (next == W) break;
+            W = std::move(next);
+            // 2·have < 2·n, and n·p stays in range (checked above).
+            if (2 * have < n) step = exponent.power(p, 2 * have);
+        }
     }
     out = std::move(W);
     return true;

@@ -92,6 +92,108 @@ void translate(std::exception_ptr p) {
     }
 }
 
+// ---- Construction. pybind11 gives a class an allocator (pybind11_object's __new__) that
+// makes an instance with no C++ value behind it, which __init__ fills in later; an instance
+// made by __new__ alone (a damaged pickle, Matrix.__new__(Matrix)) would hand every method
+// uninitialised storage. These classes construct in __new__, as Python's immutable types
+// do: it runs the class's own __init__ at once, so no instance exists without its value,
+// and the __init__ that the type call runs next is one that pybind11 ignores (the instance
+// already has its value). With their own tp_new in place, object.__new__(cls) and
+// pybind11_object.__new__(cls) refuse the class as unsafe.
+
+newfunc pybind11_new = nullptr;  // the allocator the classes had
+
+PyObject* construct(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
+    const py::detail::type_info* info = py::detail::get_type_info(type);
+    if (!info) {
+        PyErr_Format(PyExc_TypeError, "%s is not a quorvane class", type->tp_name);
+        return nullptr;
+    }
+    PyObject* self = pybind11_new(type, args, kwargs);
+    if (!self) return nullptr;
+    // The bound class's __init__ (a subclass's own __init__ runs afterwards, as usual).
+    PyObject* init = PyObject_GetAttrString(reinterpret_cast<PyObject*>(info->type), "__init__");
+    const Py_ssize_t n = PyTuple_GET_SIZE(args);
+    PyObject* call = init ? PyTuple_New(n + 1) : nullptr;
+    PyObject* done = nullptr;
+    if (call) {
+        Py_INCREF(self);
+        PyTuple_SET_ITEM(call, 0, self);
+        for (Py_ssize_t k = 0; k < n; ++k) {
+            Py_INCREF(PyTuple_GET_ITEM(args, k));
+            PyTuple_SET_ITEM(call, k + 1, PyTuple_GET_ITEM(args, k));
+        }
+        done = PyObject_Call(init, call, kwargs);
+    }
+    Py_XDECREF(call);
+    Py_XDECREF(init);
+    if (!done) {
+        Py_DECREF(self);
+        return nullptr;
+    }
+    Py_DECREF(done);
+    if (!reinterpret_cast<py::detail::instance*>(self)->get_value_and_holder(info).holder_constructed()) {
+        Py_DECREF(self);
+        PyErr_Format(PyExc_TypeError, "%s.__init__ made no value", info->type->tp_name);
+        return nullptr;
+    }
+    return self;
+}
+
+// __new__(cls, *args, **kwargs) as the classes' dictionaries hold it.
+PyObject* new_entry(PyObject*, PyObject* args, PyObject* kwargs) {
+    if (PyTuple_GET_SIZE(args) < 1 || !PyType_Check(PyTuple_GET_ITEM(args, 0))) {
+        PyErr_SetString(PyExc_TypeError, "__new__(cls, ...) needs a class");
+        return nullptr;
+    }
+    PyObject* rest = PyTuple_GetSlice(args, 1, PyTuple_GET_SIZE(args));
+    if (!rest) return nullptr;
+    PyObject* self = construct(reinterpret_cast<PyTypeObject*>(PyTuple_GET_ITEM(args, 0)), rest, kwargs);
+    Py_DECREF(rest);
+    return self;
+}
+
+PyMethodDef new_def = {"__new__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&new_entry)),
+                       METH_VARARGS | METH_KEYWORDS, "Makes an instance with its value: as the class's constructor."};
+
+void construct_in_new(py::handle cls) {
+    auto* type = reinterpret_cast<PyTypeObject*>(cls.ptr());
+    if (!pybind11_new) pybind11_new = type->tp_new;
+    type->tp_new = &construct;
+    // Set in the dictionary directly: setattr would put back a slot that looks __new__ up.
+    py::object entry = py::reinterpret_steal<py::object>(PyCFunction_NewEx(&new_def, nullptr, nullptr));
+    if (!entry) throw py::error_already_set();
+    py::object method = py::reinterpret_steal<py::object>(PyStaticMethod_New(entry.ptr()));
+    if (!method || PyDict_SetItemString(type->tp_dict, "__new__", method.ptr()) != 0)
+        throw py::error_already_set();
+    PyType_Modified(type);
+}
+
+// Pickles rebuild a value from its data block through quorvane._core._series_of_block or
+// _matrix_of_block: plain functions of the module (pybind11's own functions cannot be
+// pickled by name), each calling the class's from_block.
+PyObject* of_block(PyObject* module, PyObject* data, const char* cls) {
+    PyObject* type = PyObject_GetAttrString(module, cls);
+    if (!type) return nullptr;
+    PyObject* value = PyObject_CallMethod(type, "from_block", "O", data);
+    Py_DECREF(type);
+    return value;
+}
+PyObject* series_of_block(PyObject* module, PyObject* data) { return of_block(module, data, "Series"); }
+PyObject* matrix_of_block(PyObject* module, PyObject* data) { return of_block(module, data, "Matrix"); }
+
+PyMethodDef of_block_defs[] = {
+    {"_series_of_block", &series_of_block, METH_O, "The Series of a pickled data block."},
+    {"_matrix_of_block", &matrix_of_block, METH_O, "The Matrix of a pickled data block."},
+};
+
+py::object add_of_block(py::module_& mod, PyMethodDef& def) {
+    py::object f = py::reinterpret_steal<py::object>(PyCFunction_NewEx(&def, mod.ptr(), mod.attr("__name__").ptr()));
+    if (!f) throw py::error_already_set();
+    mod.attr(def.ml_name) = f;
+    return f;
+}
+
 // ---- Exponents: Python ints strictly between the sentinels, and ±math.inf.
 
 std::int32_t exponent(py::handle h) {
@@ -639,6 +741,9 @@ PYBIND11_MODULE(_core, mod) {
     mod.attr("GraphError") = py::handle(errors.graph);
     py::register_exception_translator(translate);
 
+    const py::object series_of = add_of_block(mod, of_block_defs[0]);
+    const py::object matrix_of = add_of_block(mod, of_block_defs[1]);
+
     py::class_<qv::series> series(mod, "Series", R"(An ultimately periodic series p + q (x) r* in canonical form.
 
 Series(p=[(g, d), ...], q=[(g, d), ...], r=(nu, tau)), each part optional; Series(text)
@@ -694,7 +799,7 @@ sub-matrices, and assignment takes a series or a matrix of the selected shape.)"
         .def("__hash__", &hash_series)
         .def("to_block", &series_to_block)
         .def_static("from_block", &series_from_block, py::arg("data"))
-        .def(py::pickle(&series_to_block, [](py::bytes b) { return series_from_block(b); }));
+        .def("__reduce__", [series_of](const qv::series& s) { return py::make_tuple(series_of, py::make_tuple(series_to_block(s))); });
 
     matrix_class
         .def(py::init([](py::handle rows) { return matrix(make_matrix(rows)); }), py::arg("rows"))
@@ -731,11 +836,12 @@ sub-matrices, and assignment takes a series or a matrix of the selected shape.)"
         .def("to_block", &to_block, "The data block: the bytes of the Scilab value.")
         .def_static("from_block", &from_block, py::arg("data"),
                     "The matrix of a data block, checked as the Scilab gateway checks one.")
-        .def(py::pickle(&to_block, [](py::bytes b) { return from_block(b); }));
+        .def("__reduce__", [matrix_of](const matrix& m) { return py::make_tuple(matrix_of, py::make_tuple(to_block(m))); });
     matrix_class.attr("__hash__") = py::none();  // mutable
 
-    py::class_<qv::teg>(mod, "EventGraph", R"(A timed event graph: transitions (internal, input or output) and places
-between them, each with a number of tokens and a holding time.)")
+    py::class_<qv::teg> event_graph(mod, "EventGraph", R"(A timed event graph: transitions (internal, input or output) and places
+between them, each with a number of tokens and a holding time.)");
+    event_graph
         .def(py::init<>())
         .def_static("from_json_text", [](const std::string& text) {
             py::gil_scoped_release release;
@@ -868,6 +974,8 @@ between them, each with a number of tokens and a holding time.)")
         py::gil_scoped_release release;
         return qv::dates_to_series(ts);
     }, py::arg("dates"), "The series of non-decreasing input dates t0, t1, ...: the sum of g^k d^t_k, then no event.");
+    for (py::handle cls : {py::handle(series), py::handle(matrix_class), py::handle(event_graph)})
+        construct_in_new(cls);
     // The names users see (and that pickles record): quorvane.Series, quorvane.Matrix.
     series.attr("__module__") = "quorvane";
     mod.attr("EventGraph").attr("__module__") = "quorvane";

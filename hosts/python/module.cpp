@@ -83,6 +83,14 @@ void translate(std::exception_ptr p) {
         set_error(type, e.what(), py::int_(e.code));
     } catch (const qv::graphe_incorrect& e) {
         set_error(errors.graph, e.what(), py::int_(e.code));
+    } catch (const qv::fichier_illisible& e) {
+        // An OSError, of the subclass its errno selects (FileNotFoundError, PermissionError).
+        PyObject* x = e.os_error ? PyObject_CallFunction(PyExc_OSError, "is", e.os_error, e.what())
+                                 : PyObject_CallFunction(PyExc_OSError, "s", e.what());
+        if (x) {
+            PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(x)), x);
+            Py_DECREF(x);
+        }
     } catch (const qv::mem_limite& e) {
         set_error(errors.limit, e.what(), py::int_(e.code));
     } catch (const std::length_error& e) {  // a result too large for a data block
@@ -580,13 +588,18 @@ bool equals(const matrix& ha, const matrix& hb) {
 
 // ---- Blocks.
 
+// Written straight into the bytes object: one block's storage, and a failed request is
+// Python's MemoryError.
 py::bytes write_block(const qv::smatrix& m) {
-    qv::block::owned b;
+    const std::int32_t size = qv::codec::measure(m);
+    py::object b = py::reinterpret_steal<py::object>(PyBytes_FromStringAndSize(nullptr, size));
+    if (!b) throw py::error_already_set();
+    auto* out = reinterpret_cast<unsigned char*>(PyBytes_AS_STRING(b.ptr()));
     {
         py::gil_scoped_release release;
-        b = qv::codec::write(m);
+        qv::codec::write_into(out, size, m);
     }
-    return py::bytes(reinterpret_cast<const char*>(b.bytes.get()), static_cast<std::size_t>(b.size));
+    return py::reinterpret_borrow<py::bytes>(b);
 }
 
 // Read exactly as the gateway reads a host block: validated against its real length, then
@@ -851,6 +864,11 @@ between them, each with a number of tokens and a holding time.)");
             py::gil_scoped_release release;
             return qv::parse_pnml(text);
         }, py::arg("text"), "The event graph of a PNML document's text.")
+        .def_static("_read", [](const std::string& path, const std::string& format) {
+            const qv::model_format f = format == "json" ? qv::model_format::json : qv::model_format::pnml;
+            py::gil_scoped_release release;
+            return qv::read_model(path, f);
+        }, py::arg("path"), py::arg("format"))
         .def("add_transition", [](qv::teg& g, std::string name, const std::string& kind) {
             return g.add_transition(std::move(name), kind_of(kind));
         }, py::arg("name"), py::arg("kind") = "internal",
@@ -967,6 +985,7 @@ between them, each with a number of tokens and a holding time.)");
         }
         return value_list(out);
     });
+    mod.attr("_max_model_file") = qv::max_model_file;
     mod.def("slope", [](const qv::series& s) { return ratio_object(qv::slope(s)); }, py::arg("s"),
             "The slope tau/nu of the periodic part as a Fraction: 0 for a polynomial, math.inf for a saturated series.");
     mod.def("dates_to_series", [](py::handle dates) {

@@ -143,6 +143,33 @@ def test_instances_made_without_their_constructor():
         "True True True", "Named True", ""]
 
 
+# to_block under an address-space cap: with room for one block but not two, the block is
+# made (written straight into its bytes); with less, the failure is a MemoryError.
+CAPPED = r"""
+import resource
+from quorvane import Matrix
+m = Matrix.zeros(1400, 1400)
+size = 12 + 56 * 1400 * 1400
+def address_space():
+    for line in open("/proc/self/status"):
+        if line.startswith("VmSize:"):
+            return int(line.split()[1]) * 1024
+for share in (0.5, 1.5):
+    resource.setrlimit(resource.RLIMIT_AS, (address_space() + int(share * size), resource.RLIM_INFINITY))
+    try:
+        print(len(m.to_block()) == size)
+    except MemoryError:
+        print("MemoryError")
+    resource.setrlimit(resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+"""
+
+
+def test_to_block_without_memory():
+    run = subprocess.run([sys.executable, "-c", CAPPED], capture_output=True, text=True, timeout=120)
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.split() == ["MemoryError", "True"]
+
+
 # ---- With the Scilab toolbox: the same value built on both sides, its bytes compared
 # and read on the other side.
 

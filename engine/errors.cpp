@@ -47,6 +47,7 @@ const char* taille_incorrecte::code_message() const noexcept {
     case size_code::shape: return "index outside the matrix";
     case size_code::exponent_range: return "exponent out of range";
     case size_code::not_periodic: return "the result is not an ultimately periodic series";
+    case size_code::notation: return "the text is not a series in the display notation";
     }
     return "invalid size";
 }

@@ -20,6 +20,7 @@ enum class size_code : std::int32_t {
                           // infinity sentinel
     not_periodic = 3,     // a result that is no ultimately periodic series (the star of
                           // some non-causal series)
+    notation = 4,         // text that is no series in the display notation (parse_series)
 };
 
 // Codes of mem_limite: storage or work that the operation cannot have. Code 0 is a bound,

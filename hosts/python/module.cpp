@@ -1,7 +1,7 @@
 // quorvane._core: the engine's series, matrices and event graphs as Python values, its
-// operations, and the data block codec. The pure-Python part of the package
-// (quorvane/__init__.py) adds the notation parser, the comparisons as arrays, the files of
-// event graphs, the notebook display and the plots.
+// operations, the notation parser, and the data block codec. The pure-Python part of the
+// package (quorvane/__init__.py) adds the comparisons as arrays, the files of event
+// graphs, the notebook display and the plots.
 //
 // Every value that Python holds is canonical: construction goes through series::init or
 // the codec, and every engine operation returns canonical results, so == on the fields is
@@ -28,6 +28,7 @@
 #include "engine/errors.h"
 #include "engine/evaluate.h"
 #include "engine/gd.h"
+#include "engine/parse.h"
 #include "engine/poly.h"
 #include "engine/series.h"
 #include "engine/smatrix.h"
@@ -268,18 +269,16 @@ py::tuple pairs(const qv::poly& p) {
 
 // ---- Series.
 
-py::object& notation_parser() {
-    // Leaked on purpose: no Python object may be released after the interpreter ends.
-    static py::object* parse = new py::object(py::module_::import("quorvane._notation").attr("parse"));
-    return *parse;
-}
-
 qv::series make_series(py::object p, py::object q, py::object r) {
     if (!p.is_none() && (is_text(p) || py::isinstance<qv::series>(p))) {
         if (!q.is_none() || !r.is_none())
             raise(PyExc_TypeError, "Series(text) and Series(series) take no q or r");
         if (py::isinstance<qv::series>(p)) return p.cast<qv::series>();
-        return notation_parser()(p).cast<qv::series>();
+        // A str as its UTF-8, bytes (the host's console output) as they are: the parser
+        // reads the degree signs of an infinity in either encoding.
+        const std::string text = p.cast<std::string>();
+        py::gil_scoped_release release;
+        return qv::parse_series(text);
     }
     const qv::poly P = p.is_none() ? qv::poly() : polynomial(p);
     const qv::poly Q = q.is_none() ? qv::poly() : polynomial(q);

@@ -1,6 +1,8 @@
 #include "engine/errors.h"
 
 #include <cstddef>
+#include <string>
+#include <utility>
 
 #include "engine/poly.h"
 
@@ -30,6 +32,13 @@ constexpr static_text size_limit_message = size_limit_text();
 
 }  // namespace
 
+error::error(std::int32_t code, std::string why) : code(code) {
+    for (std::size_t at = why.find('\0'); at != std::string::npos; at = why.find('\0', at + 2))
+        why.replace(at, 1, "\\0");
+    made_ = std::make_shared<const std::string>(std::move(why));
+    why_ = made_->c_str();
+}
+
 const char* error::what() const noexcept { return why_ ? why_ : code_message(); }
 
 const char* taille_incorrecte::code_message() const noexcept {
@@ -38,6 +47,7 @@ const char* taille_incorrecte::code_message() const noexcept {
     case size_code::shape: return "index outside the matrix";
     case size_code::exponent_range: return "exponent out of range";
     case size_code::not_periodic: return "the result is not an ultimately periodic series";
+    case size_code::notation: return "the text is not a series in the display notation";
     }
     return "invalid size";
 }
@@ -59,6 +69,15 @@ const char* graphe_incorrect::code_message() const noexcept {
     case graph_code::bad_dates: return "dates must be finite and non-decreasing";
     }
     return "invalid event graph";
+}
+
+const char* fichier_illisible::code_message() const noexcept {
+    switch (static_cast<file_code>(code)) {
+    case file_code::cannot_read: return "cannot read the file";
+    case file_code::not_regular: return "not a regular file";
+    case file_code::too_large: return "the file is too large";
+    }
+    return "cannot read the file";
 }
 
 }  // namespace quorvane

@@ -20,6 +20,7 @@ enum class size_code : std::int32_t {
                           // infinity sentinel
     not_periodic = 3,     // a result that is no ultimately periodic series (the star of
                           // some non-causal series)
+    notation = 4,         // text that is no series in the display notation (parse_series)
 };
 
 // Codes of mem_limite: storage or work that the operation cannot have. Code 0 is a bound,
@@ -61,10 +62,9 @@ public:
 protected:
     error(std::int32_t code, const char* why) noexcept : code(code), why_(why) {}
     // A message made at the throw site (shapes, names); copies share it, so copying the
-    // error never allocates.
-    error(std::int32_t code, std::string why)
-        : code(code), made_(std::make_shared<const std::string>(std::move(why))),
-          why_(made_->c_str()) {}
+    // error never allocates. A NUL byte (from a name) is written as \0, so that hosts that
+    // read what() as a C string see all of it.
+    error(std::int32_t code, std::string why);
     virtual const char* code_message() const noexcept = 0;
 
 private:
@@ -118,6 +118,26 @@ public:
         : error(static_cast<std::int32_t>(c), why) {}
     graphe_incorrect(graph_code c, std::string why)
         : error(static_cast<std::int32_t>(c), std::move(why)) {}
+
+private:
+    const char* code_message() const noexcept override;
+};
+
+// Codes of fichier_illisible: a model file that is not read.
+enum class file_code : std::int32_t {
+    cannot_read = 0,  // the system refused to open or read it (os_error), or the name holds a NUL byte
+    not_regular = 1,  // a directory, pipe, device or socket: only regular files are read
+    too_large = 2,    // beyond the size a model file may have
+};
+
+// "Unreadable file": a model file that is not read (file_code); the message names the file.
+// os_error is the errno of the call that failed, 0 when the refusal is the engine's own.
+class fichier_illisible : public error {
+public:
+    fichier_illisible(file_code c, std::string why, int os_error = 0)
+        : error(static_cast<std::int32_t>(c), std::move(why)), os_error(os_error) {}
+
+    int os_error;
 
 private:
     const char* code_message() const noexcept override;

@@ -1,6 +1,8 @@
 #include "engine/teg.h"
 
 #include <algorithm>
+#include <climits>
+#include <string>
 #include <utility>
 
 namespace quorvane {
@@ -121,7 +123,24 @@ smatrix to_smatrix(const sparse_matrix& m) {
     return out;
 }
 
+// A data block, the form in which every host stores a value, holds at most this many
+// elements (12 bytes of head and 24 per element within its int32 length); no count of one
+// kind goes beyond a million, so that the products below stay far from overflow.
+constexpr std::int64_t max_value_elements = (INT32_MAX - 12) / 24;
+constexpr std::int64_t max_kind_count = 1000000;
+
+void check_model_size(std::int64_t n, std::int64_t m, std::int64_t p) {
+    const bool counts = n >= 0 && m >= 0 && p >= 0 && n <= max_kind_count && m <= max_kind_count &&
+                        p <= max_kind_count;
+    if (counts && n * n <= max_value_elements && n * m <= max_value_elements && p * n <= max_value_elements)
+        return;
+    throw mem_limite(memory_code::size_limit,
+                     std::to_string(n) + " internal transitions, " + std::to_string(m) + " inputs and " +
+                         std::to_string(p) + " outputs make matrices too large for a value");
+}
+
 teg_matrices matrices(const teg& g) {
+    check_model_size(g.internals(), g.inputs(), g.outputs());
     teg_matrices m;
     m.a.rows = m.a.cols = m.b.rows = m.c.cols = g.internals();
     m.b.cols = g.inputs();
@@ -197,6 +216,9 @@ std::optional<deadlock> find_deadlock(const teg& g) {
                     d.message += ts[ps[pk].from].name + " -> ";
                 }
                 d.message += ts[w].name;
+                // Hosts print it as a C string: a NUL of a name is written as \0.
+                for (auto at = d.message.find('\0'); at != std::string::npos; at = d.message.find('\0', at + 2))
+                    d.message.replace(at, 1, "\\0");
                 return d;
             }
         }

@@ -3,10 +3,10 @@
 // to transition i with M tokens and holding time T puts γ^M δ^T into entry (i, j) of A, B
 // or C, and places between the same pair add up by ⊕.
 //
-// The model is built from calls (add_transition, add_place) or from the text of a JSON
-// or PNML document (parse_json, parse_pnml; the formats are in docs/teg-formats.md). The
-// engine reads no file: a host reads it and passes its text. Every refusal is a
-// graphe_incorrect whose message names the place or transition at fault.
+// The model is built from calls (add_transition, add_place), from the text of a JSON or
+// PNML document (parse_json, parse_pnml; the formats are in docs/teg-formats.md), or from
+// a file (read_model), the one reading of model files that every host uses. Every refusal
+// of a model is a graphe_incorrect whose message names the place or transition at fault.
 #pragma once
 
 #include <cstdint>
@@ -115,6 +115,11 @@ struct teg_matrices {
 };
 teg_matrices matrices(const teg& g);
 
+// Refuses, before anything is built, counts of internal transitions, inputs and outputs
+// whose A, B or C no value can hold: mem_limite size_limit, with the three counts named.
+// matrices (and so transfer) checks its graph's counts first.
+void check_model_size(std::int64_t internals, std::int64_t inputs, std::int64_t outputs);
+
 // A circuit of places without tokens, or nothing.
 std::optional<deadlock> find_deadlock(const teg& g);
 
@@ -128,5 +133,25 @@ smatrix transfer(const teg_matrices& m);
 // transition is not_event_graph.
 teg parse_json(std::string_view text);
 teg parse_pnml(std::string_view text);
+
+// The largest model file that is read: 256 MB.
+inline constexpr std::int64_t max_model_file = 256LL << 20;
+
+// The bytes of the file that path names: a regular file, opened without waiting (a pipe or
+// a device is refused at once, never read), of at most max_model_file bytes. Anything else
+// is a fichier_illisible naming the file: "cannot read the file <path> (<reason>)" or "the
+// file <path> is larger than 256 MB".
+std::string read_model_file(std::string_view path);
+
+enum class model_format { detect, json, pnml };
+
+// The format of a document's text: PNML when its first character, after blanks and a
+// byte-order mark, is '<' in UTF-8 or UTF-16 (either byte order), JSON otherwise.
+model_format detect_format(std::string_view text);
+
+// The model in the file that path names, read by read_model_file and parsed in the given
+// format (detect: by detect_format). A refusal of its text is the parser's
+// graphe_incorrect with its message after "<path>: ".
+teg read_model(std::string_view path, model_format format = model_format::detect);
 
 }  // namespace quorvane

@@ -1,8 +1,16 @@
 // The two text forms of a timed event graph (docs/teg-formats.md): JSON through
 // nlohmann-json, PNML through pugixml. Both read a whole document into the parser's tree,
 // check its shape, then build the graph through teg's own checks, so that a document
-// meets the same refusals as a graph built by calls.
+// meets the same refusals as a graph built by calls. And the reading of model files.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <unordered_set>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <string>
@@ -18,6 +26,36 @@ namespace {
 
 [[noreturn]] void refuse(graph_code c, std::string why) { throw graphe_incorrect(c, std::move(why)); }
 
+// ---- Encodings
+
+// The encoding of a text: by its byte-order mark, or without one by where the zero bytes
+// of its first character fall (the rule XML gives for its own documents).
+struct text_encoding {
+    int width = 1;        // bytes per code unit: 1 (UTF-8), 2 (UTF-16) or 4 (UTF-32)
+    bool big = false;     // big-endian units
+    std::size_t bom = 0;  // bytes of the byte-order mark
+};
+
+text_encoding encoding_of(std::string_view t) {
+    auto starts = [&](std::string_view p) { return t.substr(0, p.size()) == p; };
+    using namespace std::string_view_literals;
+    if (starts("\xEF\xBB\xBF"sv)) return {1, false, 3};
+    if (starts("\x00\x00\xFE\xFF"sv)) return {4, true, 4};
+    if (starts("\xFF\xFE\x00\x00"sv)) return {4, false, 4};
+    if (starts("\xFE\xFF"sv)) return {2, true, 2};
+    if (starts("\xFF\xFE"sv)) return {2, false, 2};
+    if (t.size() >= 4) {
+        const bool z[4] = {t[0] == 0, t[1] == 0, t[2] == 0, t[3] == 0};
+        if (z[0] && z[1] && z[2] && !z[3]) return {4, true, 0};
+        if (!z[0] && z[1] && z[2] && z[3]) return {4, false, 0};
+        if (z[0] && !z[1] && z[2] && !z[3]) return {2, true, 0};
+        if (!z[0] && z[1] && !z[2] && z[3]) return {2, false, 0};
+    }
+    return {};
+}
+
+const char* encoding_name(const text_encoding& e) { return e.width == 2 ? "UTF-16" : "UTF-32"; }
+
 // ---- JSON
 
 // Objects and arrays nest three deep in a valid document ({"places": [{...}]}); anything
@@ -26,27 +64,62 @@ constexpr int max_json_depth = 4;
 
 using json = nlohmann::json;
 
-// Stops the event parser at the first object or array nested deeper than max_json_depth;
-// syntax errors are left to the tree parser, whose messages say where.
-struct depth_check : nlohmann::json_sax<json> {
-    int depth = 0;
+// The first pass over the document's events. It stops at the first object or array nested
+// deeper than max_json_depth, and at the first key given twice in one object (the tree
+// would keep only its last value); syntax errors are left to the tree parser, whose
+// messages say where.
+struct first_pass : nlohmann::json_sax<json> {
+    struct level {
+        bool object = false;
+        std::unordered_set<std::string> keys;
+        std::string key;  // the last key read
+    };
+    std::vector<level> open_levels;
     bool too_deep = false;
-    bool open() {
-        too_deep = ++depth > max_json_depth;
-        return !too_deep;
+    std::string repeated;       // the key given twice, if any
+    std::size_t place = 0;      // the place it is in (1-based), 0 outside the places
+    std::string place_name;     // that place's name, when read before the key
+    std::size_t places = 0;     // places begun so far
+
+    bool open(bool object) {
+        too_deep = static_cast<int>(open_levels.size()) >= max_json_depth;
+        if (too_deep) return false;
+        // A place is an object right inside the document's "places" array.
+        if (object && open_levels.size() == 2 && open_levels[0].key == "places" && !open_levels[1].object) {
+            place = ++places;
+            place_name.clear();
+        }
+        open_levels.push_back({object, {}, {}});
+        return true;
+    }
+    bool close() {
+        open_levels.pop_back();
+        if (open_levels.size() == 2) place = 0;
+        return true;
     }
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
     bool number_integer(number_integer_t) override { return true; }
     bool number_unsigned(number_unsigned_t) override { return true; }
     bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
+    bool string(string_t& v) override {
+        if (place && open_levels.size() == 3 && open_levels.back().key == "name") place_name = v;
+        return true;
+    }
     bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return open(); }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return --depth, true; }
-    bool start_array(std::size_t) override { return open(); }
-    bool end_array() override { return --depth, true; }
+    bool start_object(std::size_t) override { return open(true); }
+    bool key(string_t& k) override {
+        level& l = open_levels.back();
+        if (!l.keys.insert(k).second) {
+            repeated = k;
+            return false;
+        }
+        l.key = k;
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_array() override { return close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
         return false;
     }
@@ -80,11 +153,26 @@ std::vector<std::string> json_names(const json& doc, const char* key) {
 }  // namespace
 
 teg parse_json(std::string_view text) {
+    if (const text_encoding e = encoding_of(text); e.width != 1)
+        refuse(graph_code::syntax, std::string("JSON: the text is ") + encoding_name(e) +
+                                       "; a JSON document is read as UTF-8");
+    // JSON has no raw NUL, not even in strings (where it is written \u0000); the parser
+    // would take one for the end of the text.
+    if (const auto at = text.find('\0'); at != std::string_view::npos)
+        refuse(graph_code::syntax, "JSON: a NUL byte at offset " + std::to_string(at));
     // A first pass of the library's event parser bounds the nesting, which nothing below
-    // would otherwise limit (the tree's text form in messages is written recursively).
-    depth_check depth;
-    if (!json::sax_parse(text.begin(), text.end(), &depth) && depth.too_deep)
-        refuse(graph_code::syntax, "JSON: nested deeper than an event graph needs");
+    // would otherwise limit (the tree's text form in messages is written recursively),
+    // and finds a key given twice.
+    first_pass first;
+    if (!json::sax_parse(text.begin(), text.end(), &first)) {
+        if (first.too_deep) refuse(graph_code::syntax, "JSON: nested deeper than an event graph needs");
+        if (!first.repeated.empty()) {
+            std::string where = "the document";
+            if (first.place) where = "place " + (first.place_name.empty() ? std::to_string(first.place) : first.place_name);
+            else if (first.open_levels.size() > 1) where = "an object of the document";
+            refuse(graph_code::syntax, "JSON: " + where + " gives the key \"" + first.repeated + "\" twice");
+        }
+    }
     json doc;
     try {
         doc = json::parse(text.begin(), text.end());
@@ -286,6 +374,79 @@ teg parse_pnml(std::string_view text) {
         g.add_place(p.id, p.in[0], p.out[0], p.tokens, p.time);
     }
     return g;
+}
+
+std::string read_model_file(std::string_view path_view) {
+    auto refuse_file = [&](file_code c, const std::string& reason, int os_error = 0) {
+        throw fichier_illisible(c, "cannot read the file " + std::string(path_view) + " (" + reason + ")", os_error);
+    };
+    if (path_view.find('\0') != std::string_view::npos)
+        throw fichier_illisible(file_code::cannot_read, "cannot read the file (a name with a NUL byte) (no such file)",
+                                ENOENT);
+    const std::string path(path_view);
+    // Without waiting: opening a pipe that no one writes to returns at once (and is then
+    // refused as no regular file).
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        refuse_file(file_code::cannot_read, std::strerror(e), e);
+    }
+    struct closer {
+        int fd;
+        ~closer() { close(fd); }
+    } const closing{fd};
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) refuse_file(file_code::not_regular, "not a regular file");
+    const auto limit = static_cast<std::size_t>(max_model_file);
+    auto too_large = [&] {
+        throw fichier_illisible(file_code::too_large, "the file " + path + " is larger than 256 MB");
+    };
+    if (st.st_size > max_model_file) too_large();
+    // The size only guides the reading: a file that grows meanwhile is read to its end,
+    // within the limit.
+    std::string s(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == s.size()) {
+            if (got > limit) too_large();
+            s.resize(std::min(got + 65536, limit + 1));
+        }
+        const ssize_t n = read(fd, s.data() + got, s.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            refuse_file(file_code::cannot_read, std::strerror(e), e);
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > limit) too_large();
+    s.resize(got);
+    return s;
+}
+
+model_format detect_format(std::string_view text) {
+    const text_encoding e = encoding_of(text);
+    for (std::size_t at = e.bom; at + static_cast<std::size_t>(e.width) <= text.size(); at += static_cast<std::size_t>(e.width)) {
+        std::uint32_t unit = 0;
+        for (int b = 0; b < e.width; ++b) {
+            const auto byte = static_cast<unsigned char>(text[at + static_cast<std::size_t>(e.big ? b : e.width - 1 - b)]);
+            unit = unit << 8 | byte;
+        }
+        if (unit == ' ' || unit == '\t' || unit == '\r' || unit == '\n') continue;
+        return unit == '<' ? model_format::pnml : model_format::json;
+    }
+    return model_format::json;
+}
+
+teg read_model(std::string_view path, model_format format) {
+    const std::string text = read_model_file(path);
+    if (format == model_format::detect) format = detect_format(text);
+    try {
+        return format == model_format::pnml ? parse_pnml(text) : parse_json(text);
+    } catch (const graphe_incorrect& e) {
+        throw graphe_incorrect(static_cast<graph_code>(e.code), std::string(path) + ": " + e.what());
+    }
 }
 
 }  // namespace quorvane

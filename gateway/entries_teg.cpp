@@ -5,10 +5,6 @@
 // Numbers cross as doubles: dates and events as integers, the infinities as ±inf. A
 // date beyond 2^53 comes out rounded, like any double; the exact cycle time is the one
 // result refused rather than rounded.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -34,27 +30,9 @@ namespace msg = gateway::messages;
 
 namespace {
 
-constexpr long long file_limit = 256LL << 20;
 // Doubles hold every integer up to 2^53 exactly; 2^63 bounds the 64-bit values.
 constexpr double exact_limit = 9007199254740992.0;
 constexpr double int64_limit = 9223372036854775808.0;
-// A data block holds at most this many elements (12 bytes of head and 24 per element
-// within its int32 length), and no count of one kind goes beyond a million: more
-// would take long to refuse.
-constexpr std::int64_t block_elements = (INT32_MAX - 12) / 24;
-constexpr std::int64_t kind_limit = 1000000;
-
-// A, B and C of these counts fit data blocks; else the refusal is reported.
-bool sizes_fit(std::int64_t n, std::int64_t m, std::int64_t p) {
-    if (n <= kind_limit && m <= kind_limit && p <= kind_limit && n * n <= block_elements &&
-        n * m <= block_elements && p * n <= block_elements)
-        return true;
-    char text[256];
-    std::snprintf(text, sizeof text, msg::teg_too_many, static_cast<int>(n), static_cast<int>(m),
-                  static_cast<int>(p));
-    entry::fail(text);
-    return false;
-}
 
 template <class... Args>
 int fail_with(const char* format, Args... args) {
@@ -106,58 +84,6 @@ bool put_block(std::int32_t pos, const smatrix& m) {
     if (!out) return false;
     std::memcpy(out, b.bytes.get(), static_cast<std::size_t>(b.size));
     return true;
-}
-
-// The text of a file that the user named, opened for reading only (and without waiting,
-// should the name be a pipe). On failure the message is printed and error 999 raised,
-// and the result is empty.
-std::optional<std::string> read_file(const char* path) {
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        fail_with(msg::teg_cannot_read, path, std::strerror(errno));
-        return std::nullopt;
-    }
-    struct stat st {};
-    std::optional<std::string> text;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        fail_with(msg::teg_cannot_read, path, "not a regular file");
-    } else if (st.st_size > file_limit) {
-        fail_with(msg::teg_too_large, path);
-    } else {
-        // The size only guides the reading: a file that grows meanwhile is read to its
-        // end, within the limit.
-        std::string s(static_cast<std::size_t>(st.st_size), '\0');
-        std::size_t got = 0;
-        bool failed = false;
-        for (;;) {
-            if (got == s.size()) {
-                if (got > static_cast<std::size_t>(file_limit)) break;
-                s.resize(std::min(got + 65536, static_cast<std::size_t>(file_limit) + 1));
-            }
-            const ssize_t n = read(fd, s.data() + got, s.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) failed = true;
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        if (failed) {
-            fail_with(msg::teg_cannot_read, path, std::strerror(errno));
-        } else if (got > static_cast<std::size_t>(file_limit)) {
-            fail_with(msg::teg_too_large, path);
-        } else {
-            s.resize(got);
-            text = std::move(s);
-        }
-    }
-    close(fd);
-    return text;
-}
-
-// PNML is XML: its first character, after blanks and a byte-order mark, is '<'.
-bool looks_like_xml(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    const auto at = text.find_first_not_of(" \t\r\n");
-    return at != std::string_view::npos && text[at] == '<';
 }
 
 // One table of teg(n, places, inputs, outputs): rows [from to tokens time], from and
@@ -234,7 +160,7 @@ std::optional<teg> from_tables() {
         counts[1] = column_max(*tables_in[1], 0);
         counts[2] = column_max(*tables_in[2], 1);
     }
-    if (!sizes_fit(counts[0], counts[1], counts[2])) return std::nullopt;
+    check_model_size(counts[0], counts[1], counts[2]);  // before any transition is made
     teg g;
     const char* prefix[] = {"x", "u", "y"};
     const transition_kind kinds[] = {transition_kind::internal, transition_kind::input, transition_kind::output};
@@ -325,22 +251,13 @@ extern "C" int intteg(const char* fname) {
             const char* path = nullptr;
             std::int64_t length = 0;
             if (!getrhsstring_(&pos, &path, &length)) return 0;
-            if (std::strlen(path) != static_cast<std::size_t>(length))
-                return fail_with(msg::teg_cannot_read, "(a name with a NUL byte)", "no such file");
-            const auto text = read_file(path);
-            if (!text) return 0;
-            try {
-                g = looks_like_xml(*text) ? parse_pnml(*text) : parse_json(*text);
-            } catch (const error& e) {
-                return fail_with(msg::teg_bad_file, path, e.what());
-            }
+            g = read_model(std::string_view(path, static_cast<std::size_t>(length)));
         } else if (com_.rhs == 4) {
             g = from_tables();
             if (!g) return 0;
         } else {
             return entry::fail(msg::teg_usage);
         }
-        if (!sizes_fit(g->internals(), g->inputs(), g->outputs())) return 0;
         const teg_matrices m = matrices(*g);
         if (!put_block(5, to_smatrix(m.a)) || !put_block(6, to_smatrix(m.b)) || !put_block(7, to_smatrix(m.c)))
             return 0;

@@ -118,14 +118,9 @@ inline constexpr char delete_not_whole[] = "delete : only whole rows or whole co
 // the matrix's name or the function's label.
 inline constexpr char teg_label[] = "teg";
 inline constexpr char teg_usage[] = "teg : teg(file) or teg(n, places, inputs, outputs) is expected";
-inline constexpr char teg_cannot_read[] = "teg : cannot read the file %s (%s)";
-inline constexpr char teg_too_large[] = "teg : the file %s is larger than 256 MB";
-inline constexpr char teg_bad_file[] = "teg : %s: %s";
 inline constexpr char teg_deadlock[] = "teg : warning: %s\n";
 inline constexpr char teg_bad_sizes[] =
     "teg : n must be the number of internal transitions, or [n m p] with the numbers of inputs and outputs";
-inline constexpr char teg_too_many[] =
-    "teg : %d internal transitions, %d inputs and %d outputs make matrices too large for a value";
 inline constexpr char teg_bad_columns[] = "teg : %s must have 4 columns [from to tokens time], not %d";
 inline constexpr char teg_bad_end[] = "teg : %s row %d: %s %s is not one of the %s (1 to %d)";
 inline constexpr char teg_bad_count[] = "teg : %s row %d: %s %s is not an integer from 0 to 2147483646";

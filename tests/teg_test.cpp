@@ -2,6 +2,11 @@
 // transition, the deadlock report, and the JSON and PNML texts.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -168,6 +173,16 @@ TEST(TegJson, Refusals) {
         {head + R"({"name": "p", "from": "x", "to": "x", "tokens": [[[1]]]}]})",
          "0 JSON: nested deeper than an event graph needs"},
         {std::string(100000, '[') + std::string(100000, ']'), "0 JSON: nested deeper"},
+        // Text after a NUL byte is not ignored, nor is a key given twice kept at its last value.
+        {std::string(R"({"transitions": ["x"]})") + '\0' + R"({"garbage)", "0 JSON: a NUL byte at offset 22"},
+        {R"({"transitions": ["x"], "transitions": ["y"]})", "0 JSON: the document gives the key \"transitions\" twice"},
+        {head + R"({"from": "x", "to": "x"}, {"from": "x", "to": "x", "time": 5, "time": 0}]})",
+         "0 JSON: place 2 gives the key \"time\" twice"},
+        {head + R"({"name": "p", "from": "x", "to": "x", "from": "u"}]})", "0 JSON: place p gives the key \"from\" twice"},
+        {R"({"transitions": [{"a": 1, "a": 2}]})", "0 JSON: an object of the document gives the key \"a\" twice"},
+        // UTF-16 text, with and without its byte-order mark.
+        {std::string("\xFF\xFE{\0}\0", 6), "0 JSON: the text is UTF-16; a JSON document is read as UTF-8"},
+        {std::string("{\0}\0", 4), "0 JSON: the text is UTF-16"},
     };
     for (const row& r : rows) {
         const std::string got = refusal([&] { parse_json(r.text); });
@@ -282,3 +297,118 @@ TEST(TegPnml, NestedPagesAreReadInDocumentOrder) {
 }
 
 }  // namespace
+
+TEST(TegModel, ANulInANameIsWrittenOutInMessages) {
+    // Hosts print what() as a C string: the message goes on past the name's NUL.
+    const std::string text = std::string(R"({"transitions": ["a\u0000b"], "places": [{"from": "a\u0000b", "to": "c"}]})");
+    EXPECT_EQ(refusal([&] { parse_json(text); }), "1 a place from a\\0b to c: unknown transition c");
+    teg g;
+    g.add_transition(std::string("a\0b", 3), transition_kind::internal);
+    g.add_place("", 0, 0, 0, 1);
+    EXPECT_EQ(matrices(g).deadlocked->message, "circuit without tokens (deadlock): a\\0b -> a\\0b");
+}
+
+TEST(TegModel, SizesNoValueCanHoldAreRefusedBeforeTheMatricesAreBuilt) {
+    // 20000 internal transitions and no place: A alone would be 4e8 series.
+    teg g;
+    for (int k = 0; k < 20000; ++k) g.add_transition("x" + std::to_string(k), transition_kind::internal);
+    try {
+        matrices(g);
+        ADD_FAILURE() << "matrices of 20000 transitions were built";
+    } catch (const mem_limite& e) {
+        EXPECT_EQ(e.code, static_cast<std::int32_t>(memory_code::size_limit));
+        EXPECT_STREQ(e.what(), "20000 internal transitions, 0 inputs and 0 outputs make matrices too large for a value");
+    }
+    EXPECT_THROW(transfer(g), mem_limite);
+    EXPECT_THROW(check_model_size(0, 2147483647, 0), mem_limite);
+    EXPECT_NO_THROW(check_model_size(9459, 9459, 9459));  // 9459^2 elements fit a block
+    EXPECT_THROW(check_model_size(9460, 0, 0), mem_limite);
+}
+
+namespace {
+
+// A scratch path that goes away with the test.
+struct scratch_path {
+    std::string path;
+    scratch_path() {
+        char name[] = "/tmp/quorvane_model_XXXXXX";
+        close(mkstemp(name));
+        path = name;
+    }
+    ~scratch_path() { std::remove(path.c_str()); }
+    void write(const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
+};
+
+// "<code> <errno> <what()>" of the fichier_illisible that f throws, "" when it returns.
+std::string file_refusal(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const fichier_illisible& e) {
+        return std::to_string(e.code) + " " + std::to_string(e.os_error) + " " + e.what();
+    }
+    return "";
+}
+
+// UTF-16 of an ASCII text, little- or big-endian, with its byte-order mark.
+std::string utf16(const std::string& ascii, bool big) {
+    std::string out = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii) {
+        out += big ? '\0' : c;
+        out += big ? c : '\0';
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(TegFiles, OnlyRegularFilesWithinTheLimitAreRead) {
+    const scratch_path fifo;
+    std::remove(fifo.path.c_str());
+    ASSERT_EQ(mkfifo(fifo.path.c_str(), 0600), 0);
+    const std::string enoent = std::to_string(ENOENT);
+    const struct {
+        std::string path;
+        std::string want;
+    } rows[] = {
+        {"/nonexistent/m.json", "0 " + enoent + " cannot read the file /nonexistent/m.json (No such file or directory)"},
+        {std::string("/tmp/a\0b", 8), "0 " + enoent + " cannot read the file (a name with a NUL byte) (no such file)"},
+        {"/tmp", "1 0 cannot read the file /tmp (not a regular file)"},
+        // Neither waited on (a pipe with no writer) nor read without end (a device).
+        {fifo.path, "1 0 cannot read the file " + fifo.path + " (not a regular file)"},
+        {"/dev/zero", "1 0 cannot read the file /dev/zero (not a regular file)"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(file_refusal([&] { read_model_file(r.path); }), r.want);
+    // A sparse file one byte over the limit is refused from its size, before any reading.
+    const scratch_path big;
+    ASSERT_EQ(truncate(big.path.c_str(), max_model_file + 1), 0);
+    EXPECT_EQ(file_refusal([&] { read_model_file(big.path); }), "2 0 the file " + big.path + " is larger than 256 MB");
+    ASSERT_EQ(truncate(big.path.c_str(), 3), 0);
+    EXPECT_EQ(read_model_file(big.path), std::string(3, '\0'));
+}
+
+TEST(TegFiles, TheFormatComesFromTheFirstCharacterInUtf8OrUtf16) {
+    const std::string pnml = text_of("job_shop.pnml"), json = text_of("flow_shop.json");
+    EXPECT_EQ(detect_format(pnml), model_format::pnml);
+    EXPECT_EQ(detect_format("\xEF\xBB\xBF \n" + pnml), model_format::pnml);
+    EXPECT_EQ(detect_format(json), model_format::json);
+    EXPECT_EQ(detect_format(""), model_format::json);
+    const teg want = parse_pnml(pnml);
+    for (const bool big : {false, true}) {
+        const std::string text = utf16(pnml, big);
+        EXPECT_EQ(detect_format(text), model_format::pnml);
+        EXPECT_EQ(detect_format(text.substr(2)), model_format::pnml);  // no byte-order mark
+        const scratch_path f;
+        f.write(text);
+        EXPECT_EQ(read_model(f.path).places().size(), want.places().size());
+        EXPECT_EQ(to_string(transfer(read_model(f.path))), to_string(transfer(want)));
+        // Read as JSON, the text is named for what it is.
+        EXPECT_EQ(refusal([&] { read_model(f.path, model_format::json); }),
+                  "0 " + f.path + ": JSON: the text is UTF-16; a JSON document is read as UTF-8");
+    }
+    const scratch_path f;
+    f.write(json);
+    EXPECT_EQ(read_model(f.path).places().size(), parse_json(json).places().size());
+    // A refusal of the text names the file.
+    EXPECT_EQ(refusal([&] { read_model(f.path, model_format::pnml); }).substr(0, f.path.size() + 10),
+              "0 " + f.path + ": PNML: ");
+}

@@ -1,7 +1,7 @@
 // quorvane._core: the engine's series, matrices and event graphs as Python values, its
-// operations, and the data block codec. The pure-Python part of the package
-// (quorvane/__init__.py) adds the notation parser, the comparisons as arrays, the files of
-// event graphs, the notebook display and the plots.
+// operations, the notation parser, and the data block codec. The pure-Python part of the
+// package (quorvane/__init__.py) adds the comparisons as arrays, the files of event
+// graphs, the notebook display and the plots.
 //
 // Every value that Python holds is canonical: construction goes through series::init or
 // the codec, and every engine operation returns canonical results, so == on the fields is
@@ -28,6 +28,7 @@
 #include "engine/errors.h"
 #include "engine/evaluate.h"
 #include "engine/gd.h"
+#include "engine/parse.h"
 #include "engine/poly.h"
 #include "engine/series.h"
 #include "engine/smatrix.h"
@@ -83,6 +84,14 @@ void translate(std::exception_ptr p) {
         set_error(type, e.what(), py::int_(e.code));
     } catch (const qv::graphe_incorrect& e) {
         set_error(errors.graph, e.what(), py::int_(e.code));
+    } catch (const qv::fichier_illisible& e) {
+        // An OSError, of the subclass its errno selects (FileNotFoundError, PermissionError).
+        PyObject* x = e.os_error ? PyObject_CallFunction(PyExc_OSError, "is", e.os_error, e.what())
+                                 : PyObject_CallFunction(PyExc_OSError, "s", e.what());
+        if (x) {
+            PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(x)), x);
+            Py_DECREF(x);
+        }
     } catch (const qv::mem_limite& e) {
         set_error(errors.limit, e.what(), py::int_(e.code));
     } catch (const std::length_error& e) {  // a result too large for a data block
@@ -90,6 +99,108 @@ void translate(std::exception_ptr p) {
     } catch (const std::invalid_argument& e) {
         set_error(errors.argument, e.what());
     }
+}
+
+// ---- Construction. pybind11 gives a class an allocator (pybind11_object's __new__) that
+// makes an instance with no C++ value behind it, which __init__ fills in later; an instance
+// made by __new__ alone (a damaged pickle, Matrix.__new__(Matrix)) would hand every method
+// uninitialised storage. These classes construct in __new__, as Python's immutable types
+// do: it runs the class's own __init__ at once, so no instance exists without its value,
+// and the __init__ that the type call runs next is one that pybind11 ignores (the instance
+// already has its value). With their own tp_new in place, object.__new__(cls) and
+// pybind11_object.__new__(cls) refuse the class as unsafe.
+
+newfunc pybind11_new = nullptr;  // the allocator the classes had
+
+PyObject* construct(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
+    const py::detail::type_info* info = py::detail::get_type_info(type);
+    if (!info) {
+        PyErr_Format(PyExc_TypeError, "%s is not a quorvane class", type->tp_name);
+        return nullptr;
+    }
+    PyObject* self = pybind11_new(type, args, kwargs);
+    if (!self) return nullptr;
+    // The bound class's __init__ (a subclass's own __init__ runs afterwards, as usual).
+    PyObject* init = PyObject_GetAttrString(reinterpret_cast<PyObject*>(info->type), "__init__");
+    const Py_ssize_t n = PyTuple_GET_SIZE(args);
+    PyObject* call = init ? PyTuple_New(n + 1) : nullptr;
+    PyObject* done = nullptr;
+    if (call) {
+        Py_INCREF(self);
+        PyTuple_SET_ITEM(call, 0, self);
+        for (Py_ssize_t k = 0; k < n; ++k) {
+            Py_INCREF(PyTuple_GET_ITEM(args, k));
+            PyTuple_SET_ITEM(call, k + 1, PyTuple_GET_ITEM(args, k));
+        }
+        done = PyObject_Call(init, call, kwargs);
+    }
+    Py_XDECREF(call);
+    Py_XDECREF(init);
+    if (!done) {
+        Py_DECREF(self);
+        return nullptr;
+    }
+    Py_DECREF(done);
+    if (!reinterpret_cast<py::detail::instance*>(self)->get_value_and_holder(info).holder_constructed()) {
+        Py_DECREF(self);
+        PyErr_Format(PyExc_TypeError, "%s.__init__ made no value", info->type->tp_name);
+        return nullptr;
+    }
+    return self;
+}
+
+// __new__(cls, *args, **kwargs) as the classes' dictionaries hold it.
+PyObject* new_entry(PyObject*, PyObject* args, PyObject* kwargs) {
+    if (PyTuple_GET_SIZE(args) < 1 || !PyType_Check(PyTuple_GET_ITEM(args, 0))) {
+        PyErr_SetString(PyExc_TypeError, "__new__(cls, ...) needs a class");
+        return nullptr;
+    }
+    PyObject* rest = PyTuple_GetSlice(args, 1, PyTuple_GET_SIZE(args));
+    if (!rest) return nullptr;
+    PyObject* self = construct(reinterpret_cast<PyTypeObject*>(PyTuple_GET_ITEM(args, 0)), rest, kwargs);
+    Py_DECREF(rest);
+    return self;
+}
+
+PyMethodDef new_def = {"__new__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&new_entry)),
+                       METH_VARARGS | METH_KEYWORDS, "Makes an instance with its value: as the class's constructor."};
+
+void construct_in_new(py::handle cls) {
+    auto* type = reinterpret_cast<PyTypeObject*>(cls.ptr());
+    if (!pybind11_new) pybind11_new = type->tp_new;
+    type->tp_new = &construct;
+    // Set in the dictionary directly: setattr would put back a slot that looks __new__ up.
+    py::object entry = py::reinterpret_steal<py::object>(PyCFunction_NewEx(&new_def, nullptr, nullptr));
+    if (!entry) throw py::error_already_set();
+    py::object method = py::reinterpret_steal<py::object>(PyStaticMethod_New(entry.ptr()));
+    if (!method || PyDict_SetItemString(type->tp_dict, "__new__", method.ptr()) != 0)
+        throw py::error_already_set();
+    PyType_Modified(type);
+}
+
+// Pickles rebuild a value from its data block through quorvane._core._series_of_block or
+// _matrix_of_block: plain functions of the module (pybind11's own functions cannot be
+// pickled by name), each calling the class's from_block.
+PyObject* of_block(PyObject* module, PyObject* data, const char* cls) {
+    PyObject* type = PyObject_GetAttrString(module, cls);
+    if (!type) return nullptr;
+    PyObject* value = PyObject_CallMethod(type, "from_block", "O", data);
+    Py_DECREF(type);
+    return value;
+}
+PyObject* series_of_block(PyObject* module, PyObject* data) { return of_block(module, data, "Series"); }
+PyObject* matrix_of_block(PyObject* module, PyObject* data) { return of_block(module, data, "Matrix"); }
+
+PyMethodDef of_block_defs[] = {
+    {"_series_of_block", &series_of_block, METH_O, "The Series of a pickled data block."},
+    {"_matrix_of_block", &matrix_of_block, METH_O, "The Matrix of a pickled data block."},
+};
+
+py::object add_of_block(py::module_& mod, PyMethodDef& def) {
+    py::object f = py::reinterpret_steal<py::object>(PyCFunction_NewEx(&def, mod.ptr(), mod.attr("__name__").ptr()));
+    if (!f) throw py::error_already_set();
+    mod.attr(def.ml_name) = f;
+    return f;
 }
 
 // ---- Exponents: Python ints strictly between the sentinels, and ±math.inf.
@@ -158,18 +269,16 @@ py::tuple pairs(const qv::poly& p) {
 
 // ---- Series.
 
-py::object& notation_parser() {
-    // Leaked on purpose: no Python object may be released after the interpreter ends.
-    static py::object* parse = new py::object(py::module_::import("quorvane._notation").attr("parse"));
-    return *parse;
-}
-
 qv::series make_series(py::object p, py::object q, py::object r) {
     if (!p.is_none() && (is_text(p) || py::isinstance<qv::series>(p))) {
         if (!q.is_none() || !r.is_none())
             raise(PyExc_TypeError, "Series(text) and Series(series) take no q or r");
         if (py::isinstance<qv::series>(p)) return p.cast<qv::series>();
-        return notation_parser()(p).cast<qv::series>();
+        // A str as its UTF-8, bytes (the host's console output) as they are: the parser
+        // reads the degree signs of an infinity in either encoding.
+        const std::string text = p.cast<std::string>();
+        py::gil_scoped_release release;
+        return qv::parse_series(text);
     }
     const qv::poly P = p.is_none() ? qv::poly() : polynomial(p);
     const qv::poly Q = q.is_none() ? qv::poly() : polynomial(q);
@@ -478,13 +587,18 @@ bool equals(const matrix& ha, const matrix& hb) {
 
 // ---- Blocks.
 
+// Written straight into the bytes object: one block's storage, and a failed request is
+// Python's MemoryError.
 py::bytes write_block(const qv::smatrix& m) {
-    qv::block::owned b;
+    const std::int32_t size = qv::codec::measure(m);
+    py::object b = py::reinterpret_steal<py::object>(PyBytes_FromStringAndSize(nullptr, size));
+    if (!b) throw py::error_already_set();
+    auto* out = reinterpret_cast<unsigned char*>(PyBytes_AS_STRING(b.ptr()));
     {
         py::gil_scoped_release release;
-        b = qv::codec::write(m);
+        qv::codec::write_into(out, size, m);
     }
-    return py::bytes(reinterpret_cast<const char*>(b.bytes.get()), static_cast<std::size_t>(b.size));
+    return py::reinterpret_borrow<py::bytes>(b);
 }
 
 // Read exactly as the gateway reads a host block: validated against its real length, then
@@ -639,6 +753,9 @@ PYBIND11_MODULE(_core, mod) {
     mod.attr("GraphError") = py::handle(errors.graph);
     py::register_exception_translator(translate);
 
+    const py::object series_of = add_of_block(mod, of_block_defs[0]);
+    const py::object matrix_of = add_of_block(mod, of_block_defs[1]);
+
     py::class_<qv::series> series(mod, "Series", R"(An ultimately periodic series p + q (x) r* in canonical form.
 
 Series(p=[(g, d), ...], q=[(g, d), ...], r=(nu, tau)), each part optional; Series(text)
@@ -694,7 +811,7 @@ sub-matrices, and assignment takes a series or a matrix of the selected shape.)"
         .def("__hash__", &hash_series)
         .def("to_block", &series_to_block)
         .def_static("from_block", &series_from_block, py::arg("data"))
-        .def(py::pickle(&series_to_block, [](py::bytes b) { return series_from_block(b); }));
+        .def("__reduce__", [series_of](const qv::series& s) { return py::make_tuple(series_of, py::make_tuple(series_to_block(s))); });
 
     matrix_class
         .def(py::init([](py::handle rows) { return matrix(make_matrix(rows)); }), py::arg("rows"))
@@ -731,11 +848,12 @@ sub-matrices, and assignment takes a series or a matrix of the selected shape.)"
         .def("to_block", &to_block, "The data block: the bytes of the Scilab value.")
         .def_static("from_block", &from_block, py::arg("data"),
                     "The matrix of a data block, checked as the Scilab gateway checks one.")
-        .def(py::pickle(&to_block, [](py::bytes b) { return from_block(b); }));
+        .def("__reduce__", [matrix_of](const matrix& m) { return py::make_tuple(matrix_of, py::make_tuple(to_block(m))); });
     matrix_class.attr("__hash__") = py::none();  // mutable
 
-    py::class_<qv::teg>(mod, "EventGraph", R"(A timed event graph: transitions (internal, input or output) and places
-between them, each with a number of tokens and a holding time.)")
+    py::class_<qv::teg> event_graph(mod, "EventGraph", R"(A timed event graph: transitions (internal, input or output) and places
+between them, each with a number of tokens and a holding time.)");
+    event_graph
         .def(py::init<>())
         .def_static("from_json_text", [](const std::string& text) {
             py::gil_scoped_release release;
@@ -745,6 +863,11 @@ between them, each with a number of tokens and a holding time.)")
             py::gil_scoped_release release;
             return qv::parse_pnml(text);
         }, py::arg("text"), "The event graph of a PNML document's text.")
+        .def_static("_read", [](const std::string& path, const std::string& format) {
+            const qv::model_format f = format == "json" ? qv::model_format::json : qv::model_format::pnml;
+            py::gil_scoped_release release;
+            return qv::read_model(path, f);
+        }, py::arg("path"), py::arg("format"))
         .def("add_transition", [](qv::teg& g, std::string name, const std::string& kind) {
             return g.add_transition(std::move(name), kind_of(kind));
         }, py::arg("name"), py::arg("kind") = "internal",
@@ -861,6 +984,7 @@ between them, each with a number of tokens and a holding time.)")
         }
         return value_list(out);
     });
+    mod.attr("_max_model_file") = qv::max_model_file;
     mod.def("slope", [](const qv::series& s) { return ratio_object(qv::slope(s)); }, py::arg("s"),
             "The slope tau/nu of the periodic part as a Fraction: 0 for a polynomial, math.inf for a saturated series.");
     mod.def("dates_to_series", [](py::handle dates) {
@@ -868,6 +992,8 @@ between them, each with a number of tokens and a holding time.)")
         py::gil_scoped_release release;
         return qv::dates_to_series(ts);
     }, py::arg("dates"), "The series of non-decreasing input dates t0, t1, ...: the sum of g^k d^t_k, then no event.");
+    for (py::handle cls : {py::handle(series), py::handle(matrix_class), py::handle(event_graph)})
+        construct_in_new(cls);
     // The names users see (and that pickles record): quorvane.Series, quorvane.Matrix.
     series.attr("__module__") = "quorvane";
     mod.attr("EventGraph").attr("__module__") = "quorvane";

@@ -2,6 +2,7 @@
 transfer, the cycle time, daters, counters, slopes, input dates and simulation."""
 import io
 import math
+import os
 import pathlib
 from fractions import Fraction
 
@@ -63,6 +64,67 @@ def test_files_and_open_files():
     assert shop.internals and shop.transfer().shape == (len(shop.outputs), len(shop.inputs))
     text = (MODELS / "job_shop.pnml").read_bytes()
     assert EventGraph.from_pnml(io.BytesIO(text)).places == shop.places
+
+
+def test_files_are_read_as_every_host_reads_them(tmp_path):
+    # Only regular files within 256 MB, opened without waiting; each refusal names the file.
+    fifo = tmp_path / "fifo"
+    os.mkfifo(fifo)
+    sparse = tmp_path / "sparse.json"
+    with open(sparse, "wb") as f:
+        f.truncate(quorvane._core._max_model_file + 1)
+    cases = [(fifo, f"cannot read the file {fifo} (not a regular file)"),
+             ("/dev/zero", "cannot read the file /dev/zero (not a regular file)"),
+             (tmp_path, f"cannot read the file {tmp_path} (not a regular file)"),
+             (sparse, f"the file {sparse} is larger than 256 MB")]
+    for path, message in cases:
+        for read in (EventGraph.from_json, EventGraph.from_pnml):
+            with pytest.raises(OSError) as e:
+                read(path)
+            assert str(e.value) == message
+    with pytest.raises(FileNotFoundError, match="cannot read the file /nonexistent/m.json"):
+        EventGraph.from_json("/nonexistent/m.json")
+    with pytest.raises(FileNotFoundError, match="a name with a NUL byte"):
+        EventGraph.from_json("/tmp/a\0b")
+    # An open file is read to the same limit.
+    with open("/dev/zero", "rb") as f, pytest.raises(OSError, match="/dev/zero is larger than 256 MB"):
+        EventGraph.from_json(f)
+    # A text that cannot be a model names the file.
+    bad = tmp_path / "bad.json"
+    bad.write_text('{"transitions": 3}')
+    with pytest.raises(quorvane.GraphError, match=f"^{bad}: \"transitions\" must be an array"):
+        EventGraph.from_json(bad)
+
+
+def test_utf16_pnml_is_read_and_utf16_json_named():
+    text = (MODELS / "job_shop.pnml").read_text()
+    shop = EventGraph.from_pnml(MODELS / "job_shop.pnml")
+    for encoding in ("utf-16", "utf-16-le", "utf-16-be"):
+        assert EventGraph.from_pnml(io.BytesIO(text.encode(encoding))).places == shop.places
+    with pytest.raises(quorvane.GraphError, match="JSON: the text is UTF-16; a JSON document is read as UTF-8"):
+        EventGraph.from_json(io.BytesIO(text.encode("utf-16")))
+
+
+@pytest.mark.parametrize("text, message", [
+    ('{"transitions":["x"]}\0{"garbage', "JSON: a NUL byte at offset 21"),
+    ('{"transitions":["x"],"transitions":["y"]}', 'JSON: the document gives the key "transitions" twice'),
+    ('{"transitions":["x"],"places":[{"from":"x","to":"x","tokens":1,"time":5,"time":0}]}',
+     'JSON: place 1 gives the key "time" twice'),
+    # A NUL inside a name does not end the message.
+    ('{"transitions":["a\\u0000b"],"places":[{"from":"a\\u0000b","to":"c"}]}',
+     "a place from a\\0b to c: unknown transition c"),
+])
+def test_json_refusals_that_name_the_place(text, message):
+    with pytest.raises(quorvane.GraphError) as e:
+        EventGraph.from_json_text(text)
+    assert str(e.value) == message
+
+
+def test_sizes_no_value_holds_are_refused_at_once():
+    g = EventGraph.from_dict({"transitions": [f"x{k}" for k in range(20000)]})
+    for build in (g.matrices, g.transfer, g.cycle_time):
+        with pytest.raises(quorvane.LimitError, match="20000 internal transitions, 0 inputs and 0 outputs"):
+            build()
 
 
 @pytest.mark.parametrize("graph, code, message", [

@@ -7,6 +7,7 @@ import pickle
 import shutil
 import struct
 import subprocess
+import sys
 
 import pytest
 from hypothesis import given
@@ -97,6 +98,76 @@ def test_block_round_trip(m, n, data):
 @given(series)
 def test_series_pickle(s):
     assert pickle.loads(pickle.dumps(s)) == s
+
+
+# Instances made without their constructor: by a damaged pickle (NEWOBJ with no state),
+# by __new__, or by a base class's __new__. Each either never exists or is a whole value;
+# run in a child so that a crash shows as a failure.
+UNMADE = r"""
+import copy, pickle, quorvane
+from quorvane import EventGraph, Matrix, Series
+
+def outcome(make, use):
+    try:
+        x = make()
+    except TypeError as e:
+        return "refused"
+    return use(x)
+
+damaged = lambda name: pickle.loads(b"\x80\x04\x8c\x08quorvane\x8c" + bytes([len(name)]) +
+                                    name.encode() + b"\x93)\x81.")
+print(outcome(lambda: damaged("Series"), lambda s: (s == s, s == Series.zero())))
+print(outcome(lambda: Series.__new__(Series), lambda s: s + s == Series.zero()))
+print(outcome(lambda: damaged("Matrix"), lambda m: m.shape))
+print(outcome(lambda: Matrix.__new__(Matrix), lambda m: m.shape))
+print(outcome(lambda: damaged("EventGraph"), lambda g: (g.internals, g.places)))
+for cls in (Series, Matrix, EventGraph):
+    for base in cls.__mro__[1:]:
+        print(outcome(lambda: base.__new__(cls), lambda x: "made"))
+# A second __init__ changes nothing: a Series stays what its hash says.
+s = Series("g^1d^2")
+s.__init__("eps")
+print(s == Series("g^1d^2"), copy.copy(s) == s, copy.deepcopy(Matrix([[s]])).equals(Matrix([[s]])))
+class Named(Series):
+    pass
+print(type(Named("g^1d^1")).__name__, Named("g^1d^1") == Series("g^1d^1"))
+"""
+
+
+def test_instances_made_without_their_constructor():
+    run = subprocess.run([sys.executable, "-c", UNMADE], capture_output=True, text=True, timeout=60)
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.split("\n") == [
+        "(True, True)", "True", "refused", "refused", "([], [])",
+        "refused", "refused", "refused", "refused", "refused", "refused",
+        "True True True", "Named True", ""]
+
+
+# to_block under an address-space cap: with room for one block but not two, the block is
+# made (written straight into its bytes); with less, the failure is a MemoryError.
+CAPPED = r"""
+import resource
+from quorvane import Matrix
+m = Matrix.zeros(1400, 1400)
+size = 12 + 56 * 1400 * 1400
+def address_space():
+    for line in open("/proc/self/status"):
+        if line.startswith("VmSize:"):
+            return int(line.split()[1]) * 1024
+for share in (0.5, 1.5):
+    resource.setrlimit(resource.RLIMIT_AS, (address_space() + int(share * size), resource.RLIM_INFINITY))
+    try:
+        print(len(m.to_block()) == size)
+    except MemoryError:
+        print("MemoryError")
+    resource.setrlimit(resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+"""
+
+
+def test_to_block_without_memory():
+    run = subprocess.run([sys.executable, "-c", CAPPED], capture_output=True, text=True, timeout=120)
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.split() == ["MemoryError", "True"]
 
 
 # ---- With the Scilab toolbox: the same value built on both sides, its bytes compared

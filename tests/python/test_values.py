@@ -68,6 +68,18 @@ def test_bad_notation_is_a_value_error_saying_where(text, message):
         Series(text)
 
 
+def test_long_texts_and_long_exponents():
+    # 40000 terms are gathered and put in canonical form once.
+    text = "+".join(f"g^{k}d^{2 * k}" for k in range(40000))
+    s = Series(text)
+    assert len(s.p) + len(s.q) == 40000 and s == Series(p=[(k, 2 * k) for k in range(40000)])
+    assert Series(str(s)) == s
+    # An exponent of any length outside the range is the package's own error, saying where.
+    for digits in (10, 5000):
+        with pytest.raises(quorvane.ArgumentError, match="exponent from -2147483646 to 2147483646.* position 5"):
+            Series("g^0d^-" + "9" * digits)
+
+
 def test_negative_period_in_notation_is_the_engines_error():
     with pytest.raises(ValueError, match="negative") as caught:
         Series("(g^0d^0)[g^-1d^1]*")

@@ -15,6 +15,7 @@ Engine errors carry the engine's integer code as ``code``.
 
 import html as _html
 import math as _math
+import os as _os
 
 import json as _json
 from fractions import Fraction
@@ -33,6 +34,7 @@ from ._core import (
     _counter,
     _cycle_time_matrix,
     _dater,
+    _max_model_file,
     _simulate_matrix,
     dates_to_series,
     slope,
@@ -108,21 +110,23 @@ def simulate(model, inputs, first, last):
     return _simulate_matrix(model, inputs, first, last)
 
 
-def _text(source):
-    if hasattr(source, "read"):
-        text = source.read()
-    else:
-        with open(source, "rb") as f:
-            text = f.read()
-    return text.decode("utf-8") if isinstance(text, bytes) else text
+def _read(source, format, parse):
+    """A path is read by the engine, as every host reads a model file; an open file is
+    read here, to the same size limit."""
+    if not hasattr(source, "read"):
+        return EventGraph._read(_os.fsencode(source), format)
+    text = source.read(_max_model_file + 1)
+    if len(text) > _max_model_file:
+        raise OSError(f"the file {getattr(source, 'name', source)} is larger than 256 MB")
+    return parse(text.encode("utf-8") if isinstance(text, str) else text)
 
 
 EventGraph.from_dict = staticmethod(
     lambda document: EventGraph.from_json_text(_json.dumps(document)))
 EventGraph.from_dict.__doc__ = "The event graph of a dict laid out as the JSON document."
-EventGraph.from_json = staticmethod(lambda source: EventGraph.from_json_text(_text(source)))
+EventGraph.from_json = staticmethod(lambda source: _read(source, "json", EventGraph.from_json_text))
 EventGraph.from_json.__doc__ = "The event graph of a JSON file (a path or an open file)."
-EventGraph.from_pnml = staticmethod(lambda source: EventGraph.from_pnml_text(_text(source)))
+EventGraph.from_pnml = staticmethod(lambda source: _read(source, "pnml", EventGraph.from_pnml_text))
 EventGraph.from_pnml.__doc__ = "The event graph of a PNML file (a path or an open file)."
 
 

@@ -14,8 +14,8 @@ __extension__ typedef __int128 wide;
 struct arc {
     std::int32_t from;
     std::int32_t to;
-    std::int32_t tokens;  // both 0 .. 2147483646
-    std::int32_t time;
+    std::int32_t tokens;  // 0 .. 2147483646
+    std::int32_t time;    // 0 .. 2147483646, or plus_inf: the place's tokens never come back
 };
 
 // Out-arcs of every node, as index ranges into one array (compressed rows).
@@ -81,22 +81,22 @@ bool less(std::int64_t an, std::int64_t ad, std::int64_t bn, std::int64_t bd) {
     return wide{an} * bd < wide{bn} * ad;
 }
 
-// A circuit of token-free arcs with a positive time, or an empty list. Such a circuit
-// lies inside one component of the token-free arcs, and every token-free arc inside one
-// closes a circuit with a token-free path back.
-std::vector<std::int32_t> unbounded_circuit(const graph& g) {
-    const auto free = [](const arc& a) { return a.tokens == 0; };
-    const std::vector<std::int32_t> comp = components(g, free);
+// A circuit through an arc that passes `unbounded`, every arc of it passing `keep`, or
+// an empty list. Such a circuit lies inside one component of the kept arcs, and every
+// kept arc inside one closes a circuit with a path back.
+template <class Keep, class Unbounded>
+std::vector<std::int32_t> circuit_through(const graph& g, Keep keep, Unbounded unbounded) {
+    const std::vector<std::int32_t> comp = components(g, keep);
     for (const arc& a : g.arcs) {
-        if (a.tokens != 0 || a.time == 0 || comp[a.from] != comp[a.to]) continue;
-        // Breadth-first from a.to back to a.from through token-free arcs of the component.
+        if (!keep(a) || !unbounded(a) || comp[a.from] != comp[a.to]) continue;
+        // Breadth-first from a.to back to a.from through kept arcs of the component.
         std::vector<std::int32_t> parent(static_cast<std::size_t>(g.n), -2), queue{a.to};
         parent[a.to] = -1;
         for (std::size_t h = 0; h < queue.size() && parent[a.from] == -2; ++h) {
             const std::int32_t v = queue[h];
             for (std::int32_t k = g.first[v]; k < g.first[v + 1]; ++k) {
                 const arc& b = g.arcs[k];
-                if (b.tokens != 0 || comp[b.to] != comp[a.from] || parent[b.to] != -2) continue;
+                if (!keep(b) || comp[b.to] != comp[a.from] || parent[b.to] != -2) continue;
                 parent[b.to] = v;
                 queue.push_back(b.to);
             }
@@ -110,6 +110,14 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
         return circuit;
     }
     return {};
+}
+
+// A circuit of unbounded ratio, or an empty list: one of token-free arcs with a positive
+// time, or one through an arc of infinite time (a place whose tokens never come back).
+std::vector<std::int32_t> unbounded_circuit(const graph& g) {
+    auto c = circuit_through(g, [](const arc& a) { return a.tokens == 0; }, [](const arc& a) { return a.time != 0; });
+    if (!c.empty()) return c;
+    return circuit_through(g, [](const arc&) { return true; }, [](const arc& a) { return a.time == plus_inf; });
 }
 
 // Policy iteration over the nodes that lie on circuits. The policy picks one out-arc per
@@ -383,7 +391,8 @@ cycle_time_result solve(std::int32_t n, std::vector<arc> arcs) {
 
 [[noreturn]] void not_graph(std::string why) { throw graphe_incorrect(graph_code::not_graph_matrix, std::move(why)); }
 
-bool admissible(const gd& m) { return m.g >= 0 && m.d >= 0 && is_finite(m.g) && is_finite(m.d); }
+// γ^M δ^T with M ≥ 0 finite and T ≥ 0, T = +∞ included.
+bool admissible(const gd& m) { return m.g >= 0 && m.d >= 0 && is_finite(m.g); }
 
 }  // namespace
 
@@ -437,7 +446,8 @@ cycle_time_result cycle_time(const smatrix& a) {
             const canonical_shape shape = s.shape();
             if (shape == canonical_shape::zero) continue;
             const std::string where = "cycle time : entry (" + std::to_string(i + 1) + "," + std::to_string(j + 1) + ") ";
-            if (shape != canonical_shape::polynomial)
+            // A saturated entry is a polynomial too: q is its one monomial γ^G δ^+∞.
+            if (shape != canonical_shape::polynomial && shape != canonical_shape::saturated)
                 not_graph(where + "is not a polynomial");
             for (const poly* P : {&s.p(), &s.q()})
                 for (const gd& m : *P) {

@@ -35,9 +35,12 @@ std::string to_string(const ratio& r);
 
 // λ with a circuit reaching it. The kinds of λ:
 //   −∞  the graph has no circuit (circuit is empty);
-//   +∞  some circuit has no tokens and a positive time: circuit is one such;
+//   +∞  some circuit has no tokens and a positive time, or passes an arc of time +∞ (a
+//       place whose tokens never come back): circuit is one such;
 //   finite, otherwise. A circuit with neither tokens nor time counts as ratio 0 (it adds
-//   nothing to the series' slopes), so λ = 0 when it is the only kind of circuit.
+//   nothing to the series' slopes, as e* = e), so λ = 0 when it is the only kind of
+//   circuit. An event graph's matrices hold none: matrices() weighs such a circuit's
+//   places δ^+∞, for its transitions never fire, and its λ is +∞.
 // circuit lists the row indices of A (internal transitions) along the circuit, each one
 // followed by the transition that its arc leads to: A(circuit[k+1], circuit[k]) ≠ ε, and
 // the last leads back to the first.
@@ -48,11 +51,11 @@ struct cycle_time_result {
 
 // Over the terms of a square sparse matrix: term (i, j, γ^M δ^T) is an arc j → i with M
 // tokens and time T. graphe_incorrect not_graph_matrix when the matrix is not square or a
-// term has an infinite or negative exponent.
+// term has a negative exponent or an infinite M.
 cycle_time_result cycle_time(const sparse_matrix& a);
 // Over a square smatrix whose entries are polynomials (every monomial of p and q, with no
-// period) with finite exponents M, T ≥ 0; graphe_incorrect not_graph_matrix names the
-// first entry that is not.
+// period; a saturated entry's q is its monomial γ^M δ^+∞) with exponents M, T ≥ 0, M
+// finite; graphe_incorrect not_graph_matrix names the first entry that is not.
 cycle_time_result cycle_time(const smatrix& a);
 // Over the internal transitions of an event graph: cycle_time(matrices(g).a).
 cycle_time_result cycle_time(const teg& g);

@@ -26,6 +26,70 @@ void sort_terms(sparse_matrix& m) {
     pass(by_col, m.terms, m.rows, [](const sparse_matrix::term& t) { return t.row; });
 }
 
+// Which places between internal transitions lie on a circuit of places with neither
+// tokens nor time: those whose two ends share a strongly connected component of such
+// places (Tarjan's, on an explicit stack so that a long chain does not exhaust the call
+// stack). Inside a component every place closes a circuit with a path back.
+std::vector<bool> on_instant_circuits(const teg& g) {
+    const auto& ts = g.transitions();
+    const auto& ps = g.places();
+    const std::size_t n = ts.size();
+    auto instant = [&](const place& p) {
+        return p.tokens == 0 && p.time == 0 && ts[p.from].kind == transition_kind::internal &&
+               ts[p.to].kind == transition_kind::internal;
+    };
+    std::vector<bool> on(ps.size(), false);
+    if (std::none_of(ps.begin(), ps.end(), instant)) return on;
+    std::vector<std::int32_t> first(n + 1, 0), out;  // the instant places' targets, by source
+    for (const place& p : ps)
+        if (instant(p)) ++first[static_cast<std::size_t>(p.from) + 1];
+    for (std::size_t v = 0; v < n; ++v) first[v + 1] += first[v];
+    out.resize(static_cast<std::size_t>(first[n]));
+    {
+        std::vector<std::int32_t> fill(first.begin(), first.end() - 1);
+        for (const place& p : ps)
+            if (instant(p)) out[fill[p.from]++] = p.to;
+    }
+    std::vector<std::int32_t> index(n, -1), low(n), comp(n, -1), next(n), stack, path;
+    std::vector<bool> open(n, false);
+    std::int32_t counter = 0, comps = 0;
+    for (std::size_t root = 0; root < n; ++root) {
+        if (index[root] >= 0) continue;
+        auto enter = [&](std::int32_t v) {
+            index[v] = low[v] = counter++;
+            next[v] = first[v];
+            stack.push_back(v);
+            open[v] = true;
+            path.push_back(v);
+        };
+        enter(static_cast<std::int32_t>(root));
+        while (!path.empty()) {
+            const std::int32_t v = path.back();
+            if (next[v] < first[v + 1]) {
+                const std::int32_t w = out[next[v]++];
+                if (index[w] < 0) enter(w);
+                else if (open[w]) low[v] = std::min(low[v], index[w]);
+                continue;
+            }
+            path.pop_back();
+            if (!path.empty()) low[path.back()] = std::min(low[path.back()], low[v]);
+            if (low[v] == index[v]) {
+                std::int32_t w;
+                do {
+                    w = stack.back();
+                    stack.pop_back();
+                    open[w] = false;
+                    comp[w] = comps;
+                } while (w != v);
+                ++comps;
+            }
+        }
+    }
+    for (std::size_t k = 0; k < ps.size(); ++k)
+        on[k] = instant(ps[k]) && comp[ps[k].from] == comp[ps[k].to];
+    return on;
+}
+
 }  // namespace
 
 std::int32_t teg::add_transition(std::string name, transition_kind kind) {
@@ -146,10 +210,17 @@ teg_matrices matrices(const teg& g) {
     m.b.cols = g.inputs();
     m.c.rows = g.outputs();
     const auto& ts = g.transitions();
-    for (const place& p : g.places()) {
+    const auto& ps = g.places();
+    const std::vector<bool> never = on_instant_circuits(g);
+    for (std::size_t k = 0; k < ps.size(); ++k) {
+        const place& p = ps[k];
         const transition& f = ts[p.from];
         const transition& t = ts[p.to];
-        const sparse_matrix::term term{t.index, f.index, gd(p.tokens, p.time)};
+        // A circuit of places with neither tokens nor time holds transitions that each wait
+        // for a token only the next can produce: they never fire. Its places weigh δ^+∞,
+        // the token that never comes; as γ^0 δ^0 they would star to e, firing at once.
+        const gd weight = never[k] ? gd(0, plus_inf) : gd(p.tokens, p.time);
+        const sparse_matrix::term term{t.index, f.index, weight};
         // add_place admits only internal → internal, input → internal, internal → output.
         if (f.kind == transition_kind::input) m.b.terms.push_back(term);
         else if (t.kind == transition_kind::output) m.c.terms.push_back(term);

@@ -106,7 +106,10 @@ private:
 
 // A (n × n), B (n × m), C (p × n), and the first circuit without tokens found among the
 // internal transitions, if any: such a graph deadlocks, but its matrices are built all the
-// same. One pass over the places (plus one for the circuit search).
+// same. A place on a circuit of places with neither tokens nor time weighs δ^+∞ rather
+// than e: the circuit's transitions never fire, which A* then says as it does for a
+// token-free circuit with time. One pass over the places (plus one for each circuit
+// search).
 struct teg_matrices {
     sparse_matrix a;
     sparse_matrix b;

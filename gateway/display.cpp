@@ -1,7 +1,8 @@
 // Display of a value: one line per element, read straight from the block, values printed
 // as stored (infinities for the sentinels). Nothing is printed for a block that another
-// entry would refuse.
+// entry would refuse: "Bad Type: <reason>" is the error.
 #include "blocks/block.h"
+#include "engine/errors.h"
 #include "gateway/entry.h"
 #include "gateway/gateway.h"
 #include "operations/messages.h"
@@ -17,8 +18,11 @@ extern "C" void aff_eps(double g, double d) {
 extern "C" int intdisp(const char* fname) {
     return entry::guard(msg::display_label, [&] {
         if (!entry::check_rhs(fname, 1, 1)) return 0;
-        const auto a = entry::block_arg(1);
-        if (!a || !gateway::text::periods_valid(*a)) return entry::fail(msg::bad_type);
+        block::check why;
+        const auto a = entry::block_arg(1, &why);
+        if (!a) return entry::bad_type(why);
+        if (!gateway::text::periods_valid(*a))
+            return entry::bad_type({taille_incorrecte(size_code::negative_period).what()});
         const std::int64_t cols = a->cols();
         const auto records = a->records();
         for (auto it = records.begin(); it != records.end(); ++it) {

@@ -261,7 +261,7 @@ extern "C" int intteg(const char* fname) {
         const teg_matrices m = matrices(*g);
         if (!put_block(5, to_smatrix(m.a)) || !put_block(6, to_smatrix(m.b)) || !put_block(7, to_smatrix(m.c)))
             return 0;
-        if (m.deadlocked) sciprint(msg::teg_deadlock, m.deadlocked->message.c_str());
+        if (m.deadlocked) sciwarning(msg::teg_deadlock, m.deadlocked->message.c_str());
         for (std::int32_t k = 1; k <= 3; ++k) entry::set_result(k, 4 + k);
         return 0;
     });

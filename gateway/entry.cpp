@@ -36,6 +36,12 @@ int fail(const char* msg) {
     return 0;
 }
 
+int bad_type(const block::check& why) {
+    sciprint(msg::bad_type, why.reason ? why.reason : msg::no_block);
+    raise_999();
+    return 0;
+}
+
 bool check_rhs(const char* fname, std::int32_t min, std::int32_t max) {
     return checkrhs_(fname, &min, &max, std::strlen(fname)) != 0;
 }

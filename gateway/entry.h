@@ -31,6 +31,11 @@ namespace quorvane::entry {
 // entry can end with `return fail(...)`.
 int fail(const char* msg);
 
+// The display's and the size report's refusal of an argument that is no well-formed
+// block: prints "Bad Type: <reason>" (no_block when why has none), raises error 999,
+// returns 0.
+int bad_type(const block::check& why);
+
 // The host's own argument-count checks; false when the host has reported a bad count.
 bool check_rhs(const char* fname, std::int32_t min, std::int32_t max);
 bool check_lhs(const char* fname, std::int32_t min, std::int32_t max);

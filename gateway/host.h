@@ -72,6 +72,9 @@ extern quorvane_com com_;
 
 // Prints to the console; adds no newline.
 void sciprint(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Prints a warning as sciprint does, unless the host has warnings turned off (Scilab's
+// warning("off")).
+void sciwarning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Raises host error *n (always 999); its message was printed with sciprint before.
 int error_(const std::int32_t* n);

@@ -23,8 +23,9 @@ extern "C" int intsmatrix(const char* fname) {
 extern "C" int intcqvne(const char* fname) {
     return entry::guard(msg::size_label, [&] {
         if (!entry::check_rhs(fname, 1, 1)) return 0;
-        const auto a = entry::block_arg(1);
-        if (!a) return entry::fail(msg::bad_type);
+        block::check why;
+        const auto a = entry::block_arg(1, &why);
+        if (!a) return entry::bad_type(why);
         sciprint(msg::size_report, a->rows(), a->cols());
         return 0;
     });

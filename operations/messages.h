@@ -51,8 +51,9 @@ inline constexpr char inconsistent_lfrac[] = "inconsistent left division";
 inline constexpr char inconsistent_rfrac[] = "inconsistent right division";
 inline constexpr char inconsistent_comp[] = "comp : inconsistent comparaison";
 
-// Display and size report: an argument that is no well-formed block, and the report.
-inline constexpr char bad_type[] = "Bad Type";
+// Display and size report: an argument that is no well-formed block, with the reason
+// (the block checker's, or a negative period), and the report.
+inline constexpr char bad_type[] = "Bad Type: %s";
 inline constexpr char size_report[] = "nb de lignes %d nbre de colonnes %d \r\n";
 
 // smatrix(rows, cols).

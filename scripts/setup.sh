@@ -21,6 +21,10 @@ quorvane_need_packages() {
     fi
 }
 
+# What scripts/demo builds; the test command builds exactly this first and runs every demo
+# and Scilab test on it.
+quorvane_demo_target=quorvane_toolbox
+
 quorvane_jobs() {
     nproc 2>/dev/null || echo 2
 }

@@ -156,6 +156,8 @@ TEST(CycleTime, InfiniteAndEmptyCases) {
         {"token-free loop without time only", 2, {{0, 1, 0, 0}, {1, 0, 0, 0}}, "0", {0, 1}},
         {"token-free loop without time beside a ratio", 2, {{0, 1, 0, 0}, {1, 0, 0, 0}, {1, 1, 2, 3}}, "3/2",
          {1}},
+        {"infinite time on a circuit", 2, {{0, 1, 1, plus_inf}, {1, 0, 2, 0}, {1, 1, 1, 9}}, "+oo", {0, 1}},
+        {"infinite time off every circuit", 2, {{0, 1, 0, plus_inf}, {1, 1, 2, 3}}, "3/2", {1}},
         {"largest times", 2, {{0, 1, 0, 2147483646}, {1, 0, 1, 2147483646}}, "4294967292", {0, 1}},
         {"largest tokens and times", 2, {{0, 1, 2147483646, 2147483646}, {1, 0, 1, 0}, {1, 1, 3, 2147483646}},
          "715827882", {1}},
@@ -186,7 +188,9 @@ TEST(CycleTime, RefusesMatricesThatAreNoEventGraph) {
     EXPECT_EQ(refusal(a), "6 cycle time : entry (2,1) holds g^-1d^2, not g^M d^T with M, T >= 0 finite");
     a(1, 0) = series(poly(gd(0, 1)), poly(gd(1, 2)), gd(1, 1));
     EXPECT_EQ(refusal(a), "6 cycle time : entry (2,1) is not a polynomial");
-    a(1, 0) = series(gd(1, plus_inf));
+    a(1, 0) = series(oplus(poly(gd(1, plus_inf)), poly(gd(0, 2))));  // two places, one never refilled
+    EXPECT_EQ(refusal(a), "");
+    a(1, 0) = series::top();
     EXPECT_EQ(refusal(a), "6 cycle time : entry (2,1) is not a polynomial");
     a(1, 0) = series(gd(1, 2));
     EXPECT_EQ(refusal(a), "");
@@ -197,6 +201,47 @@ std::string text_of(const std::string& file) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A circuit of places with neither tokens nor time never fires: its places weigh δ^+∞, so
+// that A* and everything after it say so, like a token-free circuit with time. The rest of
+// the graph keeps its weights.
+TEST(CycleTimeExamples, ACircuitWithNeitherTokensNorTimeNeverFires) {
+    teg one;  // teg(1, [1 1 0 0], [1 1 0 0], [1 1 0 0]) in Scilab
+    one.add_transition("x", transition_kind::internal);
+    one.add_transition("u", transition_kind::input);
+    one.add_transition("y", transition_kind::output);
+    one.add_place("", "u", "x", 0, 0);
+    one.add_place("", "x", "x", 0, 0);
+    one.add_place("", "x", "y", 0, 0);
+    const teg_matrices m = matrices(one);
+    ASSERT_TRUE(m.deadlocked.has_value());
+    EXPECT_EQ(to_string(to_smatrix(m.a)), "[1,1] eps+(g^0d^+oo)[g^0d^+oo]*");
+    const cycle_time_result c = cycle_time(one);
+    EXPECT_EQ(to_string(c.lambda), "+oo");
+    EXPECT_EQ(c.circuit, (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(to_string(cycle_time(to_smatrix(m.a)).lambda), "+oo");
+    const series h = transfer(one)(0, 0);
+    const std::int64_t never = value_plus_inf;
+    EXPECT_EQ(dater(h, std::vector<std::int64_t>{-1, 0, 3}),
+              (std::vector<std::int64_t>{value_minus_inf, never, never}));
+    EXPECT_EQ(counter(h, std::vector<std::int64_t>{0, 100}), (std::vector<std::int64_t>{0, 0}));
+    EXPECT_EQ(simulate(one, {{0, 0, 5}}, 0, 3), (std::vector<std::vector<std::int64_t>>{{never, never, never, never}}));
+
+    // a -> b -> a without tokens or time, beside a place a -> b with a token and a place
+    // b -> c out of the circuit: only the circuit's places change.
+    teg two;
+    for (const char* t : {"a", "b", "c"}) two.add_transition(t, transition_kind::internal);
+    two.add_place("", "a", "b", 0, 0);
+    two.add_place("", "b", "a", 0, 0);
+    two.add_place("", "a", "b", 1, 2);
+    two.add_place("", "b", "c", 0, 0);
+    two.add_place("", "c", "c", 1, 5);
+    EXPECT_EQ(to_string(to_smatrix(matrices(two).a)),
+              "[1,1] eps+(eps)[g^0d^0]*\n[1,2] eps+(g^0d^+oo)[g^0d^+oo]*\n[1,3] eps+(eps)[g^0d^0]*\n"
+              "[2,1] eps+(g^0d^+oo)[g^0d^+oo]*\n[2,2] eps+(eps)[g^0d^0]*\n[2,3] eps+(eps)[g^0d^0]*\n"
+              "[3,1] eps+(eps)[g^0d^0]*\n[3,2] eps+(g^0d^0)[g^0d^0]*\n[3,3] eps+(g^1d^5)[g^0d^0]*");
+    EXPECT_EQ(to_string(cycle_time(two).lambda), "+oo");
 }
 
 // Two machines (2 and 4 per part) in a line with P pallets: period max(2, 4, 6/P).

@@ -91,8 +91,9 @@ protected:
         host.call_entry(intteg, "teg");
     }
     void call_teg_tables(std::vector<double> n, std::vector<double> places, std::vector<double> inputs,
-                         std::vector<double> outputs) {
+                         std::vector<double> outputs, bool warnings = true) {
         host.reset();
+        host.set_warnings(warnings);
         host.set_lhs(3);
         host.arg_double(1, n);
         host.arg_double(2, places, places.empty() ? 0 : -1, places.empty() ? 0 : 4);
@@ -140,6 +141,11 @@ TEST_F(TegEntries, ACircuitWithoutTokensIsReportedAndTheMatricesBuilt) {
     call_teg_tables({2}, {1, 2, 2, 1, 0, 0, 3, 4}, {}, {});
     EXPECT_TRUE(host.errors().empty());
     EXPECT_EQ(host.printed(), "teg : warning: circuit without tokens (deadlock): x1 -> x2 -> x1\n");
+    EXPECT_NE(host.result_pos(1), 0);
+    // The report is a warning: with the host's warnings off it is not shown.
+    call_teg_tables({2}, {1, 2, 2, 1, 0, 0, 3, 4}, {}, {}, false);
+    EXPECT_TRUE(host.errors().empty());
+    EXPECT_EQ(host.printed(), "");
     EXPECT_NE(host.result_pos(1), 0);
 }
 

@@ -120,15 +120,16 @@ TEST(DatesToSeries, NoEventAfterTheLastDate) {
     EXPECT_EQ(refusal({-2147483646, 2147483646}), "");
 }
 
-// A random live event graph: internal transitions 0 .. n−1, then the inputs, then the
-// outputs; token-free places only go forward among the internal ones.
+// A random event graph: internal transitions 0 .. n−1, then the inputs, then the
+// outputs. Live, token-free places only go forward among the internal ones; otherwise
+// they may close circuits, half of them with no time at all.
 struct random_graph {
     teg g;
     reference::Graph ref;
     std::vector<int> outputs;
 };
 
-random_graph make_graph(std::mt19937_64& rng) {
+random_graph make_graph(std::mt19937_64& rng, bool live = true) {
     random_graph r;
     const int n = 1 + static_cast<int>(rng() % 5), m = 1 + static_cast<int>(rng() % 2),
               p = 1 + static_cast<int>(rng() % 2);
@@ -137,8 +138,8 @@ random_graph make_graph(std::mt19937_64& rng) {
     for (int j = 0; j < p; ++j) r.outputs.push_back(r.g.add_transition("y" + std::to_string(j), transition_kind::output));
     r.ref.transitions = n + m + p;
     auto place = [&](int from, int to, bool need_token) {
-        const int tokens = static_cast<int>(rng() % 3) + (need_token ? 1 : 0);
-        const int time = static_cast<int>(rng() % 7);
+        const int tokens = static_cast<int>(rng() % 3) + (need_token && live ? 1 : 0);
+        const int time = !live && tokens == 0 && rng() % 2 ? 0 : static_cast<int>(rng() % 7);
         r.g.add_place("", from, to, tokens, time);
         r.ref.places.push_back({from, to, tokens, time});
     };
@@ -153,11 +154,13 @@ random_graph make_graph(std::mt19937_64& rng) {
     return r;
 }
 
+// Live graphs, and graphs where a circuit of token-free places deadlocks: its transitions
+// and those it feeds never fire, with or without time on the circuit.
 TEST(Simulate, AgreesWithTheEventByEventRecursionOfTheGraph) {
     std::mt19937_64 rng(4242);
     constexpr int events = 40;
-    for (int trial = 0; trial < 150; ++trial) {
-        const random_graph r = make_graph(rng);
+    for (int trial = 0; trial < 300; ++trial) {
+        const random_graph r = make_graph(rng, trial % 2 == 0);
         std::vector<std::vector<std::int64_t>> dates;
         std::vector<std::vector<reference::Val>> ref_dates;
         for (std::size_t j = 0; j < r.ref.inputs.size(); ++j) {

@@ -139,6 +139,7 @@ TEST_F(Gateway, MonomialPrinterTable) {
     }
 }
 
+// "Bad Type: ", then what the checker found, as every other entry names it.
 TEST_F(Gateway, BadBlocksAreBadTypeWithoutReadingPastTheEnd) {
     const auto good = made(1, 1);
     auto nan_block = good;
@@ -150,27 +151,28 @@ TEST_F(Gateway, BadBlocksAreBadTypeWithoutReadingPastTheEnd) {
     auto beyond = good;
     const double min32 = -2147483648.0;
     std::memcpy(beyond.data() + 28, &min32, 8);
-    const std::vector<std::vector<unsigned char>> bad = {
-        tag,
-        beyond,
-        {good.begin(), good.end() - 1},   // truncated: the sanitizer run sees any overread
-        {good.begin(), good.begin() + 8},
-        nan_block,
-        bytes().i32(258).i32(1).i32(1).i32(1000).i32(1).f64s({0, 0, 0, 0, 0, 0}),
+    const std::pair<std::vector<unsigned char>, const char*> bad[] = {
+        {tag, "not a data block (wrong type tag)"},
+        {beyond, "exponent outside the 32-bit range in data block"},
+        // truncated: the sanitizer run sees any overread
+        {{good.begin(), good.end() - 1}, "truncated data block"},
+        {{good.begin(), good.begin() + 8}, "truncated data block"},
+        {nan_block, "NaN in data block"},
+        {bytes().i32(258).i32(1).i32(1).i32(1000).i32(1).f64s({0, 0, 0, 0, 0, 0}), "truncated data block"},
     };
     for (std::int32_t fin : {fin_display, fin_size}) {
-        for (const auto& b : bad) {
+        for (const auto& [b, reason] : bad) {
             host.reset();
             host.arg_block(1, b);
             host.call(fin);
-            EXPECT_EQ(host.printed(), "Bad Type") << "fin " << fin;
+            EXPECT_EQ(host.printed(), std::string("Bad Type: ") + reason) << "fin " << fin;
             EXPECT_EQ(host.errors(), error_999);
         }
         // A numeric argument where a block is expected.
         host.reset();
         host.arg_double(1, {1.0});
         host.call(fin);
-        EXPECT_EQ(host.printed(), "Bad Type");
+        EXPECT_EQ(host.printed(), "Bad Type: no data block");
     }
     // A period with a negative exponent, which every decoding entry refuses: the display
     // refuses it too and prints none of the value.
@@ -181,7 +183,7 @@ TEST_F(Gateway, BadBlocksAreBadTypeWithoutReadingPastTheEnd) {
         host.reset();
         host.arg_block(1, b);
         host.call(fin_display);
-        EXPECT_EQ(host.printed(), "Bad Type") << nu << " " << tau;
+        EXPECT_EQ(host.printed(), "Bad Type: a period exponent is negative") << nu << " " << tau;
         EXPECT_EQ(host.errors(), error_999);
     }
 }

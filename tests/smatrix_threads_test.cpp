@@ -276,7 +276,8 @@ TEST(SmatrixThreads, TasksRunOnceAndTheLowestErrorWins) {
     }
 }
 
-// QUORVANE_THREADS: a positive integer is the count; anything else means every core.
+// QUORVANE_THREADS: a positive integer is the count; anything else means every core, and
+// the first such value read is named on stderr, once per process. Empty is unset.
 TEST(SmatrixThreads, CountFromTheEnvironment) {
     const char* saved = std::getenv("QUORVANE_THREADS");
     const std::string before = saved ? saved : "";
@@ -285,13 +286,18 @@ TEST(SmatrixThreads, CountFromTheEnvironment) {
         const char* text;
         int count;
     };
-    for (const setting s : {setting{"1", 1}, setting{"6", 6}, setting{"0", cores}, setting{"-3", cores},
-                            setting{"4x", cores}, setting{"", cores}}) {
+    testing::internal::CaptureStderr();
+    for (const setting s : {setting{"1", 1}, setting{"", cores}, setting{"6", 6}, setting{"abc", cores},
+                            setting{"0", cores}, setting{"-3", cores}, setting{"4x", cores}}) {
         setenv("QUORVANE_THREADS", s.text, 1);
+        EXPECT_EQ(quorvane::detail::thread_count(), s.count) << "\"" << s.text << "\"";
         EXPECT_EQ(quorvane::detail::thread_count(), s.count) << "\"" << s.text << "\"";
     }
     unsetenv("QUORVANE_THREADS");
     EXPECT_EQ(quorvane::detail::thread_count(), cores);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "quorvane: QUORVANE_THREADS=\"abc\" is not a positive integer; using every core (" +
+                  std::to_string(cores) + ")\n");
     {
         forced_threads forced(5);
         EXPECT_EQ(quorvane::detail::thread_count(), 5);

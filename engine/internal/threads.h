@@ -2,7 +2,9 @@
 //
 // The number of threads comes from the environment variable QUORVANE_THREADS (a positive
 // integer, at most 1024; 1 runs everything on the calling thread), or is every core when
-// the variable is unset or not a positive integer. Tests may override it with set_threads.
+// the variable is unset or empty, or not a positive integer: that one is said once per
+// process on stderr, the one line the engine ever prints. Tests may override the count
+// with set_threads.
 //
 // The threads are started on first need and then wait, idle, for the next operation;
 // every task of an operation has ended when the operation returns. Results never depend
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <functional>
@@ -37,14 +40,18 @@ inline void set_threads(int n) { thread_override.store(std::max(n, 0)); }
 
 inline int thread_count() {
     if (const int forced = thread_override.load(); forced > 0) return forced;
-    if (const char* text = std::getenv("QUORVANE_THREADS")) {
-        char* end = nullptr;
-        const long v = std::strtol(text, &end, 10);
-        if (end != text && *end == '\0' && v > 0) return static_cast<int>(std::min<long>(v, 1024));
-    }
     // Read once: hardware_concurrency reads the system's files, a cost a small matrix
     // operation would pay at every call.
     static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (const char* text = std::getenv("QUORVANE_THREADS"); text && *text) {
+        char* end = nullptr;
+        const long v = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && v > 0) return static_cast<int>(std::min<long>(v, 1024));
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true))
+            std::fprintf(stderr, "quorvane: QUORVANE_THREADS=\"%s\" is not a positive integer; using every core (%d)\n",
+                         text, cores);
+    }
     return cores;
 }
 

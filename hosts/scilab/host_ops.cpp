@@ -15,6 +15,7 @@
 
 extern "C" {
 #include "api_scilab.h"
+#include "configvariable_interface.h"
 }
 
 unsigned char* stack_ = nullptr;
@@ -94,6 +95,28 @@ const char* not_real_reason(int type) {
         case sci_poly: return "'$' and polynomials are not accepted here, a real number or matrix is expected";
         default: return "a real number or matrix is expected";
     }
+}
+
+// Appends printf-formatted text to the current call's text.
+void keep_printed(const char* fmt, va_list ap) {
+    if (!current) return;
+    va_list again;
+    va_copy(again, ap);
+    char small[256];
+    const int n = std::vsnprintf(small, sizeof small, fmt, ap);
+    try {
+        if (n >= 0 && static_cast<std::size_t>(n) < sizeof small) {
+            current->printed.append(small, n);
+        } else if (n > 0) {
+            std::string big(static_cast<std::size_t>(n) + 1, '\0');
+            std::vsnprintf(big.data(), big.size(), fmt, again);
+            big.resize(n);
+            current->printed += big;
+        }
+    } catch (const std::bad_alloc&) {
+        // Losing console text is better than losing the session.
+    }
+    va_end(again);
 }
 
 }  // namespace
@@ -311,26 +334,20 @@ std::int64_t GetDataSize(std::int32_t pos) {
 // The text is kept: on success module.cpp shows it on the console, on error_ it becomes
 // the Scilab error's message, so it is shown once either way.
 void sciprint(const char* fmt, ...) {
-    if (!current) return;
-    va_list ap, again;
+    va_list ap;
     va_start(ap, fmt);
-    va_copy(again, ap);
-    char small[256];
-    const int n = std::vsnprintf(small, sizeof small, fmt, ap);
+    keep_printed(fmt, ap);
     va_end(ap);
-    try {
-        if (n >= 0 && static_cast<std::size_t>(n) < sizeof small) {
-            current->printed.append(small, n);
-        } else if (n > 0) {
-            std::string big(static_cast<std::size_t>(n) + 1, '\0');
-            std::vsnprintf(big.data(), big.size(), fmt, again);
-            big.resize(n);
-            current->printed += big;
-        }
-    } catch (const std::bad_alloc&) {
-        // Losing console text is better than losing the session.
-    }
-    va_end(again);
+}
+
+// Kept with the rest of the call's text, so that it keeps its place among it; Scilab's
+// warning mode (warning("off")) silences it.
+void sciwarning(const char* fmt, ...) {
+    if (!getWarningMode()) return;
+    va_list ap;
+    va_start(ap, fmt);
+    keep_printed(fmt, ap);
+    va_end(ap);
 }
 
 int error_(const std::int32_t* /*n*/) {

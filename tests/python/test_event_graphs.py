@@ -159,6 +159,22 @@ def test_call_errors_and_deadlock():
         cycle_time(Matrix([["(g^0d^0)[g^1d^1]*"]]))  # no polynomial
 
 
+def test_a_circuit_with_neither_tokens_nor_time_never_fires():
+    # x waits for a token that only its own firing can produce: every number says never.
+    g = EventGraph.from_dict({"transitions": ["x"], "inputs": ["u"], "outputs": ["y"],
+                              "places": [{"from": "u", "to": "x"}, {"from": "x", "to": "x"},
+                                         {"from": "x", "to": "y"}]})
+    assert g.deadlock() == (["x"], "circuit without tokens (deadlock): x -> x")
+    a, _, _ = g.matrices()
+    assert a[0, 0] == Series("g^0d^+oo")
+    assert cycle_time(g) == (math.inf, ["x"])
+    assert cycle_time(a) == (math.inf, [0])
+    h = g.transfer()[0, 0]
+    assert dater(h, [0, 1, 5]) == [math.inf] * 3
+    assert counter(h, [0, 10]) == [0, 0]
+    assert g.simulate([[0, 0, 0]], 0, 3) == [[math.inf] * 4]
+
+
 def test_daters_counters_and_slopes():
     s = Series("g^0d^2+(g^1d^5)[g^2d^3]*")
     assert dater(s, 3) == 8 and dater(s, range(4)) == [2, 5, 5, 8]

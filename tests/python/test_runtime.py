@@ -3,6 +3,7 @@ leaves the interpreter usable: the KeyboardInterrupt arrives when the call retur
 import contextlib
 import os
 import random
+import signal
 import subprocess
 import sys
 import textwrap
@@ -85,6 +86,13 @@ def test_threads_compute_the_same_values():
     assert got == want
 
 
+def _default_sigint():
+    # An ignored signal stays ignored across exec, and a job started in the background
+    # ignores SIGINT: the child starts with the default, so Python turns it into
+    # KeyboardInterrupt whatever the runner's own disposition.
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+
+
 def test_ctrl_c_during_a_long_call_leaves_the_interpreter_usable():
     script = EVENT_GRAPH + textwrap.dedent("""
         import os, signal, threading
@@ -100,6 +108,6 @@ def test_ctrl_c_during_a_long_call_leaves_the_interpreter_usable():
         print(a.star().equals(a.star()))
     """)
     run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
-                         timeout=300, env=os.environ)
+                         timeout=300, env=os.environ, preexec_fn=_default_sigint)
     assert run.returncode == 0, run.stderr
     assert run.stdout.split("\n")[:3] == ["interrupted", "eps+(g^1d^5)[g^0d^0]*", "True"]

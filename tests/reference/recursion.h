@@ -3,8 +3,9 @@
 //     x_i(k) = max over places j → i of x_j(k − M) + T,
 // with x_j(k) = −∞ for k < 0, and the k-th firing of input j at the k-th given date (+∞,
 // never, past the last one). Within one event, places without tokens chain firings; they
-// are relaxed until nothing moves, which takes at most one sweep per transition when
-// those places form no circuit (a live graph).
+// are relaxed until nothing moves. A transition on a circuit of such places waits for a
+// token that only its own firing can produce: a firing that anything asks of it (any
+// date above −∞) never comes (+∞), whatever the times on the circuit.
 //
 // Usage:
 //   reference::Graph g{.transitions = 3, .inputs = {0}, .places = {{0, 1, 0, 2}, ...}};
@@ -32,8 +33,7 @@ struct Graph {
     std::vector<Place> places;
 };
 
-// Dates of firings 0 .. events − 1 of every transition. std::domain_error when the
-// token-free places hold a circuit that keeps moving (not live).
+// Dates of firings 0 .. events − 1 of every transition.
 std::vector<std::vector<Val>> run(const Graph& g, const std::vector<std::vector<Val>>& dates, Val events);
 
 }  // namespace reference

@@ -25,6 +25,7 @@ void host::reset() {
     lhs_ = 1;
     rhs_seen_ = -1;
     refuse_create_ = false;
+    warnings_ = true;
     printed_.clear();
     errors_.clear();
     host_errors_.clear();
@@ -377,6 +378,20 @@ unsigned char* stack_ = nullptr;
 quorvane_intersci intersci_ = {};
 quorvane_com com_ = {};
 
+namespace {
+
+std::string formatted(const char* fmt, va_list ap) {
+    va_list again;
+    va_copy(again, ap);
+    const int n = std::vsnprintf(nullptr, 0, fmt, ap);
+    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, again);
+    va_end(again);
+    return text;
+}
+
+}  // namespace
+
 extern "C" {
 
 int checkrhs_(const char* fname, const std::int32_t* min, const std::int32_t* max,
@@ -421,14 +436,16 @@ std::int64_t GetDataSize(std::int32_t pos) { return host::get().data_size(pos); 
 void sciprint(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    va_list again;
-    va_copy(again, ap);
-    const int n = std::vsnprintf(nullptr, 0, fmt, ap);
+    host::get().print(formatted(fmt, ap));
     va_end(ap);
-    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, again);
-    va_end(again);
-    host::get().print(text);
+}
+
+void sciwarning(const char* fmt, ...) {
+    if (!host::get().warnings()) return;
+    va_list ap;
+    va_start(ap, fmt);
+    host::get().print(formatted(fmt, ap));
+    va_end(ap);
 }
 
 int error_(const std::int32_t* n) {

@@ -53,7 +53,10 @@ public:
     // Makes createdata_ / createvar_ refuse (and report) from now on.
     void refuse_create(bool refuse) { refuse_create_ = refuse; }
 
-    // Everything sciprint received, concatenated.
+    // Whether sciwarning prints, as under Scilab's warning("on") / warning("off").
+    void set_warnings(bool on) { warnings_ = on; }
+    bool warnings() const { return warnings_; }
+    // Everything sciprint (and sciwarning, while warnings are on) received, concatenated.
     const std::string& printed() const { return printed_; }
     // The error numbers raised through error_, in order.
     const std::vector<std::int32_t>& errors() const { return errors_; }
@@ -137,6 +140,7 @@ private:
     std::int32_t lhs_ = 1;
     std::int32_t rhs_seen_ = -1;
     bool refuse_create_ = false;
+    bool warnings_ = true;
     std::string printed_;
     std::vector<std::int32_t> errors_;
     std::vector<std::string> host_errors_;

@@ -40,6 +40,7 @@ from ._core import (
     slope,
 )
 from ._plot import plot_counter, plot_dater
+from ._version import __version__
 
 __all__ = [
     "ArgumentError", "CycleTime", "Error", "EventGraph", "ExponentRangeError", "GraphError",

@@ -5,6 +5,8 @@ from collections.abc import Iterable, Iterator, Sequence
 from fractions import Fraction
 from typing import IO, Any, NamedTuple, SupportsIndex, TypeAlias, overload
 
+__version__: str  # the project's version, as in CMakeLists.txt
+
 
 _Exponent: TypeAlias = int | float
 """An exponent: an int strictly between -2147483647 and 2147483647, or ±math.inf."""

@@ -51,6 +51,27 @@ D = teg(2, [1 2 0 1; 2 1 0 1], [], []);
 diary(f, "close");
 assert_checktrue(or(mgetl(f) == "teg : warning: circuit without tokens (deadlock): x1 -> x2 -> x1"));
 assert_checkequal(size(D), [2 2]);
+// It is a warning: warning("off") silences it.
+qv_warning = warning("query");
+warning("off");
+diary(f);
+D = teg(2, [1 2 0 1; 2 1 0 1], [], []);
+diary(f, "close");
+warning(qv_warning);
+assert_checkequal(grep(mgetl(f), "deadlock"), []);
+// A circuit with neither tokens nor time deadlocks too: its transition waits for a token
+// only it can produce and never fires, and every number says so.
+diary(f);
+[A1, B1, C1] = teg(1, [1 1 0 0], [1 1 0 0], [1 1 0 0]);
+diary(f, "close");
+assert_checktrue(or(mgetl(f) == "teg : warning: circuit without tokens (deadlock): x1 -> x1"));
+assert_checktrue(A1 == series([0 %inf]));
+[lambda, circuit, frac] = cycletime(A1);
+assert_checkequal(list(lambda, circuit, frac), list(%inf, 1, [1 0]));
+H1 = C1 * stargd(A1) * B1;
+assert_checkequal(dater(H1, 0:3), [%inf %inf %inf %inf]);
+assert_checkequal(counter(H1, [0 10]), [0 0]);
+assert_checkequal(simulate(H1, [0 0 0], 0:3), [%inf %inf %inf %inf]);
 
 // Files and tables that are refused.
 qv_fails("teg(TMPDIR + ""/no_such_model.json"")", "teg : cannot read the file " + TMPDIR + "/no_such_model.json (No such file or directory)");

@@ -51,6 +51,9 @@ bad = list(mlist(["qvne", "data"], uint8([1 2 3])), ..
            mlist(["qvne", "data"], [uint8([3; 1; 0; 0]); a.data(5:$)]), ..
            mlist(["qvne", "data"], double(a.data)), ..
            mlist(["qvne"]));
+shown_reasons = ["truncated data block", "truncated data block", ..
+                 "data block longer than its contents", "not a data block (wrong type tag)", ..
+                 "no data block", "no data block"];
 reasons = ["size: invalid qvne value: truncated data block.", ..
            "size: invalid qvne value: truncated data block.", ..
            "", "", ..
@@ -58,7 +61,7 @@ reasons = ["size: invalid qvne value: truncated data block.", ..
            "size: Wrong type for input argument #1: a qvne value is expected."];
 for k = 1:size(bad)
     x = bad(k);
-    qv_fails("%qvne_p(x)", "Bad Type");
+    qv_fails("%qvne_p(x)", "Bad Type: " + shown_reasons(k));
     if execstr("size(x)", "errcatch") == 0 then
         error(msprintf("size accepted damaged value %d", k));
     end
@@ -68,7 +71,7 @@ for k = 1:size(bad)
 end
 // Shown by disp or by Scilab's own display, a damaged value raises its error too.
 x = bad(1);
-qv_fails("disp(x)", "Bad Type");
+qv_fails("disp(x)", "Bad Type: truncated data block");
 caught = "";
 mode(0);
 try
@@ -77,12 +80,12 @@ catch
     caught = lasterror();
 end
 mode(-1);
-assert_checkequal(caught, "Bad Type");
+assert_checkequal(caught, "Bad Type: truncated data block");
 x = bad(2);
 save(f, "x");
 clear x;
 load(f);
-qv_fails("%qvne_p(x)", "Bad Type");
+qv_fails("%qvne_p(x)", "Bad Type: truncated data block");
 assert_checkequal(size(smatrix(1, 4)), [1 4]);
 
 // Well-formed bytes with values no entry accepts: a period exponent of -1 (the doubles
@@ -93,10 +96,10 @@ x = d;
 x.data(53:60) = uint8([0 0 0 0 0 0 240 191]);
 y = d;
 y.data(29:36) = uint8([0 0 0 0 0 0 224 193]);
-qv_fails("%qvne_p(x)", "Bad Type");
-qv_fails("disp(x)", "Bad Type");
+qv_fails("%qvne_p(x)", "Bad Type: a period exponent is negative");
+qv_fails("disp(x)", "Bad Type: a period exponent is negative");
 qv_fails("d + x", "addition : a period exponent is negative");
-qv_fails("%qvne_p(y)", "Bad Type");
+qv_fails("%qvne_p(y)", "Bad Type: exponent outside the 32-bit range in data block");
 qv_fails("d + y", "addition : argument 2 is not a valid matrix (exponent outside the 32-bit range in data block)");
 // size reads the header and the counts only: the damaged value is not one of them.
 assert_checkequal(size(y), [1 1]);

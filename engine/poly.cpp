@@ -125,8 +125,8 @@ void poly::remove(std::uint32_t i) noexcept {
 void poly::sort_if_needed() {
     gd* m = data();
     for (std::uint32_t i = 1; i < count_; ++i) {
-        if (!(m[i - 1] < m[i])) {
-            std::sort(m, m + count_);
+        if (!gd_sort_less(m[i - 1], m[i])) {
+            std::sort(m, m + count_, gd_sort_less);
             return;
         }
     }

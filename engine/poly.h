@@ -131,7 +131,7 @@ private:
     }
     void copy_from(const poly& other);
 
-    // Sorts by < unless every neighbour pair is already strictly in order.
+    // Sorts by gd_sort_less unless every neighbour pair is already strictly in order.
     void sort_if_needed();
     // The shape that flag 1 promises (see the invariant below).
     bool canonical_shape() const noexcept;

@@ -137,7 +137,7 @@ TEST(PolyStorage, CanonicalForm) {
         EXPECT_TRUE(canonical(p));
         // Mode 2 on the same monomials put in sorting order gives the same.
         mono sorted = c.in;
-        std::sort(sorted.begin(), sorted.end());
+        std::sort(sorted.begin(), sorted.end(), gd_sort_less);
         EXPECT_EQ(items(make(sorted, poly::sorted)), c.want);
     }
 }
@@ -731,7 +731,7 @@ TEST(PolyModel, RandomOperationsAgreeWithTheModel) {
         const model::Fn by_q = model::residual(sa, test::to_reference(mono{q}));
         const poly rq = frac(a, q);
         EXPECT_EQ(rq.simplified(), poly::sorted);
-        EXPECT_TRUE(std::is_sorted(rq.begin(), rq.end()));
+        EXPECT_TRUE(std::is_sorted(rq.begin(), rq.end(), gd_sort_less));
         EXPECT_TRUE(same_value(rq, by_q)) << "a / q";
         poly rq_simple = rq;
         rq_simple.simplify();

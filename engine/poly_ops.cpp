@@ -11,7 +11,6 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
@@ -36,14 +35,7 @@ run view(const poly& p) noexcept {
     return {p.begin(), p.size()};
 }
 
-[[noreturn]] void fail(const char* label, memory_code code) {
-    if (label) {
-        std::fputs(label, stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    }
-    throw mem_limite(code);
-}
+[[noreturn]] void fail(const char* label, memory_code code) { throw mem_limite(code, nullptr, label); }
 
 template <class T>
 std::unique_ptr<T[]> obtain(std::size_t n, const char* label, memory_code code) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "blocks/codec.h"
+#include "engine/operators.h"
 #include "gateway/entries.h"
 #include "gateway/entry.h"
 #include "gateway/host.h"
@@ -16,7 +17,7 @@ namespace msg = gateway::messages;
 
 namespace {
 
-bool below(const series& a, const series& b) { return oplus(a, b) == b; }
+bool below(const series& a, const series& b) { return leq(a, b); }
 
 // a == b and the order comparisons: both operands of the same shape, holds(A(i, j),
 // B(i, j)) for every element into a boolean matrix at position 3, column-major (the

@@ -39,7 +39,7 @@ void floor_merge(benchmark::State& state) {
     const std::vector<gd> a = stairs(n, 1), b = stairs(n, 2);
     std::vector<gd> out(a.size() + b.size());
     for (auto _ : state) {
-        std::merge(a.begin(), a.end(), b.begin(), b.end(), out.begin());
+        std::merge(a.begin(), a.end(), b.begin(), b.end(), out.begin(), gd_sort_less);
         benchmark::DoNotOptimize(out.data());
     }
 }

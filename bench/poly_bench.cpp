@@ -37,7 +37,7 @@ void merge_floor(benchmark::State& state) {
     const operands o(static_cast<std::size_t>(state.range(0)));
     std::vector<gd> out(o.va.size() + o.vb.size());
     for (auto _ : state) {
-        std::merge(o.va.begin(), o.va.end(), o.vb.begin(), o.vb.end(), out.begin());
+        std::merge(o.va.begin(), o.va.end(), o.vb.begin(), o.vb.end(), out.begin(), quorvane::gd_sort_less);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }

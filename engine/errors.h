@@ -89,13 +89,19 @@ private:
 // a raw operand).
 class mem_limite : public error {
 public:
-    explicit mem_limite(memory_code c, const char* why = nullptr) noexcept
-        : error(static_cast<std::int32_t>(c), why) {}
+    explicit mem_limite(memory_code c, const char* why = nullptr, const char* site = nullptr) noexcept
+        : error(static_cast<std::int32_t>(c), why), site_(site) {}
     mem_limite(memory_code c, std::string why)
         : error(static_cast<std::int32_t>(c), std::move(why)) {}
 
+    // The label of the polynomial operation whose storage request failed, as in
+    // "poly::inf(const poly &,const poly &)"; null when the throw site names none. The
+    // engine does not print it: a host that wants the line shows it.
+    const char* site() const noexcept { return site_; }
+
 private:
     const char* code_message() const noexcept override;
+    const char* site_ = nullptr;  // static text
 };
 
 // Codes of graphe_incorrect: a timed event graph, or its text, that cannot be a model.

@@ -32,12 +32,21 @@ struct gd {
     // Dioid order: a >= b means a ⊕ b = a (fewer events needed, later date allowed).
     constexpr bool operator>=(const gd& o) const noexcept { return g <= o.g && d >= o.d; }
     constexpr bool operator<=(const gd& o) const noexcept { return g >= o.g && d <= o.d; }
-    // Sorting order, not the dioid order: ascending g, then descending d. Strict and
-    // total on distinct pairs, so every sort by it gives the same array.
-    constexpr bool operator<(const gd& o) const noexcept {
-        return g < o.g || (g == o.g && d > o.d);
+    // The strict dioid order: ≤ and ≠. Partial, like ≤: gd(1, 8) and gd(2, 3) are
+    // unordered, so neither < nor >= holds between them.
+    constexpr bool operator<(const gd& o) const noexcept { return *this <= o && *this != o; }
+    constexpr bool operator>(const gd& o) const noexcept { return *this >= o && *this != o; }
+};
+
+// The sorting order of monomial arrays, not the dioid order: ascending g, then
+// descending d. Strict and total on distinct pairs, so every sort by it gives the same
+// array. A function object, so that std::sort inlines it: std::sort(m, m + n, gd_sort_less).
+struct gd_sort_order {
+    constexpr bool operator()(const gd& a, const gd& b) const noexcept {
+        return a.g < b.g || (a.g == b.g && a.d > b.d);
     }
 };
+inline constexpr gd_sort_order gd_sort_less{};
 
 // Raises taille_incorrecte code 2 with the given sentence.
 [[noreturn]] void exponent_overflow(const char* why);

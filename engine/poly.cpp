@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -125,8 +124,8 @@ void poly::remove(std::uint32_t i) noexcept {
 void poly::sort_if_needed() {
     gd* m = data();
     for (std::uint32_t i = 1; i < count_; ++i) {
-        if (!(m[i - 1] < m[i])) {
-            std::sort(m, m + count_);
+        if (!gd_sort_less(m[i - 1], m[i])) {
+            std::sort(m, m + count_, gd_sort_less);
             return;
         }
     }
@@ -179,10 +178,6 @@ void poly::simplify() {
 }
 
 void poly::init(std::uint32_t n, const gd* source, form given) {
-    if (n == 0) {
-        std::fputs(" probleme poly.init", stdout);
-        std::fflush(stdout);
-    }
     assign(n, source, given);
     if (given == raw) simplify();
     else if (given == sorted) reduce();
@@ -199,11 +194,8 @@ void poly::add(const gd& m) {
     } else {
         // Full: the inline slots move to one block, a full heap grows by one block.
         const std::uint32_t blocks = on_heap_ ? std::uint32_t{blocks_} + 1 : 1;
-        if (!grow(blocks, count_, data())) {
-            std::fputs("poly::add(const gd &)\n", stdout);
-            std::fflush(stdout);
-            throw mem_limite(memory_code::poly_add);
-        }
+        if (!grow(blocks, count_, data()))
+            throw mem_limite(memory_code::poly_add, nullptr, "poly::add(const gd &)");
         store_.heap[count_++] = v;
     }
     simplified_ = static_cast<std::int8_t>(raw);

@@ -75,8 +75,8 @@ public:
     // removing the only monomial leaves {ε}.
     void remove(std::uint32_t i) noexcept;
     // assign(n, source, given), then for raw: simplify(); sorted: reduce() (source must
-    // be in sorting order); canonical: nothing (source must be canonical). n = 0 writes
-    // " probleme poly.init" to standard output and leaves the polynomial empty.
+    // be in sorting order); canonical: nothing (source must be canonical). n = 0 leaves
+    // the polynomial empty.
     void init(std::uint32_t n, const gd* source, form given);
     // Canonical form: sort unless already strictly in order, then reduce(). Nothing
     // when flagged canonical.
@@ -131,7 +131,7 @@ private:
     }
     void copy_from(const poly& other);
 
-    // Sorts by < unless every neighbour pair is already strictly in order.
+    // Sorts by gd_sort_less unless every neighbour pair is already strictly in order.
     void sort_if_needed();
     // The shape that flag 1 promises (see the invariant below).
     bool canonical_shape() const noexcept;
@@ -161,10 +161,10 @@ static_assert(poly::max_blocks <= UINT16_MAX, "blocks_ holds the block count");
 
 // ---- Algebra. Operands are never modified; results are new polynomials, canonical
 // except frac(P, m) (flagged 2) and frac(P, Q) with a one-monomial Q. An operand that
-// is empty is read as {ε}. On a failed storage request an operation writes its label
-// and a line end to standard output and throws mem_limite (5 add, 6 oplus of two,
-// 7 oplus of three or four, 9 otimes, inf and frac by a monomial); every result obeys
-// the limit of max_monomials (mem_limite 0).
+// is empty is read as {ε}. On a failed storage request an operation throws mem_limite
+// (5 add, 6 oplus of two, 7 oplus of three or four, 9 otimes, inf and frac by a
+// monomial) whose site() is the operation's label; every result obeys the limit of
+// max_monomials (mem_limite 0).
 
 // Sums by merging sorted runs. An operand flagged raw is read through a simplified
 // copy; the others are merged as they stand.

@@ -11,7 +11,6 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
@@ -36,14 +35,7 @@ run view(const poly& p) noexcept {
     return {p.begin(), p.size()};
 }
 
-[[noreturn]] void fail(const char* label, memory_code code) {
-    if (label) {
-        std::fputs(label, stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    }
-    throw mem_limite(code);
-}
+[[noreturn]] void fail(const char* label, memory_code code) { throw mem_limite(code, nullptr, label); }
 
 template <class T>
 std::unique_ptr<T[]> obtain(std::size_t n, const char* label, memory_code code) {
@@ -73,7 +65,7 @@ std::size_t merge_sweep(run a, run b, gd* out) noexcept {
         if (k == 0 || x.d > out[k - 1].d) out[k++] = x;
     };
     while (i < a.n && j < b.n) {
-        if (b.m[j] < a.m[i]) put(b.m[j++]);
+        if (gd_sort_less(b.m[j], a.m[i])) put(b.m[j++]);
         else put(a.m[i++]);
     }
     while (i < a.n) put(a.m[i++]);
@@ -353,12 +345,12 @@ poly frac(const poly& p, const gd& m) {
     bool in_order = true;
     for (std::size_t i = 0; i < r.n; ++i) {
         out[i] = frac(r.m[i], m);
-        if (i > 0 && out[i] < out[i - 1]) in_order = false;
+        if (i > 0 && gd_sort_less(out[i], out[i - 1])) in_order = false;
     }
     // A finite m keeps P's order; an infinite exponent in m can flatten the γ
     // exponents to one sentinel with δ exponents still rising, which is out of
     // sorting order, and the flag 2 promises sorting order to every later merge.
-    if (!in_order) std::sort(out, out + r.n);
+    if (!in_order) std::sort(out, out + r.n, gd_sort_less);
     poly result;
     result.assign(static_cast<std::uint32_t>(r.n), out, poly::sorted);
     return result;

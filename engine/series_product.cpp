@@ -63,7 +63,7 @@ series equal_rate_stars(const series& a, const series& b, const poly& Q) {
         for (wide j = 0; i * a.r().d + j * b.r().d < Nt || (i == 0 && j == 0); ++j)
             R.emplace_back(static_cast<std::int32_t>(i * a.r().g + j * b.r().g),
                            static_cast<std::int32_t>(i * a.r().d + j * b.r().d));
-    std::sort(R.begin(), R.end());
+    std::sort(R.begin(), R.end(), gd_sort_less);
     return series(product(R, Q), otimes(Q, corner), gd(g, t));
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/operators.h"
 #include "operations/failure.h"
 #include "operations/messages.h"
 
@@ -9,17 +10,14 @@ namespace quorvane::ops {
 
 namespace {
 
-// Canonical operands, so == is equality of values and a ⊕ b is canonical too.
-bool below(const series& a, const series& b) { return oplus(a, b) == b; }
-
 bool holds(relation r, const series& a, const series& b) {
     switch (r) {
         case relation::eq: return a == b;
         case relation::ne: return !(a == b);
-        case relation::le: return below(a, b);
-        case relation::lt: return !(a == b) && below(a, b);
-        case relation::ge: return below(b, a);
-        case relation::gt: return !(a == b) && below(b, a);
+        case relation::le: return leq(a, b);
+        case relation::lt: return !(a == b) && leq(a, b);
+        case relation::ge: return leq(b, a);
+        case relation::gt: return !(a == b) && leq(b, a);
     }
     return false;
 }

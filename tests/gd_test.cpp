@@ -36,20 +36,22 @@ TEST(Gd, SentinelsAndDistinguishedMonomials) {
 }
 
 TEST(Gd, Relations) {
+    // lt is the strict dioid order; sorts is the sorting order gd_sort_less, which also
+    // orders the pairs that the dioid order leaves unordered.
     struct Case {
         gd a, b;
-        bool eq, ge, le, lt;
+        bool eq, ge, le, lt, sorts;
     };
     const Case cases[] = {
-        {{1, 3}, {1, 3}, true, true, true, false},
-        {{1, 3}, {2, 8}, false, false, false, true},  // incomparable
-        {{1, 8}, {2, 3}, false, true, false, true},
-        {{2, 3}, {1, 8}, false, false, true, false},
-        {{1, 8}, {1, 3}, false, true, false, true},   // same g: larger d sorts first
-        {{1, 3}, {1, 8}, false, false, true, false},
-        {eps, {0, 0}, false, false, true, false},
-        {top, {0, 0}, false, true, false, true},
-        {top, eps, false, true, false, true},
+        {{1, 3}, {1, 3}, true, true, true, false, false},
+        {{1, 3}, {2, 8}, false, false, false, false, true},  // incomparable
+        {{1, 8}, {2, 3}, false, true, false, false, true},
+        {{2, 3}, {1, 8}, false, false, true, true, false},
+        {{1, 8}, {1, 3}, false, true, false, false, true},   // same g: larger d sorts first
+        {{1, 3}, {1, 8}, false, false, true, true, false},
+        {eps, {0, 0}, false, false, true, true, false},
+        {top, {0, 0}, false, true, false, false, true},
+        {top, eps, false, true, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.a) + " vs " + ::testing::PrintToString(c.b));
@@ -58,6 +60,8 @@ TEST(Gd, Relations) {
         EXPECT_EQ(c.a >= c.b, c.ge);
         EXPECT_EQ(c.a <= c.b, c.le);
         EXPECT_EQ(c.a < c.b, c.lt);
+        EXPECT_EQ(c.b > c.a, c.lt);
+        EXPECT_EQ(gd_sort_less(c.a, c.b), c.sorts);
         // Both dioid relations hold only for equal monomials.
         EXPECT_EQ(c.a >= c.b && c.a <= c.b, c.eq);
     }
@@ -65,7 +69,7 @@ TEST(Gd, Relations) {
 
 TEST(Gd, SortingOrder) {
     std::vector<gd> v{{2, 1}, {1, 3}, {1, 8}, eps};
-    std::sort(v.begin(), v.end());
+    std::sort(v.begin(), v.end(), gd_sort_less);
     EXPECT_EQ(v, (std::vector<gd>{{1, 8}, {1, 3}, {2, 1}, eps}));
 }
 

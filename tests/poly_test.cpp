@@ -137,7 +137,7 @@ TEST(PolyStorage, CanonicalForm) {
         EXPECT_TRUE(canonical(p));
         // Mode 2 on the same monomials put in sorting order gives the same.
         mono sorted = c.in;
-        std::sort(sorted.begin(), sorted.end());
+        std::sort(sorted.begin(), sorted.end(), gd_sort_less);
         EXPECT_EQ(items(make(sorted, poly::sorted)), c.want);
     }
 }
@@ -355,8 +355,11 @@ TEST(PolyOps, FracRejectsRawDividend) {
     poly raw_p;
     raw_p = gd(1, 1);
     ::testing::internal::CaptureStdout();
-    EXPECT_ENGINE_ERROR(frac(raw_p, gd(0, 0)), mem_limite, memory_code::poly_merge);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "poly::frac(const poly &,const gd &)\n");
+    const auto failure = test::caught<mem_limite>([&] { (void)frac(raw_p, gd(0, 0)); });
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");  // the engine prints nothing
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, static_cast<std::int32_t>(memory_code::poly_merge));
+    EXPECT_STREQ(failure->site(), "poly::frac(const poly &,const gd &)");
 }
 
 // Each partial residual P ◦/ Q[i] is sorted but not reduced; one that starts with several
@@ -387,7 +390,7 @@ TEST(PolyOps, EmptyPolynomialReadsAsEpsilon) {
     poly empty;
     ::testing::internal::CaptureStdout();
     empty.init(0, nullptr, poly::raw);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), " probleme poly.init");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");  // the engine prints nothing
     EXPECT_TRUE(empty.empty());
     EXPECT_EQ(empty.size(), 0u);
     EXPECT_EQ(empty.blocks(), 0u);
@@ -489,12 +492,12 @@ TEST(PolyOps, LargeProductsMatchTheReference) {
 namespace {
 
 struct Expect {
-    std::string label;  // printed before the throw ("" for none)
+    std::string label;  // the failure's site ("" for none)
     std::int32_t code;
 };
 
 // Fails the k-th storage request of op for k = 0, 1, ... in turn; each must end in the
-// listed label and code, and the request after the list must succeed.
+// listed site and code, with nothing printed, and the request after the list must succeed.
 void walk_requests(const std::function<void()>& op, const std::vector<Expect>& want) {
     for (std::size_t k = 0;; ++k) {
         SCOPED_TRACE("request " + std::to_string(k));
@@ -509,7 +512,8 @@ void walk_requests(const std::function<void()>& op, const std::vector<Expect>& w
         }
         ASSERT_LT(k, want.size()) << "unexpected failure, code " << failure->code;
         EXPECT_EQ(failure->code, want[k].code);
-        EXPECT_EQ(out, want[k].label.empty() ? "" : want[k].label + "\n");
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(failure->site() ? std::string(failure->site()) : std::string(), want[k].label);
     }
 }
 
@@ -731,7 +735,7 @@ TEST(PolyModel, RandomOperationsAgreeWithTheModel) {
         const model::Fn by_q = model::residual(sa, test::to_reference(mono{q}));
         const poly rq = frac(a, q);
         EXPECT_EQ(rq.simplified(), poly::sorted);
-        EXPECT_TRUE(std::is_sorted(rq.begin(), rq.end()));
+        EXPECT_TRUE(std::is_sorted(rq.begin(), rq.end(), gd_sort_less));
         EXPECT_TRUE(same_value(rq, by_q)) << "a / q";
         poly rq_simple = rq;
         rq_simple.simplify();

@@ -3,10 +3,10 @@
 //   x2 = δ² x1 ⊕ γδ² x2   machine 2 takes 2 time units after machine 1, one part at a time
 //   y  = x2
 // so x = A x ⊕ B u, y = C x, and the transfer from u to y is H = C A* B.
+#include <quorvane/quorvane.h>
+
 #include <exception>
 #include <iostream>
-
-#include "engine/smatrix.h"
 
 int main() {
     using namespace quorvane;
@@ -18,15 +18,16 @@ int main() {
         B(0, 0) = series(gd(0, 3));
         C(0, 1) = series(gd::unit());
 
-        const smatrix H = otimes(otimes(C, star(A)), B);
+        const smatrix H = C * star(A) * B;
         std::cout << "H = C A* B\n" << H << '\n';
 
-        // Four parts due by time 20: the latest inputs that deliver them, H \ z.
+        // Four parts due by time 20: the latest inputs that deliver them, H ◦\ z, the
+        // greatest u with H u ≼ z.
         smatrix z(1, 1);
-        poly due(gd(0, 20));
-        due.add(4, plus_inf);
-        z(0, 0) = series(due);
-        std::cout << "u = H \\ z\n" << lfrac(z, H) << '\n';
+        z(0, 0) = series(gd(0, 20) + gd(4, plus_inf));
+        const smatrix u = ldiv(H, z);
+        std::cout << "u = H \\ z\n" << u << '\n';
+        if (!(H * u <= z)) return 1;
 
         // Errors are quorvane::error, a std::exception.
         try {

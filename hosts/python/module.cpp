@@ -28,6 +28,7 @@
 #include "engine/errors.h"
 #include "engine/evaluate.h"
 #include "engine/gd.h"
+#include "engine/operators.h"
 #include "engine/parse.h"
 #include "engine/poly.h"
 #include "engine/series.h"
@@ -320,12 +321,6 @@ std::size_t hash_series(const qv::series& s) {
     return static_cast<std::size_t>(h);
 }
 
-// Dioid order: a ≼ b exactly when a ⊕ b = b.
-bool leq(const qv::series& a, const qv::series& b) {
-    py::gil_scoped_release release;
-    return qv::oplus(a, b) == b;
-}
-
 template <class T, class F>
 T power(const T& a, long long n, const T& unit, F mul) {
     if (n < 0) raise(errors.argument, "power : the exponent is negative");
@@ -517,13 +512,6 @@ void set_item(matrix& h, py::handle key, py::handle value) {
         for (std::int32_t j = 0; j < nc; ++j) m(rows.at[i], cols.at[j]) = s;
 }
 
-qv::smatrix transpose(const qv::smatrix& m) {
-    qv::smatrix t(m.cols(), m.rows());
-    for (std::int32_t i = 0; i < m.rows(); ++i)
-        for (std::int32_t j = 0; j < m.cols(); ++j) t(j, i) = m(i, j);
-    return t;
-}
-
 matrix scale(const qv::series& s, const matrix& h) {
     return unary([&s](const qv::smatrix& m) {
         qv::smatrix out(m.rows(), m.cols());
@@ -557,10 +545,10 @@ py::list compare(const matrix& ha, const matrix& hb, int op) {
                 switch (op) {
                 case 0: v = x == y; break;
                 case 1: v = x != y; break;
-                case 2: v = qv::oplus(x, y) == y; break;
-                case 3: v = x != y && qv::oplus(x, y) == y; break;
-                case 4: v = qv::oplus(x, y) == x; break;
-                default: v = x != y && qv::oplus(x, y) == x; break;
+                case 2: v = qv::leq(x, y); break;
+                case 3: v = x != y && qv::leq(x, y); break;
+                case 4: v = qv::leq(y, x); break;
+                default: v = x != y && qv::leq(y, x); break;
                 }
                 out[static_cast<std::size_t>(i) * a.cols() + j] = v;
             }
@@ -804,10 +792,10 @@ sub-matrices, and assignment takes a series or a matrix of the selected shape.)"
         }, py::is_operator())
         .def("__eq__", [](const qv::series& a, const qv::series& b) { return a == b; }, py::is_operator())
         .def("__ne__", [](const qv::series& a, const qv::series& b) { return a != b; }, py::is_operator())
-        .def("__le__", [](const qv::series& a, const qv::series& b) { return leq(a, b); }, py::is_operator())
-        .def("__ge__", [](const qv::series& a, const qv::series& b) { return leq(b, a); }, py::is_operator())
-        .def("__lt__", [](const qv::series& a, const qv::series& b) { return a != b && leq(a, b); }, py::is_operator())
-        .def("__gt__", [](const qv::series& a, const qv::series& b) { return a != b && leq(b, a); }, py::is_operator())
+        .def("__le__", released<qv::series>([](const qv::series& a, const qv::series& b) { return qv::leq(a, b); }), py::is_operator())
+        .def("__ge__", released<qv::series>([](const qv::series& a, const qv::series& b) { return qv::leq(b, a); }), py::is_operator())
+        .def("__lt__", released<qv::series>([](const qv::series& a, const qv::series& b) { return a != b && qv::leq(a, b); }), py::is_operator())
+        .def("__gt__", released<qv::series>([](const qv::series& a, const qv::series& b) { return a != b && qv::leq(b, a); }), py::is_operator())
         .def("__hash__", &hash_series)
         .def("to_block", &series_to_block)
         .def_static("from_block", &series_from_block, py::arg("data"))
@@ -824,7 +812,7 @@ sub-matrices, and assignment takes a series or a matrix of the selected shape.)"
         .def("__len__", [](const matrix& m) { return m.value->rows(); })
         .def("__getitem__", &get_item)
         .def("__setitem__", &set_item)
-        .def_property_readonly("T", [](const matrix& m) { return matrix(transpose(*m.value)); })
+        .def_property_readonly("T", [](const matrix& m) { return matrix(qv::transpose(*m.value)); })
         .def("__str__", [](const matrix& m) { return qv::to_string(*m.value); })
         .def("__add__", binary([](const qv::smatrix& a, const qv::smatrix& b) { return qv::oplus(a, b); }), py::is_operator())
         .def("__mul__", binary([](const qv::smatrix& a, const qv::smatrix& b) { return qv::otimes(a, b); }), py::is_operator())

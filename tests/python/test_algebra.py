@@ -7,7 +7,7 @@ from hypothesis import given
 from hypothesis import strategies as st
 
 import quorvane
-from quorvane import Matrix, Series, counter, dater, lfrac, prcaus, star
+from quorvane import Matrix, Series, counter, dater, ldiv, lfrac, prcaus, rdiv, star
 
 from conftest import causal_series, matrices, series, shape
 
@@ -84,6 +84,7 @@ def test_residuation_inequalities(a, b):
     assert (b / a) * a <= b
     assert b <= lfrac(a, a * b)
     assert lfrac(a, b) == a.ldiv(b) == b / a  # the series dioid is commutative
+    assert ldiv(a, b) == lfrac(a, b) and rdiv(b, a) == b / a
 
 
 @given(series, series)

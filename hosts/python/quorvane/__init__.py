@@ -2,8 +2,8 @@
 
 `Series` is an ultimately periodic series p ⊕ q ⊗ r*, `Matrix` a matrix of them. The
 operators are those of the dioid: ``+`` is ⊕, ``*`` is ⊗, ``&`` is the greatest lower
-bound ∧, ``a / b`` the right residuation a ◦/ b and ``lfrac(a, b)`` the left residuation
-a ◦\\ b; comparisons follow the dioid order (a ≼ b when a ⊕ b = b).
+bound ∧, ``a / b`` = ``rdiv(a, b)`` the right residuation a ◦/ b and ``ldiv(a, b)`` the left
+residuation a ◦\\ b (the same names and order as in C++); comparisons follow the dioid order (a ≼ b when a ⊕ b = b).
 
 Errors are `quorvane.Error` and its subclasses, each also a built-in exception:
 `ArgumentError` (a `ValueError`: shapes, indices, negative periods, damaged blocks,
@@ -45,8 +45,8 @@ from ._version import __version__
 __all__ = [
     "ArgumentError", "CycleTime", "Error", "EventGraph", "ExponentRangeError", "GraphError",
     "LimitError", "Matrix", "NotPeriodicError", "Series", "counter", "cycle_time", "dater",
-    "dates_to_series", "lfrac", "plot_counter", "plot_dater", "prcaus", "simulate", "slope",
-    "star",
+    "dates_to_series", "ldiv", "lfrac", "plot_counter", "plot_dater", "prcaus", "rdiv", "simulate",
+    "slope", "star",
 ]
 
 
@@ -60,9 +60,18 @@ def prcaus(a):
     return a.prcaus()
 
 
-def lfrac(a, b):
-    """Left residuation a ◦\\ b: the greatest x with a ⊗ x ≼ b (a divides, b is divided)."""
+def ldiv(a, b):
+    """Left residuation a ◦\\ b: the greatest x with a ⊗ x ≼ b (a divides, b is divided),
+    ldiv(a, b) in C++ too."""
     return a.ldiv(b)
+
+
+def rdiv(a, b):
+    """Right residuation a ◦/ b = a / b: the greatest x with x ⊗ b ≼ a, rdiv(a, b) in C++ too."""
+    return a / b
+
+
+lfrac = ldiv  # the older name of ldiv, same argument order
 
 
 # ---- Event graphs, cycle times, daters and counters.

@@ -61,4 +61,6 @@ const char* graphe_incorrect::code_message() const noexcept {
     return "invalid event graph";
 }
 
+const char* interrupted::code_message() const noexcept { return "interrupted"; }
+
 }  // namespace quorvane

@@ -46,7 +46,7 @@ namespace {
 using namespace detail;
 
 constexpr exponents exponent{"exponent overflow: a monomial of the power leaves the exponent range"};
-constexpr const char* the_result = "the power";
+constexpr const char* the_result = "the result";
 
 bool is_epsilon(const gd& m) { return m == gd::epsilon(); }
 

@@ -89,7 +89,7 @@ TEST(SeriesPower, RefusedBeforeAnyProduct) {
                                      "exponent overflow: a monomial of the power leaves the exponent range");
         else
             EXPECT_ENGINE_ERROR_WHAT(power(c.s, c.k), mem_limite, memory_code::size_limit,
-                                     "the power needs more than 639999 monomials");
+                                     "the result needs more than 639999 monomials");
     }
 }
 

@@ -5,6 +5,8 @@
 #include <numeric>
 #include <string>
 
+#include "engine/interrupt.h"
+
 namespace quorvane {
 
 namespace {
@@ -198,6 +200,7 @@ cycle_time_result howard(const graph& whole) {
     while (first_live < whole.n && !live(first_live)) ++first_live;
     std::vector<Bias> shift;
     for (std::size_t round = 0;; ++round) {
+        check_interrupt();
         if (round > 100 * (n + 16))
             throw mem_limite(memory_code::size_limit, "cycle time: the policy iteration does not settle");
         // Evaluation. Walking the policy node by node chases one pointer after another, so

@@ -80,4 +80,6 @@ const char* fichier_illisible::code_message() const noexcept {
     return "cannot read the file";
 }
 
+const char* interrupted::code_message() const noexcept { return "interrupted"; }
+
 }  // namespace quorvane

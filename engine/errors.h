@@ -149,4 +149,14 @@ private:
     const char* code_message() const noexcept override;
 };
 
+// "Interrupted": a computation stopped because a host asked it to (request_interrupt in
+// engine/interrupt.h); code 0, the message "interrupted". Nothing of its result is kept.
+class interrupted : public error {
+public:
+    interrupted() noexcept : error(0, nullptr) {}
+
+private:
+    const char* code_message() const noexcept override;
+};
+
 }  // namespace quorvane

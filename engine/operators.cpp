@@ -1,4 +1,4 @@
-// The order and equality of series and matrices, the transpose and the series power.
+// The order and equality of series and matrices, and the transpose.
 #include "engine/operators.h"
 
 #include "engine/internal/detail.h"
@@ -49,24 +49,6 @@ smatrix transpose(const smatrix& a) {
     for (std::int32_t i = 0; i < a.rows(); ++i)
         for (std::int32_t j = 0; j < a.cols(); ++j) t(j, i) = a(i, j);
     return t;
-}
-
-series power(const series& s, std::uint64_t k) {
-    if (k == 0) return series::unit();
-    // Invariant: result ⊗ base^k is the power asked for; the base is not squared past the
-    // highest set bit of k.
-    series base = s;
-    while ((k & 1) == 0) {
-        base = otimes(base, base);
-        k >>= 1;
-    }
-    series result = base;
-    for (k >>= 1; k != 0; k >>= 1) {
-        base = otimes(base, base);
-        if (k & 1) result = otimes(result, base);
-    }
-    result.canonize();  // s^1 is a copy of s, which may be raw
-    return result;
 }
 
 }  // namespace quorvane

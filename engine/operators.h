@@ -49,9 +49,6 @@ inline smatrix rdiv(const smatrix& a, const smatrix& b) { return rfrac(a, b); }
 smatrix transpose(const smatrix& a);
 // The n x n identity.
 inline smatrix identity(std::int32_t n) { return identity(n, n); }
-// s^k, the k-th ⊗ power (s^0 = e), by repeated squaring; canonical forms are unique, so
-// the fields are those of k − 1 products in a row.
-series power(const series& s, std::uint64_t k);
 
 // ---- Monomials. γ^a δ^b ⊕ γ^c δ^d is a polynomial; the others stay monomials.
 inline poly operator+(const gd& a, const gd& b) { return oplus(poly(a), b); }

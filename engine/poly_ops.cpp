@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/interrupt.h"
 #include "engine/poly.h"
 
 namespace quorvane {
@@ -126,6 +127,7 @@ poly row_merge(const poly& a0, const poly& b0, Builder build, const frame_labels
     };
 
     for (std::size_t i = 0; i < s.n; ++i) {
+        check_interrupt();
         auto row = obtain<gd>(l.n, labels.row, memory_code::poly_merge);
         lengths[top] = build(s.m[i], l, row.get());
         runs[top] = std::move(row);
@@ -287,6 +289,7 @@ std::optional<poly> dense_product(const poly& a, const poly& b) {
     constexpr std::int32_t none = INT32_MIN;  // below every finite δ exponent
     std::fill(table.get(), table.get() + span, none);
     for (const gd& x : a) {
+        check_interrupt();
         std::int32_t* const row = table.get() + (x.g - a0.g);
         for (std::size_t j = 0; j < nb; ++j) row[bg[j]] = std::max(row[bg[j]], x.d + bd[j]);
     }

@@ -7,6 +7,7 @@
 #include "engine/errors.h"
 #include "engine/evaluate.h"
 #include "engine/gd.h"
+#include "engine/interrupt.h"
 #include "engine/operators.h"
 #include "engine/parse.h"
 #include "engine/poly.h"

@@ -4,9 +4,9 @@
 // The class (constructors, resetting, canonical form, equality, read access) is built in
 // engine/series.cpp. The algebra is spread over one source file per operator:
 // series_sum.cpp (oplus), series_product.cpp (otimes), series_star.cpp (star),
-// series_inf.cpp (inf), series_frac.cpp (frac), series_prcaus.cpp (prcaus). The mixed
-// forms whose only job is to swap their operands are the inline wrappers at the end of
-// this header; each reduces to one implementation.
+// series_inf.cpp (inf), series_frac.cpp (frac), series_prcaus.cpp (prcaus),
+// series_power.cpp (power). The mixed forms whose only job is to swap their operands are
+// the inline wrappers at the end of this header; each reduces to one implementation.
 #pragma once
 
 #include <cstdint>
@@ -178,6 +178,12 @@ series frac(const series& a, const series& b);
 
 // Causal projection: the greatest series ≼ s whose monomials have γ and δ exponents ≥ 0.
 series prcaus(const series& s);
+
+// The k-th ⊗ power s^k (s^0 = e). Refused before any product when the result provably
+// cannot be written: taille_incorrecte 2 when an exponent of its first (or, for a
+// polynomial, last) monomial leaves the range, mem_limite 0 when it has more corners
+// than the polynomial limit holds. Interruptible (engine/interrupt.h).
+series power(const series& s, std::uint64_t k);
 
 // ---- Mixed forms in the other operand order (both operations are commutative).
 inline series oplus(const series& s, const poly& P) { return oplus(P, s); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/interrupt.h"
 #include "engine/series.h"
 #include "engine/internal/detail.h"
 
@@ -59,10 +60,12 @@ series equal_rate_stars(const series& a, const series& b, const poly& Q) {
     const gd corner(exponent(g * c), static_cast<std::int32_t>(Nt));
     std::vector<gd> R;
     R.reserve(static_cast<std::size_t>(std::max<wide>(1, c / 2)));
-    for (wide i = 0; i * a.r().d < Nt || i == 0; ++i)
+    for (wide i = 0; i * a.r().d < Nt || i == 0; ++i) {
+        check_interrupt();
         for (wide j = 0; i * a.r().d + j * b.r().d < Nt || (i == 0 && j == 0); ++j)
             R.emplace_back(static_cast<std::int32_t>(i * a.r().g + j * b.r().g),
                            static_cast<std::int32_t>(i * a.r().d + j * b.r().d));
+    }
     std::sort(R.begin(), R.end(), gd_sort_less);
     return series(product(R, Q), otimes(Q, corner), gd(g, t));
 }
@@ -82,6 +85,7 @@ series different_rate_stars(const series& v, const series& u, const poly& Q) {
     const wide top = ceil_div((nu_v - 1) * tau_v, Y);
     std::vector<gd> U{gd::unit()};
     for (wide k = 1; k < top; ++k) {
+        check_interrupt();
         if (k > max_steps)
             throw mem_limite(memory_code::size_limit, "series product: the star of the two periods is too long to compute");
         const wide m = k * nu_u / nu_v;

@@ -21,6 +21,7 @@
 #include "engine/gd.h"
 #include "engine/poly.h"
 #include "engine/series.h"
+#include "engine/interrupt.h"
 #include "engine/internal/detail.h"
 
 namespace quorvane {
@@ -195,6 +196,7 @@ series q_times_stars(const poly& q, const std::vector<gd>& steep) {
     std::vector<char> member{1};
     std::int64_t run = 1, N = 0;
     while (run < hmin) {
+        check_interrupt();
         const std::int64_t m = static_cast<std::int64_t>(member.size());
         if (m > max_table || wide(m) * h.size() > max_table_work) throw mem_limite(memory_code::star_table, transient_too_long);
         bool in = false;
@@ -273,6 +275,7 @@ series star_finite(const poly& P) {
     std::vector<gd> pattern{gd::unit()};
     std::int64_t top = 0, run = 0;
     for (std::int64_t i = 1; i < width; ++i) {
+        check_interrupt();
         std::int64_t v = none;
         if (i >= lag) {
             for (const gd& m : terms) v = std::max(v, table[i - m.g] + m.d);
@@ -323,9 +326,11 @@ poly star_below(const poly& P, std::int32_t a) {
     if (!table) throw mem_limite(memory_code::star_table);
     std::fill(table.get(), table.get() + a, none);
     table[0] = 0;
-    for (const gd& m : P)
+    for (const gd& m : P) {
+        check_interrupt();
         for (std::int64_t i = m.g; i < a; ++i)
             if (table[i - m.g] != none) table[i] = std::max(table[i], table[i - m.g] + m.d);
+    }
     std::vector<gd> out;
     std::int64_t top = none;
     for (std::int64_t i = 0; i < a; ++i)

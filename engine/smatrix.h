@@ -95,7 +95,10 @@ smatrix identity(std::int32_t rows, std::int32_t cols);
 // A^k, the k-th ⊗ power of a square A (A^0 the identity of A's size), by repeated
 // squaring: about 2 log2(k) products instead of k − 1. ⊗ is associative and canonical
 // forms are unique, so the fields are those of k − 1 products in a row. A that is not
-// square throws taille_incorrecte code 1 naming both dimensions.
+// square throws taille_incorrecte code 1 naming both dimensions. A 1 x 1 matrix is the
+// power of its series; for a larger one, taille_incorrecte 2 comes before any product
+// when the first monomial of an entry of A^k leaves the exponent range. Interruptible
+// (engine/interrupt.h).
 smatrix power(const smatrix& a, std::uint64_t k);
 
 }  // namespace quorvane

@@ -1,12 +1,119 @@
 // The identity matrix and the ⊗ power of a square matrix.
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/interrupt.h"
 #include "engine/smatrix.h"
 
+#include "engine/internal/detail.h"
 #include "engine/internal/matrix_work.h"
 
 namespace quorvane {
+namespace {
+
+using detail::wide;
+
+// The first monomial of a series (least γ exponent, the greatest δ exponent there). The
+// map from a series to it turns ⊕ into the lexicographic least and ⊗ into the sum of
+// exponents, so the first monomials of the entries of A^k form the k-th power of those of
+// A in that semiring, found with exact exponents before any series product. Exponents
+// stay below k·2^31 ≤ 2^95 in magnitude; the infinities are far beyond.
+struct lead {
+    static constexpr wide inf = wide(1) << 120;
+    bool none = true;  // ε
+    wide g = 0, d = 0;  // g = −inf for ⊤; d = +inf for a saturated first monomial or ⊤
+};
+
+wide add(wide x, wide y) {
+    if (x <= -lead::inf || y <= -lead::inf) return -lead::inf;
+    if (x >= lead::inf || y >= lead::inf) return lead::inf;
+    return x + y;
+}
+
+lead lead_of(const series& s) {
+    if (detail::is_zero(s)) return {};
+    if (s.shape() == canonical_shape::top) return {false, -lead::inf, lead::inf};
+    const gd m = s.p().first() != gd::epsilon() ? s.p().first() : s.q().first();
+    return {false, m.g, m.d == plus_inf ? lead::inf : wide(m.d)};
+}
+
+void accumulate(lead& acc, const lead& x, const lead& y) {
+    if (x.none || y.none) return;
+    const wide g = add(x.g, y.g), d = add(x.d, y.d);
+    if (acc.none || g < acc.g || (g == acc.g && d > acc.d)) acc = {false, g, d};
+}
+
+using leads = std::vector<lead>;
+
+leads product(const leads& a, const leads& b, std::int32_t n) {
+    leads r(a.size());
+    for (std::int32_t i = 0; i < n; ++i) {
+        check_interrupt();
+        for (std::int32_t k = 0; k < n; ++k) {
+            const lead& x = a[static_cast<std::size_t>(i * n + k)];
+            if (x.none) continue;
+            for (std::int32_t j = 0; j < n; ++j)
+                accumulate(r[static_cast<std::size_t>(i * n + j)], x, b[static_cast<std::size_t>(k * n + j)]);
+        }
+    }
+    return r;
+}
+
+// taille_incorrecte 2 when the first monomial of an entry of A^k has a finite exponent
+// outside the range: the canonical form of that entry writes it.
+void check_first_monomials(const smatrix& a, std::uint64_t k) {
+    const std::int32_t n = a.rows();
+    leads base(static_cast<std::size_t>(n) * n);
+    wide largest = 0;
+    for (std::int32_t i = 0; i < n; ++i)
+        for (std::int32_t j = 0; j < n; ++j) {
+            const lead x = lead_of(a(i, j));
+            base[static_cast<std::size_t>(i * n + j)] = x;
+            if (x.none) continue;
+            if (x.g > -lead::inf) largest = std::max(largest, x.g < 0 ? -x.g : x.g);
+            if (x.d < lead::inf) largest = std::max(largest, x.d < 0 ? -x.d : x.d);
+        }
+    // Every finite exponent of a product of k entries lies within k times the largest.
+    if (wide(k) * largest < plus_inf) return;
+    leads result;
+    bool started = false;
+    for (std::uint64_t bits = k;;) {
+        if (bits & 1) {
+            result = started ? product(result, base, n) : base;
+            started = true;
+        }
+        bits >>= 1;
+        if (bits == 0) break;
+        base = product(base, base, n);
+    }
+    for (const lead& x : result) {
+        if (x.none) continue;
+        const bool g_out = x.g > -lead::inf && (x.g <= minus_inf || x.g >= plus_inf);
+        const bool d_out = x.d < lead::inf && (x.d <= minus_inf || x.d >= plus_inf);
+        if (g_out || d_out)
+            throw taille_incorrecte(size_code::exponent_range,
+                                    "exponent overflow: a monomial of the power leaves the exponent range");
+    }
+}
+
+bool same(const smatrix& a, const smatrix& b) {
+    for (std::int32_t i = 0; i < a.rows(); ++i)
+        for (std::int32_t j = 0; j < a.cols(); ++j)
+            if (a(i, j) != b(i, j)) return false;
+    return true;
+}
+
+// A ≽ I: every diagonal entry is ≽ e.
+bool above_identity(const smatrix& a) {
+    for (std::int32_t i = 0; i < a.rows(); ++i)
+        if (oplus(series::unit(), a(i, i)) != a(i, i)) return false;
+    return true;
+}
+
+}  // namespace
 
 smatrix identity(std::int32_t rows, std::int32_t cols) {
     smatrix r(rows, cols);
@@ -21,20 +128,34 @@ smatrix power(const smatrix& a, std::uint64_t k) {
                                                       " x " + std::to_string(a.cols()) +
                                                       ", not square");
     if (k == 0) return identity(a.rows(), a.cols());
+    detail::canonize_all(a);
+    if (a.rows() == 1) {
+        smatrix r(1, 1);
+        r(0, 0) = power(a(0, 0), k);
+        return r;
+    }
+    check_first_monomials(a, k);
+    // For A ≽ I the powers grow with k (A^(m+1) = A^m ⊗ A ≽ A^m), so once A^2m = A^m every
+    // later power is A^m and the squaring stops.
+    const bool growing = above_identity(a);
     // Invariant: result ⊗ base^k is the power asked for. The result starts at the first
     // set bit's power rather than at the identity, which saves the product by E, and the
     // base is not squared past the highest set bit.
     smatrix base = a;
-    while ((k & 1) == 0) {
-        base = otimes(base, base);
-        k >>= 1;
+    smatrix result;
+    bool started = false;
+    for (std::uint64_t bits = k;;) {
+        if (bits & 1) {
+            result = started ? otimes(result, base) : base;
+            started = true;
+        }
+        bits >>= 1;
+        if (bits == 0) break;
+        check_interrupt();
+        smatrix square = otimes(base, base);
+        if (growing && same(square, base)) return square;
+        base = std::move(square);
     }
-    smatrix result = base;
-    for (k >>= 1; k != 0; k >>= 1) {
-        base = otimes(base, base);
-        if (k & 1) result = otimes(result, base);
-    }
-    detail::canonize_all(result);  // A^1 is a copy of A, whose elements may be raw
     return result;
 }
 

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/interrupt.h"
 #include "engine/errors.h"
 #include "engine/internal/detail.h"
 #include "engine/internal/matrix_work.h"
@@ -79,6 +80,7 @@ smatrix star(smatrix a) {
         return static_cast<std::int64_t>(x.p().size()) + static_cast<std::int64_t>(x.q().size()) - 1;
     };
     for (std::int32_t k = 0; k < n; ++k) {
+        check_interrupt();
         const series s = star(w(k, k));
         s.canonize();  // the factor tasks share it
         rows.clear();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/interrupt.h"
 #include "engine/smatrix.h"
 
 #include "engine/internal/detail.h"
@@ -213,6 +214,7 @@ smatrix otimes(const smatrix& a, const smatrix& b) {
         series* out = &r(i, 0);
         for (std::int32_t j = 0; j < b.cols(); ++j) out[j] = zero;
         for (const std::int32_t k : a_rows[static_cast<std::size_t>(i)]) {
+            check_interrupt();
             const series& x = a(i, k);
             const series* in = &b(k, 0);
             for (const std::int32_t j : b_rows[static_cast<std::size_t>(k)]) detail::accumulate_product(out[j], x, in[j]);

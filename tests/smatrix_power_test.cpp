@@ -57,10 +57,55 @@ TEST(SmatrixPower, LargeExponentsAndErrors) {
     s(0, 0) = series_of({}, {e}, {1, 3});
     EXPECT_EQ(power(s, 77)(0, 0), s(0, 0));
 
+    // A 1 x 1 matrix takes the series power, its refusals included.
+    smatrix c(1, 1);
+    c(0, 0) = series_of({{0, 3}, {2, 7}}, {{4, 9}}, {1, 2});
+    EXPECT_EQ(power(c, 1000)(0, 0), power(c(0, 0), 1000));
+    EXPECT_ENGINE_ERROR(power(c, std::uint64_t{1} << 62), taille_incorrecte, size_code::exponent_range);
+    EXPECT_ENGINE_ERROR(power(c, 639999), mem_limite, memory_code::size_limit);
+
     EXPECT_ENGINE_ERROR_WHAT(power(smatrix(2, 3), 2), taille_incorrecte, size_code::shape,
                              "power : the matrix is 2 x 3, not square");
     EXPECT_ENGINE_ERROR(power(smatrix(2, 3), 0), taille_incorrecte, size_code::shape);
     EXPECT_TRUE(power(smatrix(0, 0), 5).empty());
+}
+
+// The first monomials of the entries of A^k, found before any series product: past the
+// range, A^k is refused at once, however large its entries would grow.
+TEST(SmatrixPower, FirstMonomialsOutOfRange) {
+    const series s = series_of({{0, 3}, {2, 7}}, {{4, 9}}, {1, 2});
+    smatrix a(2, 2);
+    a(0, 0) = a(1, 1) = s;
+    a(0, 1) = a(1, 0) = series::unit();
+    for (const std::uint64_t k : {std::uint64_t{1} << 62, std::uint64_t{1} << 53, std::uint64_t{715827883}})
+        EXPECT_ENGINE_ERROR_WHAT(power(a, k), taille_incorrecte, size_code::exponent_range,
+                                 "exponent overflow: a monomial of the power leaves the exponent range");
+    // Negative exponents: the least γ exponent of A^k(0, 1) is k·(−3) + 1 along the loop.
+    smatrix b(2, 2);
+    b(0, 0) = series_of({}, {{-3, 0}}, e);
+    b(0, 1) = series_of({}, {{1, 1}}, e);
+    b(1, 0) = series::zero();
+    b(1, 1) = series::zero();
+    EXPECT_ENGINE_ERROR(power(b, 715827883), taille_incorrecte, size_code::exponent_range);
+    EXPECT_EQ(power(b, 715827882)(0, 1), series_of({}, {{-3 * 715827881 + 1, 1}}, e));
+    // Entries that vanish: A^3 = ε however large the exponents of A.
+    smatrix n(2, 2);
+    n(0, 1) = series_of({}, {{1 << 30, 1 << 30}}, e);
+    n(0, 0) = n(1, 0) = n(1, 1) = series::zero();
+    EXPECT_TRUE(same(power(n, std::uint64_t{1} << 62), smatrix(2, 2)));
+}
+
+// For A ≽ I the powers grow towards A*, and the squaring stops once they settle.
+TEST(SmatrixPower, PowersAboveTheIdentitySettle) {
+    smatrix a(2, 2);
+    a(0, 0) = series_of({e}, {{3, 3}}, {5, 5});
+    a(0, 1) = series_of({}, {{1, 1}}, e);
+    a(1, 0) = series::zero();
+    a(1, 1) = series::unit();
+    smatrix want = identity(2, 2);
+    for (int i = 0; i < 40; ++i) want = otimes(want, a);
+    EXPECT_TRUE(same(power(a, std::uint64_t{1} << 62), want)) << show(power(a, std::uint64_t{1} << 62));
+    EXPECT_TRUE(same(power(a, ~std::uint64_t{0}), star(a)));
 }
 
 }  // namespace

@@ -7,12 +7,13 @@
 // the codec, and every engine operation returns canonical results, so == on the fields is
 // equality of values and the hash of the fields is consistent with it.
 //
-// The GIL is released around every engine call that can take time. The engine cannot be
-// interrupted: a Ctrl-C during such a call is recorded by Python's signal handler and the
-// KeyboardInterrupt is raised as soon as the call returns and the GIL is taken back.
+// The GIL is released around every engine call that can take time (long_call). A Ctrl-C
+// during such a call on the main thread stops the engine at its next check, and Python's
+// own SIGINT handler then runs as the call returns: by default a KeyboardInterrupt.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <signal.h>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -28,6 +29,7 @@
 #include "engine/errors.h"
 #include "engine/evaluate.h"
 #include "engine/gd.h"
+#include "engine/interrupt.h"
 #include "engine/operators.h"
 #include "engine/parse.h"
 #include "engine/poly.h"
@@ -78,6 +80,11 @@ void set_error(PyObject* type, const char* message, py::object code = py::none()
 void translate(std::exception_ptr p) {
     try {
         if (p) std::rethrow_exception(p);
+    } catch (const qv::interrupted&) {
+        // The SIGINT that stopped the call has been handed to Python (long_call): its
+        // handler raises KeyboardInterrupt, or what the program's own handler raises.
+        if (PyErr_CheckSignals() != 0) return;
+        PyErr_SetNone(PyExc_KeyboardInterrupt);
     } catch (const qv::taille_incorrecte& e) {
         PyObject* type = errors.argument;
         if (e.code == static_cast<std::int32_t>(qv::size_code::exponent_range)) type = errors.range;
@@ -204,6 +211,48 @@ py::object add_of_block(py::module_& mod, PyMethodDef& def) {
     return f;
 }
 
+
+// ---- Interrupts.
+
+// SIGINT reaches on_sigint, which asks the engine to stop and then runs the handler it
+// replaced, Python's own: Python sees every Ctrl-C as before, and an engine call running at
+// that moment ends early with quorvane::interrupted, which becomes what Python's handler
+// raises (KeyboardInterrupt by default) as the call returns. The handler is put in at
+// import and again before each call that can run long (arm_sigint), in case the program
+// set a handler of its own since; a SIGINT that is ignored or left to its default action is
+// left alone. Each call withdraws an earlier request as it starts (long_call).
+struct sigaction python_sigint = {};  // written only while on_sigint is not installed
+
+extern "C" void on_sigint(int signal, siginfo_t* info, void* context) {
+    qv::request_interrupt();
+    if (python_sigint.sa_flags & SA_SIGINFO)
+        python_sigint.sa_sigaction(signal, info, context);
+    else if (python_sigint.sa_handler != SIG_DFL && python_sigint.sa_handler != SIG_IGN)
+        python_sigint.sa_handler(signal);
+}
+
+// Only the main thread sets handlers, as Python's signal module does.
+unsigned long main_thread = 0;
+
+void arm_sigint() {
+    if (PyThread_get_thread_ident() != main_thread) return;
+    struct sigaction now = {};
+    if (sigaction(SIGINT, nullptr, &now) != 0) return;
+    if ((now.sa_flags & SA_SIGINFO) && now.sa_sigaction == on_sigint) return;
+    if (!(now.sa_flags & SA_SIGINFO) && (now.sa_handler == SIG_IGN || now.sa_handler == SIG_DFL)) return;
+    python_sigint = now;
+    struct sigaction ours = now;
+    ours.sa_flags |= SA_SIGINFO;
+    ours.sa_sigaction = on_sigint;
+    sigaction(SIGINT, &ours, nullptr);
+}
+
+// An engine call without the GIL: a request left from before does not stop it.
+struct long_call {
+    long_call() { qv::clear_interrupt(); }
+    py::gil_scoped_release release;
+};
+
 // ---- Exponents: Python ints strictly between the sentinels, and ±math.inf.
 
 std::int32_t exponent(py::handle h) {
@@ -285,7 +334,7 @@ qv::series make_series(py::object p, py::object q, py::object r) {
     const qv::poly Q = q.is_none() ? qv::poly() : polynomial(q);
     const qv::gd R = r.is_none() ? qv::gd::unit() : monomial(r);
     qv::series s;
-    py::gil_scoped_release release;
+    long_call release;
     s.init(P, Q, R);
     return s;
 }
@@ -321,18 +370,9 @@ std::size_t hash_series(const qv::series& s) {
     return static_cast<std::size_t>(h);
 }
 
-template <class T, class F>
-T power(const T& a, long long n, const T& unit, F mul) {
+std::uint64_t exponent_of_power(long long n) {
     if (n < 0) raise(errors.argument, "power : the exponent is negative");
-    T result = unit;
-    T base = a;
-    py::gil_scoped_release release;
-    for (bool first = true; n > 0; n >>= 1) {
-        if (!first) base = mul(base, base);
-        first = false;
-        if (n & 1) result = mul(result, base);
-    }
-    return result;
+    return static_cast<std::uint64_t>(n);
 }
 
 // ---- Matrices.
@@ -359,7 +399,8 @@ auto unary(F f) {
         const std::shared_ptr<qv::smatrix> x = a.value;
         qv::smatrix r;
         {
-            py::gil_scoped_release release;
+            arm_sigint();
+            long_call release;
             r = f(*x);
         }
         return matrix(std::move(r));
@@ -371,7 +412,8 @@ auto binary(F f) {
         const std::shared_ptr<qv::smatrix> x = a.value, y = b.value;
         qv::smatrix r;
         {
-            py::gil_scoped_release release;
+            arm_sigint();
+            long_call release;
             r = f(*x, *y);
         }
         return matrix(std::move(r));
@@ -536,7 +578,7 @@ py::list compare(const matrix& ha, const matrix& hb, int op) {
     same_shape(a, b, "comparison");
     std::vector<char> out(static_cast<std::size_t>(a.rows()) * a.cols());
     {
-        py::gil_scoped_release release;
+        long_call release;
         for (std::int32_t i = 0; i < a.rows(); ++i)
             for (std::int32_t j = 0; j < a.cols(); ++j) {
                 const qv::series& x = a(i, j);
@@ -583,7 +625,7 @@ py::bytes write_block(const qv::smatrix& m) {
     if (!b) throw py::error_already_set();
     auto* out = reinterpret_cast<unsigned char*>(PyBytes_AS_STRING(b.ptr()));
     {
-        py::gil_scoped_release release;
+        long_call release;
         qv::codec::write_into(out, size, m);
     }
     return py::reinterpret_borrow<py::bytes>(b);
@@ -604,7 +646,7 @@ qv::smatrix read_block(py::buffer data) {
         copy.assign(bytes, bytes + length);
         bytes = copy.data();
     }
-    py::gil_scoped_release release;
+    long_call release;
     qv::block::check why;
     const auto v = qv::block::view::open(bytes, length, &why);
     if (!v) {
@@ -717,7 +759,7 @@ py::tuple cycle_time_tuple(const qv::cycle_time_result& r) {
 template <class T, class F>
 auto released(F f) {
     return [f](const T& a, const T& b) {
-        py::gil_scoped_release release;
+        long_call release;
         return f(a, b);
     };
 }
@@ -740,6 +782,8 @@ PYBIND11_MODULE(_core, mod) {
     mod.attr("NotPeriodicError") = py::handle(errors.periodic);
     mod.attr("GraphError") = py::handle(errors.graph);
     py::register_exception_translator(translate);
+    main_thread = py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
+    arm_sigint();
 
     const py::object series_of = add_of_block(mod, of_block_defs[0]);
     const py::object matrix_of = add_of_block(mod, of_block_defs[1]);
@@ -780,15 +824,19 @@ sub-matrices, and assignment takes a series or a matrix of the selected shape.)"
         .def("ldiv", released<qv::series>([](const qv::series& a, const qv::series& b) { return qv::frac(b, a); }), py::arg("b"),
              "Left residuation self \\ b: the greatest x with self * x <= b (self divides b).")
         .def("star", [](const qv::series& a) {
-            py::gil_scoped_release release;
+            arm_sigint();
+            long_call release;
             return qv::star(a);
         })
         .def("prcaus", [](const qv::series& a) {
-            py::gil_scoped_release release;
+            long_call release;
             return qv::prcaus(a);
         })
         .def("__pow__", [](const qv::series& a, long long n) {
-            return power(a, n, qv::series::unit(), [](const qv::series& x, const qv::series& y) { return qv::otimes(x, y); });
+            const std::uint64_t k = exponent_of_power(n);
+            arm_sigint();
+            long_call release;
+            return qv::power(a, k);
         }, py::is_operator())
         .def("__eq__", [](const qv::series& a, const qv::series& b) { return a == b; }, py::is_operator())
         .def("__ne__", [](const qv::series& a, const qv::series& b) { return a != b; }, py::is_operator())
@@ -825,11 +873,14 @@ sub-matrices, and assignment takes a series or a matrix of the selected shape.)"
         .def("prcaus", unary([](const qv::smatrix& a) { return qv::prcaus(a); }))
         .def("__pow__", [](const matrix& h, long long n) {
             const std::shared_ptr<qv::smatrix> x = h.value;
-            const qv::smatrix& a = *x;
-            if (a.rows() != a.cols())
-                raise(errors.argument, "power : the matrix is " + std::to_string(a.rows()) + " x " +
-                                           std::to_string(a.cols()) + ", not square");
-            return matrix(power(a, n, eye(a.rows()), [](const qv::smatrix& u, const qv::smatrix& v) { return qv::otimes(u, v); }));
+            const std::uint64_t k = exponent_of_power(n);
+            qv::smatrix r;
+            {
+                arm_sigint();
+                long_call release;
+                r = qv::power(*x, k);  // refuses a matrix that is not square
+            }
+            return matrix(std::move(r));
         }, py::is_operator())
         .def("_compare", &compare)
         .def("equals", &equals, py::arg("other"))
@@ -844,11 +895,11 @@ between them, each with a number of tokens and a holding time.)");
     event_graph
         .def(py::init<>())
         .def_static("from_json_text", [](const std::string& text) {
-            py::gil_scoped_release release;
+            long_call release;
             return qv::parse_json(text);
         }, py::arg("text"), "The event graph of a JSON document's text.")
         .def_static("from_pnml_text", [](const std::string& text) {
-            py::gil_scoped_release release;
+            long_call release;
             return qv::parse_pnml(text);
         }, py::arg("text"), "The event graph of a PNML document's text.")
         .def_static("_read", [](const std::string& path, const std::string& format) {
@@ -888,7 +939,8 @@ between them, each with a number of tokens and a holding time.)");
         .def("matrices", [](const qv::teg& g) {
             qv::teg_matrices m;
             {
-                py::gil_scoped_release release;
+                arm_sigint();
+                long_call release;
                 m = qv::matrices(g);
             }
             return py::make_tuple(matrix(qv::to_smatrix(m.a)), matrix(qv::to_smatrix(m.b)),
@@ -904,7 +956,8 @@ between them, each with a number of tokens and a holding time.)");
         .def("transfer", [](const qv::teg& g) {
             qv::smatrix h;
             {
-                py::gil_scoped_release release;
+                arm_sigint();
+                long_call release;
                 h = qv::transfer(g);
             }
             return matrix(std::move(h));
@@ -912,7 +965,8 @@ between them, each with a number of tokens and a holding time.)");
         .def("_cycle_time", [](const qv::teg& g) {
             qv::cycle_time_result r;
             {
-                py::gil_scoped_release release;
+                arm_sigint();
+                long_call release;
                 r = qv::cycle_time(g);
             }
             return cycle_time_tuple(r);
@@ -923,7 +977,8 @@ between them, each with a number of tokens and a holding time.)");
             const std::int64_t a = value(first), b = value(last);
             std::vector<std::vector<std::int64_t>> out;
             {
-                py::gil_scoped_release release;
+                arm_sigint();
+                long_call release;
                 out = qv::simulate(g, in, a, b);
             }
             py::list rows;
@@ -935,7 +990,8 @@ between them, each with a number of tokens and a holding time.)");
         const std::shared_ptr<qv::smatrix> x = h.value;
         qv::cycle_time_result r;
         {
-            py::gil_scoped_release release;
+            arm_sigint();
+            long_call release;
             r = qv::cycle_time(*x);
         }
         return cycle_time_tuple(r);
@@ -947,7 +1003,8 @@ between them, each with a number of tokens and a holding time.)");
         const std::int64_t a = value(first), b = value(last);
         std::vector<std::vector<std::int64_t>> out;
         {
-            py::gil_scoped_release release;
+            arm_sigint();
+            long_call release;
             out = qv::simulate(*x, in, a, b);
         }
         py::list rows;
@@ -958,7 +1015,7 @@ between them, each with a number of tokens and a holding time.)");
         const std::vector<std::int64_t> ks = values(events);
         std::vector<std::int64_t> out;
         {
-            py::gil_scoped_release release;
+            long_call release;
             out = qv::dater(s, ks);
         }
         return value_list(out);
@@ -967,7 +1024,7 @@ between them, each with a number of tokens and a holding time.)");
         const std::vector<std::int64_t> ts = values(times);
         std::vector<std::int64_t> out;
         {
-            py::gil_scoped_release release;
+            long_call release;
             out = qv::counter(s, ts);
         }
         return value_list(out);
@@ -977,7 +1034,7 @@ between them, each with a number of tokens and a holding time.)");
             "The slope tau/nu of the periodic part as a Fraction: 0 for a polynomial, math.inf for a saturated series.");
     mod.def("dates_to_series", [](py::handle dates) {
         const std::vector<std::int64_t> ts = values(dates);
-        py::gil_scoped_release release;
+        long_call release;
         return qv::dates_to_series(ts);
     }, py::arg("dates"), "The series of non-decreasing input dates t0, t1, ...: the sum of g^k d^t_k, then no event.");
     for (py::handle cls : {py::handle(series), py::handle(matrix_class), py::handle(event_graph)})

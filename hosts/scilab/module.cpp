@@ -4,6 +4,8 @@
 // Only the entry point is exported (exports.map). Scilab's own libraries export error_,
 // sci_gateway and sciprint too; with the module's definitions local, the library's calls
 // bind to the adapter's versions and not to Scilab's, whatever the load order.
+#include <signal.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "blocks/block.h"
+#include "engine/interrupt.h"
 #include "gateway/gateway.h"
 #include "gateway/host.h"
 #include "hosts/scilab/call.h"
@@ -279,6 +282,50 @@ void give_result(call& c) {
     }
 }
 
+// Ctrl-C. Scilab's own SIGINT handler marks a break that its interpreter takes between
+// statements, which a library call computing for minutes would hold off. While the library
+// runs, SIGINT goes to on_sigint instead, which asks the engine to stop: the call ends at
+// the engine's next check with "<function> : interrupted", raised in Scilab like any other
+// error, and the Ctrl-C is spent. When the call ended first, the signal is passed on to
+// Scilab's handler once it is back, so Scilab breaks as it would have. A SIGINT that the
+// process ignores stays ignored.
+volatile sig_atomic_t sigint_seen = 0;
+
+extern "C" void on_sigint(int) {
+    sigint_seen = 1;
+    request_interrupt();
+}
+
+class sigint_to_engine {
+public:
+    sigint_to_engine() {
+        clear_interrupt();
+        sigint_seen = 0;
+        struct sigaction ours = {};
+        ours.sa_handler = on_sigint;
+        sigemptyset(&ours.sa_mask);
+        if (sigaction(SIGINT, &ours, &previous_) != 0) return;
+        installed_ = true;
+        if (!(previous_.sa_flags & SA_SIGINFO) && previous_.sa_handler == SIG_IGN) release();
+    }
+    ~sigint_to_engine() { release(); }
+    // Puts Scilab's handler back; failed: the call ended with an error (the interrupt's,
+    // when a Ctrl-C came).
+    void release(bool failed = false) {
+        if (!installed_) return;
+        installed_ = false;
+        sigaction(SIGINT, &previous_, nullptr);
+        clear_interrupt();
+        if (sigint_seen && !failed) raise(SIGINT);
+    }
+    sigint_to_engine(const sigint_to_engine&) = delete;
+    sigint_to_engine& operator=(const sigint_to_engine&) = delete;
+
+private:
+    struct sigaction previous_ = {};
+    bool installed_ = false;
+};
+
 // Resets the host state around one run of the dispatcher.
 struct current_call {
     explicit current_call(call& c) {
@@ -303,7 +350,11 @@ void run_library(char* fname, void* ctx, std::int32_t fin) {
         com_.rhs = c.rhs;
         com_.fin = fin;
         com_.lhs = c.lhs;
-        libquorvane_();
+        {
+            sigint_to_engine sigint;
+            libquorvane_();
+            sigint.release(c.reported || c.raised);
+        }
         if (c.reported) {  // the host already raised the error; nothing is returned
             show(c.printed);
             return set_no_result(ctx);

@@ -110,6 +110,24 @@ def test_power_is_repeated_product(s, n):
     assert s ** n == want
 
 
+def test_large_powers_are_refused_before_the_work_or_exact():
+    s = Series("g^0d^3+g^2d^7+(g^4d^9)[g^1d^2]*")
+    with pytest.raises(quorvane.ExponentRangeError):
+        s ** 2**62
+    with pytest.raises(quorvane.LimitError):
+        s ** 639999
+    a = Matrix([[s, "g^0d^0"], ["g^0d^0", s]])
+    with pytest.raises(quorvane.ExponentRangeError):
+        a ** 2**62
+    want = Series.unit()
+    for _ in range(300):
+        want = want * s
+    assert s ** 300 == want
+    assert (Matrix([[s]]) ** 300).equals(Matrix([[want]]))
+    t = Series("g^0d^0+(g^3d^3)[g^5d^5]*")
+    assert t ** 2**62 == t.star()
+
+
 def test_power_refuses_negative_and_non_integer_exponents():
     s = Series.monomial(1, 2)
     with pytest.raises(ValueError, match="negative"):

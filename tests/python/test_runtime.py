@@ -111,3 +111,25 @@ def test_ctrl_c_during_a_long_call_leaves_the_interpreter_usable():
                          timeout=300, env=os.environ, preexec_fn=_default_sigint)
     assert run.returncode == 0, run.stderr
     assert run.stdout.split("\n")[:3] == ["interrupted", "eps+(g^1d^5)[g^0d^0]*", "True"]
+
+
+def test_ctrl_c_stops_a_long_power_early():
+    # Python's own handler, whatever the runner left: the test must see its SIGINT.
+    script = textwrap.dedent("""
+        import os, signal, threading, time
+        signal.signal(signal.SIGINT, signal.default_int_handler)
+        from quorvane import Matrix, Series
+        s = Series("g^0d^0+g^1d^1+g^2d^3")   # s ** 600000 fits, and takes minutes
+        for compute in (lambda: s ** 600000, lambda: Matrix([[s, "g^1d^1"], ["g^1d^2", s]]) ** 600000):
+            threading.Timer(0.2, os.kill, (os.getpid(), signal.SIGINT)).start()
+            try:
+                compute()
+                print("no interrupt")
+            except KeyboardInterrupt:
+                print("interrupted")
+        print(s ** 2 == s * s)
+    """)
+    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                         timeout=120, env=os.environ)
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.split("\n")[:3] == ["interrupted", "interrupted", "True"]

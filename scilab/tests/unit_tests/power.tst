@@ -56,3 +56,23 @@ h = series([0 6]);
 assert_checktrue(isequal(h + b ^ c, h + (b ^ c)));
 assert_checkfalse(isequal(h + b ^ c, (h + b) ^ c));
 assert_checktrue(isequal(a * A(1, 1) ^ 2, a * (A(1, 1) ^ 2)));
+
+// Large powers: refused before any product when the result cannot be written, exact when
+// it can. s ^ k begins with δ^3k and has k + 1 monomials.
+s = series([0 3; 2 7], [4 9], [1 2]);
+overflow = "power : exponent overflow: a monomial of the power leaves the exponent range";
+qv_fails("s ^ 2^62", overflow);
+qv_fails("s ^ 2^53", overflow);
+qv_fails("s ^ int64(2)^62", overflow);
+qv_fails("[s, e; e, s] ^ 2^62", overflow);
+qv_fails("s ^ 639999", "power : the result needs more than 639999 monomials");
+p = e;
+for i = 1:100, p = p * s; end
+assert_checktrue(isequal(s ^ 100, p));
+
+// Ctrl-C during a long power (t ^ 600000 fits, and takes minutes): the SIGINT ends the
+// call with an error, and the session goes on.
+t = series([0 0; 1 1; 2 3]);
+unix("(sleep 1; kill -INT " + string(getpid()) + ") >/dev/null 2>&1 &");
+qv_fails("t ^ 600000", "power : interrupted");
+assert_checktrue(isequal(t ^ 2, t * t));

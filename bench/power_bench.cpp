@@ -1,0 +1,92 @@
+// The series power s^k, each case beside its floor.
+//   ./build/bench/power_bench --benchmark_min_time=0.2
+// - on_rate/k: δ^3 ⊕ γ^2δ^7 ⊕ γ^4δ^9 (γδ^2)*, whose k-th power has k + 2 monomials, formed
+//   by squaring; floor: the canonical form of that many monomials handed over at once.
+// - refused/2^62: the same series to the power 2^62, refused before any product (its
+//   first monomial δ^(3·2^62) leaves the range); floor: a copy of the series.
+// - settled/2^62: e ⊕ γ^3δ^3 (γ^5δ^5)*, whose powers reach its star after a few
+//   squarings; floor: the star itself.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/series.h"
+
+namespace {
+
+using namespace quorvane;
+
+series on_rate() {
+    const gd p[] = {{0, 3}, {2, 7}}, q[] = {{4, 9}};
+    poly P, Q;
+    P.init(2, p, poly::raw);
+    Q.init(1, q, poly::raw);
+    return series(P, Q, gd(1, 2));
+}
+
+series settled() {
+    const gd p[] = {gd::unit()}, q[] = {{3, 3}};
+    poly P, Q;
+    P.init(1, p, poly::raw);
+    Q.init(1, q, poly::raw);
+    return series(P, Q, gd(5, 5));
+}
+
+void power_on_rate(benchmark::State& state) {
+    const series s = on_rate();
+    const auto k = static_cast<std::uint64_t>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(power(s, k));
+    state.counters["monomials"] = static_cast<double>(power(s, k).p().size() + 1);
+}
+
+// The power's transient and tail as one list of monomials: the result's data, canonized once.
+void floor_on_rate(benchmark::State& state) {
+    const auto k = static_cast<std::int32_t>(state.range(0));
+    std::vector<gd> p;
+    for (std::int32_t i = 0; i <= k; ++i) p.emplace_back(2 * i, 3 * k + 4 * i);
+    const gd tail(2 * k + 2, 7 * k + 2);
+    for (auto _ : state) {
+        poly P, Q(tail);
+        P.init(static_cast<std::uint32_t>(p.size()), p.data(), poly::raw);
+        benchmark::DoNotOptimize(series(P, Q, gd(1, 2)));
+    }
+}
+
+void power_refused(benchmark::State& state) {
+    const series s = on_rate();
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(power(s, std::uint64_t{1} << 62));
+        } catch (const taille_incorrecte&) {
+        }
+    }
+}
+
+void floor_copy(benchmark::State& state) {
+    const series s = on_rate();
+    for (auto _ : state) {
+        series c = s;
+        benchmark::DoNotOptimize(c);
+    }
+}
+
+void power_settled(benchmark::State& state) {
+    const series s = settled();
+    for (auto _ : state) benchmark::DoNotOptimize(power(s, std::uint64_t{1} << 62));
+}
+
+void floor_star(benchmark::State& state) {
+    const series s = settled();
+    for (auto _ : state) benchmark::DoNotOptimize(star(s));
+}
+
+}  // namespace
+
+BENCHMARK(power_on_rate)->Name("on_rate")->RangeMultiplier(4)->Range(256, 16384)->Unit(benchmark::kMillisecond);
+BENCHMARK(floor_on_rate)->Name("on_rate/floor")->RangeMultiplier(4)->Range(256, 16384)->Unit(benchmark::kMillisecond);
+BENCHMARK(power_refused)->Name("refused/2^62");
+BENCHMARK(floor_copy)->Name("refused/2^62/floor");
+BENCHMARK(power_settled)->Name("settled/2^62")->Unit(benchmark::kMicrosecond);
+BENCHMARK(floor_star)->Name("settled/2^62/floor")->Unit(benchmark::kMicrosecond);

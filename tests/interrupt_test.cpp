@@ -1,0 +1,100 @@
+// Interrupting long computations from another thread: the call ends with `interrupted`,
+// on the calling thread and on the helpers of a matrix operation alike, and the next call
+// runs normally once the request is withdrawn.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "engine/interrupt.h"
+#include "engine/series.h"
+#include "engine/smatrix.h"
+#include "engine/internal/threads.h"
+#include "support/fixtures.h"
+
+namespace {
+
+using namespace quorvane;
+using namespace quorvane::test;
+
+constexpr gd e = gd::unit();
+
+// Requests an interrupt once the call under test has run for a while; joined on exit.
+class interrupter {
+public:
+    interrupter()
+        : thread_([] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              request_interrupt();
+          }) {}
+    ~interrupter() { thread_.join(); }
+
+private:
+    std::thread thread_;
+};
+
+class Interrupt : public testing::Test {
+protected:
+    void SetUp() override { clear_interrupt(); }
+    void TearDown() override {
+        clear_interrupt();
+        quorvane::detail::set_threads(0);
+        quorvane::detail::set_work_per_thread(0);
+    }
+};
+
+// e ⊕ γδ ⊕ γ^2δ^3 to the power 600000: within the limits, so formed by squaring, with
+// products of hundreds of thousands of monomials that take minutes.
+const series long_base = series_of({e, {1, 1}}, {{2, 3}}, e);
+constexpr std::uint64_t long_k = 600000;
+
+TEST_F(Interrupt, EndsALongPowerAndTheNextCallRuns) {
+    {
+        interrupter later;
+        try {
+            (void)power(long_base, long_k);
+            FAIL() << "the power ran to its end";
+        } catch (const interrupted& x) {
+            EXPECT_STREQ(x.what(), "interrupted");
+            EXPECT_EQ(x.code, 0);
+        }
+    }
+    EXPECT_TRUE(interrupt_requested());
+    clear_interrupt();
+    EXPECT_EQ(power(long_base, 3), otimes(long_base, otimes(long_base, long_base)));
+}
+
+// A matrix power whose products run their rows on helper threads: the helper that meets
+// the request ends its task with the error, which the caller rethrows.
+TEST_F(Interrupt, ReachesTheHelperThreads) {
+    quorvane::detail::set_threads(2);
+    quorvane::detail::set_work_per_thread(1);
+    smatrix a(2, 2);
+    a(0, 0) = long_base;
+    a(0, 1) = series(gd(1, 1));
+    a(1, 0) = series(gd(1, 2));
+    a(1, 1) = long_base;
+    {
+        interrupter later;
+        EXPECT_THROW((void)power(a, long_k), interrupted);
+    }
+    clear_interrupt();
+    EXPECT_TRUE(same(power(a, 2), otimes(a, a)));
+}
+
+// A request made before a call stops it at its first check; one withdrawn does not.
+TEST_F(Interrupt, PendingAndWithdrawnRequests) {
+    smatrix a(2, 2);
+    a(0, 0) = a(1, 1) = series(e);
+    a(0, 1) = a(1, 0) = series_of({}, {{1, 2}}, {1, 1});
+    request_interrupt();
+    EXPECT_THROW((void)star(a), interrupted);
+    EXPECT_THROW((void)otimes(a, a), interrupted);
+    EXPECT_THROW((void)power(long_base, 2), interrupted);
+    clear_interrupt();
+    EXPECT_TRUE(same(star(a), star(a)));
+    EXPECT_EQ(power(long_base, 2), otimes(long_base, long_base));
+}
+
+}  // namespace

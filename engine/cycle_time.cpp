@@ -1,9 +1,12 @@
 #include "engine/cycle_time.h"
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
 #include <numeric>
 #include <string>
+
+#include "engine/errors.h"
 
 namespace quorvane {
 
@@ -387,25 +390,33 @@ bool admissible(const gd& m) { return m.g >= 0 && m.d >= 0 && is_finite(m.g) && 
 
 }  // namespace
 
-ratio ratio::of(std::int64_t num, std::int64_t den) {
-    const std::int64_t q = std::gcd(num, den);
-    return {kind::finite, num / q, den / q};
+ratio::ratio(std::int64_t num, std::int64_t den) {
+    if (den == 0) throw taille_incorrecte(size_code::exponent_range, "ratio : the denominator is 0");
+    // On magnitudes, which −2^63 has as an unsigned value only; gcd ≥ 1 since den ≠ 0.
+    const auto magnitude = [](std::int64_t v) {
+        return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    };
+    const bool negative = (num < 0) != (den < 0);
+    const std::uint64_t g = std::gcd(magnitude(num), magnitude(den));
+    const std::uint64_t n = magnitude(num) / g, d = magnitude(den) / g;
+    constexpr auto top = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (d > top || n > top + (negative ? 1 : 0))
+        throw taille_incorrecte(size_code::exponent_range, "ratio : " + std::to_string(num) + "/" +
+                                                                std::to_string(den) + " does not fit 64 bits");
+    num_ = static_cast<std::int64_t>(negative ? 0 - n : n);  // modulo 2^64: −2^63 when n = 2^63
+    den_ = static_cast<std::int64_t>(d);
+    assert(den_ > 0 && std::gcd(n, d) == 1);
 }
 
 double ratio::value() const noexcept {
-    switch (k) {
-    case kind::minus_infinity: return -std::numeric_limits<double>::infinity();
-    case kind::plus_infinity: return std::numeric_limits<double>::infinity();
-    case kind::finite: break;
-    }
-    return static_cast<double>(num) / static_cast<double>(den);
+    if (!finite()) return num_ > 0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+    return static_cast<double>(num_) / static_cast<double>(den_);
 }
 
 std::string to_string(const ratio& r) {
-    if (r.k == ratio::kind::minus_infinity) return "-oo";
-    if (r.k == ratio::kind::plus_infinity) return "+oo";
-    if (r.den == 1) return std::to_string(r.num);
-    return std::to_string(r.num) + "/" + std::to_string(r.den);
+    if (!r.finite()) return r.num() > 0 ? "+oo" : "-oo";
+    if (r.den() == 1) return std::to_string(r.num());
+    return std::to_string(r.num()) + "/" + std::to_string(r.den());
 }
 
 cycle_time_result cycle_time(const sparse_matrix& a) {

@@ -1,6 +1,6 @@
 // Cycle time: λ against an enumeration of every elementary circuit of small random graphs,
 // λ as the slope of every entry of A* on strongly connected live graphs, the infinite and
-// empty cases, the refused matrices, and the example models.
+// empty cases, the ratio's one form, the refused matrices, and the example models.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,10 +33,10 @@ ratio enumerate_max(int n, const std::vector<arc>& arcs) {
     ratio best = ratio::minus_infinity();
     auto offer = [&](std::int64_t t, std::int64_t m) {
         if (m == 0 && t > 0) best = ratio::plus_infinity();
-        if (best.k == ratio::kind::plus_infinity) return;
+        if (best == ratio::plus_infinity()) return;
         if (m == 0) t = 0, m = 1;
         const ratio r = ratio::of(t, m);
-        if (!best.finite() || r.num * best.den > best.num * r.den)
+        if (!best.finite() || r.num() * best.den() > best.num() * r.den())
             best = r;
     };
     std::vector<bool> used(static_cast<std::size_t>(n), false);
@@ -100,8 +100,8 @@ TEST(CycleTime, EqualsTheLargestRatioOfAllElementaryCircuits) {
         const cycle_time_result got = cycle_time(matrix_of(n, scaled));
         const ratio want = enumerate_max(n, arcs);
         ASSERT_EQ(to_string(got.lambda),
-                  to_string(scale && want.finite() ? ratio::of(want.num, 2 * want.den) : want));
-        if (want.k == ratio::kind::minus_infinity) {
+                  to_string(scale && want.finite() ? ratio::of(want.num(), 2 * want.den()) : want));
+        if (want == ratio::minus_infinity()) {
             EXPECT_TRUE(got.circuit.empty());
             continue;
         }
@@ -167,6 +167,46 @@ TEST(CycleTime, InfiniteAndEmptyCases) {
     }
     EXPECT_EQ(ratio::of(6, 4).value(), 1.5);
     EXPECT_EQ(ratio::plus_infinity().value(), std::numeric_limits<double>::infinity());
+}
+
+// One form for every value: the sign in the numerator, reduced, a zero denominator only
+// for the infinities; −2^63 reduced on magnitudes, refused where its negation is needed.
+TEST(Ratio, KeepsOneForm) {
+    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
+    struct row {
+        std::int64_t num, den, want_num, want_den;
+    };
+    const row rows[] = {
+        {1, -2, -1, 2},          {2, 4, 1, 2},          {-6, -4, 3, 2},         {0, -5, 0, 1},
+        {lowest, 2, -(std::int64_t{1} << 62), 1},       {lowest, lowest, 1, 1}, {2, lowest, -1, std::int64_t{1} << 62},
+        {lowest, 1, lowest, 1}, {highest, -1, -highest, 1}, {highest, highest, 1, 1},
+    };
+    for (const row& r : rows) {
+        const ratio got(r.num, r.den);
+        EXPECT_EQ(got.num(), r.want_num) << r.num << "/" << r.den;
+        EXPECT_EQ(got.den(), r.want_den) << r.num << "/" << r.den;
+        EXPECT_EQ(got, ratio::of(r.want_num, r.want_den));
+    }
+    EXPECT_EQ((ratio{2, 4}), ratio::of(1, 2));
+    EXPECT_EQ(ratio(), ratio::of(0, 7));
+    auto refusal = [](std::int64_t num, std::int64_t den) {
+        try {
+            ratio::of(num, den);
+        } catch (const taille_incorrecte& e) {
+            return std::to_string(e.code) + " " + e.what();
+        }
+        return std::string();
+    };
+    EXPECT_EQ(refusal(5, 0), "2 ratio : the denominator is 0");
+    EXPECT_EQ(refusal(lowest, -1), "2 ratio : -9223372036854775808/-1 does not fit 64 bits");
+    EXPECT_EQ(refusal(1, lowest), "2 ratio : 1/-9223372036854775808 does not fit 64 bits");
+    EXPECT_EQ(to_string(ratio::plus_infinity()), "+oo");
+    EXPECT_EQ(to_string(ratio::minus_infinity()), "-oo");
+    EXPECT_EQ(to_string(ratio::of(-14, 4)), "-7/2");
+    EXPECT_NE(ratio::plus_infinity(), ratio::minus_infinity());
+    EXPECT_FALSE(ratio::plus_infinity().finite());
+    EXPECT_EQ(ratio::minus_infinity().value(), -std::numeric_limits<double>::infinity());
 }
 
 TEST(CycleTime, RefusesMatricesThatAreNoEventGraph) {

@@ -126,6 +126,27 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 // Circuits are ranked by η after each evaluation, so that the first improvement compares
 // two integers; both improvements are found in one pass over the arcs.
 //
+// Roots: a circuit that was already one of the last policy keeps its root; a new one is
+// rooted where the walk from the smallest node leading to it meets it, and the critical
+// circuit is listed from there. Moving the root of a kept circuit would shift the biases
+// of its basin alone, and comparisons of equal η across basins can then turn round for
+// ever (they do on a graph of five nodes).
+//
+// Termination: every round that changes the policy either raises η at some node, or keeps
+// η everywhere and raises X at some node; neither lowers anything. A first improvement
+// leads to a strictly larger η and every other policy arc keeps η, so η never falls along
+// a path of the new policy; around one of its circuits η is then constant, which leaves no
+// changed node there: the circuits are old ones, no η falls and a changed node's rises. A
+// second improvement (no arc anywhere leads to a larger η) keeps η along every new path;
+// around a new circuit through a changed node the steps then sum to T·D − N·M > 0, so it
+// has tokens (one without has no time) and a ratio above η: η rises there. Otherwise
+// every circuit is an old one with its old root, and by induction from the circuits
+// X'(u) = step + X'(succ u) ≥ step + X(succ u) ≥ X(u), strictly at a changed node,
+// because an arc is taken only when its value exceeds X(u) and the policy arc's value is
+// X(u). States (policy, roots) are finite and none comes back, so the loop ends. The
+// rounds have no useful bound (some policy-iteration rules take exponentially many), so
+// none is imposed.
+//
 // Bounds: with times up to T̂, tokens up to M̂ and n nodes, a circuit has N ≤ n·T̂ and
 // D ≤ n·M̂ (below 2^62, as T̂, M̂ < 2^31 and n < 2^31); one step T·D − N·M lies within
 // n·T̂·M̂ of 0, and a path sums at most n steps: |X| ≤ n²·T̂·M̂, below 2^125, so X fits
@@ -146,8 +167,10 @@ private:
     };
     struct circuit {
         std::int64_t num, den;
-        std::int32_t root;
-        std::int32_t rank = 0;  // equal ratios, equal ranks; larger ratio, larger rank
+        std::int32_t root;        // where the biases are 0
+        std::int32_t kept;        // its root in the last policy, or −1 for a new circuit
+        std::int32_t entry = -1;  // where the walk from the smallest node leading to it meets it
+        std::int32_t rank = 0;    // equal ratios, equal ranks; larger ratio, larger rank
     };
     // Of each node, apart from its bias so that a sweep with one circuit reads nothing
     // else: the circuit it reaches and that circuit's rank.
@@ -190,6 +213,10 @@ private:
     std::vector<std::int32_t> degree_, indeg_, queue_;
     std::size_t peeled_ = 0;
     std::int32_t first_live_ = 0;
+    // The round whose evaluation first sees the node's arc, and the round whose evaluation
+    // finds it the root of a circuit of the last policy.
+    std::vector<std::uint64_t> changed_at_, rooted_at_;
+    std::uint64_t round_ = 0;
 
     std::vector<circuit> circuits_;
     bool single_ = false;
@@ -231,15 +258,17 @@ policy_iteration<Bias>::policy_iteration(const graph& whole)
     for (std::int32_t u = 0; u < n_; ++u)
         if (live(u)) ++degree_[policy_[u].to];
     while (first_live_ < n_ && !live(first_live_)) ++first_live_;
+    changed_at_.assign(n, 0);  // round 0 sees every arc first
+    rooted_at_.assign(n, 0);
     val_.resize(n);
     x_.resize(n);
 }
 
 template <class Bias>
 cycle_time_result policy_iteration<Bias>::run() {
-    for (std::size_t round = 0;; ++round) {
-        if (round > 100 * (static_cast<std::size_t>(n_) + 16))
-            throw mem_limite(memory_code::size_limit, "cycle time: the policy iteration does not settle");
+    for (;; ++round_) {
+        // The place for check_interrupt() (engine/interrupt.h, once the engine has it):
+        // each round is a few passes over the arcs, and the rounds have no useful bound.
         evaluate();
         if (!improve()) return critical();
         apply();
@@ -252,6 +281,7 @@ void policy_iteration<Bias>::evaluate() {
     trace_circuits();
     set_biases();
     if (!single_) renumber();
+    for (const circuit& z : circuits_) rooted_at_[z.root] = round_ + 1;
     rank();
 }
 
@@ -275,27 +305,37 @@ void policy_iteration<Bias>::peel() {
 }
 
 // The nodes left with an in-degree lie on circuits; each is traced from its smallest node
-// and marked −1 once traced. It is rooted there for now, or, when it is the only one, where
-// the walk from the first live node meets it, which is its root for good.
+// and marked −1 once traced. A kept circuit is rooted at its old root at once; a new one at
+// that smallest node for now, or, when it is the only circuit, where the walk from the
+// first live node meets it, which is its root for good.
 template <class Bias>
 void policy_iteration<Bias>::trace_circuits() {
     circuits_.clear();
     for (std::int32_t s = 0; s < n_; ++s) {
         if (!live(s) || indeg_[s] <= 0) continue;
         std::int64_t N = 0, D = 0;
-        std::int32_t v = s;
+        std::int32_t v = s, kept = -1;
+        bool fresh = false;
         do {
             indeg_[v] = -1;
             N += policy_[v].time;
             D += policy_[v].tokens;
+            fresh = fresh || changed_at_[v] == round_;
+            if (rooted_at_[v] == round_) kept = v;
             v = policy_[v].to;
         } while (v != s);
         if (D == 0) N = 0, D = 1;
         const std::int64_t q = std::gcd(N, D);
-        circuits_.push_back({N / q, D / q, s});
+        // A circuit of unchanged arcs was one of the last policy, rooted at one node.
+        if (fresh) kept = -1;
+        circuits_.push_back({N / q, D / q, kept >= 0 ? kept : s, kept});
     }
     single_ = circuits_.size() == 1;
-    if (single_) circuits_[0].root = meet(first_live_);
+    if (single_) {
+        circuit& z = circuits_[0];
+        z.entry = meet(first_live_);
+        if (z.kept < 0) z.root = z.entry;
+    }
 }
 
 // The bias of a circuit's node is its path to the root; a tree node's is its step plus its
@@ -336,10 +376,10 @@ void policy_iteration<Bias>::set_biases() {
     }
 }
 
-// Several circuits are numbered, and rooted, as a walk from each node in turn would meet
-// them: by the smallest node leading to each, at the first of its nodes that one reaches.
-// Moving the root moves every bias of the circuit's basin by the same amount, since the
-// steps around the circuit sum to 0.
+// Several circuits are numbered as a walk from each node in turn would meet them: by the
+// smallest node leading to each. A new one is rooted at the first of its nodes that this
+// walk reaches. Moving the root moves every bias of the circuit's basin by the same
+// amount, since the steps around the circuit sum to 0.
 template <class Bias>
 void policy_iteration<Bias>::renumber() {
     remap_.assign(circuits_.size(), -1);
@@ -350,7 +390,8 @@ void policy_iteration<Bias>::renumber() {
         if (remap_[me.on] < 0) {
             remap_[me.on] = static_cast<std::int32_t>(renumbered_.size());
             circuit z = circuits_[me.on];
-            z.root = meet(s);
+            z.entry = meet(s);
+            if (z.kept < 0) z.root = z.entry;
             shift_.push_back(x_[z.root]);
             renumbered_.push_back(z);
         }
@@ -461,21 +502,22 @@ void policy_iteration<Bias>::apply() {
         --degree_[policy_[c.u].to];
         policy_[c.u] = steps_[c.k];
         ++degree_[policy_[c.u].to];
+        changed_at_[c.u] = round_ + 1;
     }
 }
 
-// The circuit of the largest ratio, listed from its root.
+// The circuit of the largest ratio, listed from its entry.
 template <class Bias>
 cycle_time_result policy_iteration<Bias>::critical() const {
     cycle_time_result best{ratio::minus_infinity(), {}};
     if (circuits_.empty()) return best;
     const circuit& z = circuits_[order_.back()];
     best.lambda = ratio::of(z.num, z.den);
-    std::int32_t v = z.root;
+    std::int32_t v = z.entry;
     do {
         best.circuit.push_back(v);
         v = policy_[v].to;
-    } while (v != z.root);
+    } while (v != z.entry);
     return best;
 }
 

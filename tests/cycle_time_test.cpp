@@ -1,6 +1,7 @@
 // Cycle time: λ against an enumeration of every elementary circuit of small random graphs,
 // λ as the slope of every entry of A* on strongly connected live graphs, the infinite and
-// empty cases, the ratio's one form, the refused matrices, and the example models.
+// empty cases, ties that once cycled, torus grids against a certificate, the ratio's one
+// form, the refused matrices, and the example models.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,6 +168,63 @@ TEST(CycleTime, InfiniteAndEmptyCases) {
     }
     EXPECT_EQ(ratio::of(6, 4).value(), 1.5);
     EXPECT_EQ(ratio::plus_infinity().value(), std::numeric_limits<double>::infinity());
+}
+
+// Graphs whose circuits of equal ratio drew policy iteration round for ever while a kept
+// circuit's root could move: the comparisons of biases across basins turned round.
+TEST(CycleTime, SettlesOnTiesBetweenCircuitsOfEqualRatio) {
+    struct graph {
+        int n;
+        std::vector<arc> arcs;
+    };
+    const graph graphs[] = {
+        {5, {{0, 0, 1, 0}, {4, 0, 1, 1}, {4, 0, 1, 0}, {1, 1, 1, 0}, {2, 1, 1, 1}, {0, 2, 1, 0}, {1, 2, 1, 0},
+             {4, 3, 1, 1}, {0, 4, 1, 0}, {2, 4, 1, 0}, {3, 4, 1, 0}, {4, 4, 1, 0}}},
+        {8, {{3, 0, 2, 1}, {6, 0, 1, 0}, {0, 1, 1, 1}, {5, 1, 2, 2}, {7, 1, 1, 0}, {3, 2, 1, 0}, {7, 2, 1, 2},
+             {7, 2, 1, 1}, {4, 3, 1, 2}, {1, 5, 1, 2}, {5, 6, 1, 2}, {0, 7, 2, 2}, {2, 7, 2, 2}}},
+    };
+    for (const graph& g : graphs) {
+        const cycle_time_result got = cycle_time(matrix_of(g.n, g.arcs));
+        EXPECT_EQ(to_string(got.lambda), to_string(enumerate_max(g.n, g.arcs)));
+        EXPECT_EQ(to_string(circuit_ratio(got.circuit, g.arcs)), to_string(got.lambda));
+    }
+}
+
+// Torus grids (arcs right, down and up-left) of unit and mixed tokens with times up to 20
+// and up to 10^6, the family that needs the most rounds, against a certificate: the
+// circuit has ratio λ, and no circuit has more, as Bellman–Ford finds no positive circuit
+// for the weights T·den − num·M.
+TEST(CycleTime, TorusGridsAgreeWithACertificate) {
+    std::mt19937_64 rng(3);
+    for (const int side : {3, 12, 30})
+        for (const std::int64_t top_time : {20, 1000000})
+            for (const std::int64_t top_tokens : {1, 3}) {
+                std::vector<arc> arcs;
+                auto at = [&](int r, int c) { return ((r + side) % side) * side + (c + side) % side; };
+                for (int r = 0; r < side; ++r)
+                    for (int c = 0; c < side; ++c)
+                        for (const int to : {at(r, c + 1), at(r + 1, c), at(r - 1, c - 1)})
+                            arcs.push_back({at(r, c), to, 1 + static_cast<std::int64_t>(rng() % top_tokens),
+                                            1 + static_cast<std::int64_t>(rng() % top_time)});
+                const int n = side * side;
+                SCOPED_TRACE(std::to_string(side) + " " + std::to_string(top_time) + " " + std::to_string(top_tokens));
+                const cycle_time_result got = cycle_time(matrix_of(n, arcs));
+                ASSERT_TRUE(got.lambda.finite());
+                EXPECT_EQ(to_string(circuit_ratio(got.circuit, arcs)), to_string(got.lambda));
+                if (side == 3) {
+                    EXPECT_EQ(to_string(got.lambda), to_string(enumerate_max(n, arcs)));
+                }
+                std::vector<std::int64_t> longest(static_cast<std::size_t>(n), 0);
+                bool raised = true;
+                for (int pass = 0; pass <= n && raised; ++pass) {
+                    raised = false;
+                    for (const arc& a : arcs) {
+                        const std::int64_t w = a.time * got.lambda.den() - got.lambda.num() * a.tokens;
+                        if (longest[a.from] + w > longest[a.to]) longest[a.to] = longest[a.from] + w, raised = true;
+                    }
+                }
+                EXPECT_FALSE(raised) << "a circuit of ratio above " << to_string(got.lambda);
+            }
 }
 
 // One form for every value: the sign in the numerator, reduced, a zero denominator only

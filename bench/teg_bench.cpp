@@ -3,7 +3,7 @@
 //     parsing the same text alone and one linear pass over the places;
 //   - the cycle time of 100,000 transitions and 300,000 places, against one linear pass
 //     over the places and one relaxation sweep over them, on a random live graph and on
-//     one whose critical circuit passes through every transition;
+//     one whose critical circuit passes through every transition, and on torus grids;
 //   - daters and counters at 10^4 … 10^6 events, near 0 and near 10^12, against copying
 //     the events: the time follows the number of events, not their values.
 //   ./build/bench/teg_bench --benchmark_min_time=0.5
@@ -115,6 +115,23 @@ void cycle_time_ring(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(cycle_time(a));
 }
 BENCHMARK(cycle_time_ring)->Unit(benchmark::kMillisecond);
+
+// A torus grid of side×side transitions with arcs right, down and up-left, one token each
+// and times in 1 … 10^6: the family on which policy iteration needs the most rounds.
+void cycle_time_torus(benchmark::State& state) {
+    const auto side = static_cast<std::int32_t>(state.range(0));
+    std::mt19937 rng(11);
+    sparse_matrix a{side * side, side * side, {}};
+    auto at = [&](std::int32_t r, std::int32_t c) { return ((r + side) % side) * side + (c + side) % side; };
+    for (std::int32_t r = 0; r < side; ++r)
+        for (std::int32_t c = 0; c < side; ++c)
+            for (const std::int32_t to : {at(r, c + 1), at(r + 1, c), at(r - 1, c - 1)})
+                a.terms.push_back({to, at(r, c), gd(1, 1 + static_cast<std::int32_t>(rng() % 1'000'000))});
+    std::sort(a.terms.begin(), a.terms.end(),
+              [](const auto& x, const auto& y) { return x.row != y.row ? x.row < y.row : x.col < y.col; });
+    for (auto _ : state) benchmark::DoNotOptimize(cycle_time(a));
+}
+BENCHMARK(cycle_time_torus)->Arg(100)->Arg(316)->Unit(benchmark::kMillisecond);
 
 // δ ⊕ (γ²δ⁵ ⊕ γ³δ⁷ ⊕ γ⁵δ⁸)(γ⁷δ¹⁰)*: a transient and a pattern of three.
 series periodic() {

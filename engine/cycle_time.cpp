@@ -1,11 +1,13 @@
 #include "engine/cycle_time.h"
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
 #include <numeric>
 #include <string>
 
 #include "engine/interrupt.h"
+#include "engine/errors.h"
 
 namespace quorvane {
 
@@ -133,6 +135,27 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 // Circuits are ranked by η after each evaluation, so that the first improvement compares
 // two integers; both improvements are found in one pass over the arcs.
 //
+// Roots: a circuit that was already one of the last policy keeps its root; a new one is
+// rooted where the walk from the smallest node leading to it meets it, and the critical
+// circuit is listed from there. Moving the root of a kept circuit would shift the biases
+// of its basin alone, and comparisons of equal η across basins can then turn round for
+// ever (they do on a graph of five nodes).
+//
+// Termination: every round that changes the policy either raises η at some node, or keeps
+// η everywhere and raises X at some node; neither lowers anything. A first improvement
+// leads to a strictly larger η and every other policy arc keeps η, so η never falls along
+// a path of the new policy; around one of its circuits η is then constant, which leaves no
+// changed node there: the circuits are old ones, no η falls and a changed node's rises. A
+// second improvement (no arc anywhere leads to a larger η) keeps η along every new path;
+// around a new circuit through a changed node the steps then sum to T·D − N·M > 0, so it
+// has tokens (one without has no time) and a ratio above η: η rises there. Otherwise
+// every circuit is an old one with its old root, and by induction from the circuits
+// X'(u) = step + X'(succ u) ≥ step + X(succ u) ≥ X(u), strictly at a changed node,
+// because an arc is taken only when its value exceeds X(u) and the policy arc's value is
+// X(u). States (policy, roots) are finite and none comes back, so the loop ends. The
+// rounds have no useful bound (some policy-iteration rules take exponentially many), so
+// none is imposed.
+//
 // Bounds: with times up to T̂, tokens up to M̂ and n nodes, a circuit has N ≤ n·T̂ and
 // D ≤ n·M̂ (below 2^62, as T̂, M̂ < 2^31 and n < 2^31); one step T·D − N·M lies within
 // n·T̂·M̂ of 0, and a path sums at most n steps: |X| ≤ n²·T̂·M̂, below 2^125, so X fits
@@ -141,245 +164,370 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 // and ends as the X of a path again.
 // Bias is the integer type of X: 64 bits when that bound allows, else 128.
 template <class Bias>
-cycle_time_result howard(const graph& whole) {
-    const auto n = static_cast<std::size_t>(whole.n);
-    const std::vector<std::int32_t> comp = components(whole, [](const arc&) { return true; });
-    // Only the arcs inside a component lie on circuits; the nodes they leave are the ones
-    // the policy covers. The arcs come sorted by source, so filtering keeps the rows; each
-    // keeps only its target and weights, which is all the sweeps read.
+class policy_iteration {
+public:
+    explicit policy_iteration(const graph& whole);
+    cycle_time_result run();
+
+private:
+    // An arc inside a component: its target and weights, all that the sweeps read.
     struct step {
         std::int32_t to, tokens, time;
     };
-    std::vector<std::int32_t> first(n + 1, 0);
-    std::vector<step> steps;
-    steps.reserve(whole.arcs.size());
-    for (std::int32_t u = 0; u < whole.n; ++u) {
-        for (std::int32_t k = whole.first[u]; k < whole.first[u + 1]; ++k) {
-            const arc& a = whole.arcs[k];
-            if (comp[a.from] == comp[a.to]) steps.push_back({a.to, a.tokens, a.time});
-        }
-        first[u + 1] = static_cast<std::int32_t>(steps.size());
-    }
-    auto live = [&](std::int32_t u) { return first[u] < first[u + 1]; };
-
-    // The policy: the chosen arc of each node, copied out so that walking the policy reads
-    // one small record per node.
-    std::vector<step> policy(n, {-1, 0, 0});
-    for (std::int32_t u = 0; u < whole.n; ++u) {
-        std::int32_t best = -1;
-        for (std::int32_t k = first[u]; k < first[u + 1]; ++k)
-            if (best < 0 || steps[k].time > steps[best].time) best = k;
-        if (best >= 0) policy[u] = steps[best];
-    }
-
     struct circuit {
         std::int64_t num, den;
-        std::int32_t root;
-        std::int32_t rank = 0;  // equal ratios, equal ranks; larger ratio, larger rank
+        std::int32_t root;        // where the biases are 0
+        std::int32_t kept;        // its root in the last policy, or −1 for a new circuit
+        std::int32_t entry = -1;  // where the walk from the smallest node leading to it meets it
+        std::int32_t rank = 0;    // equal ratios, equal ranks; larger ratio, larger rank
     };
-    // Of each node: its bias, apart, so that a sweep with one circuit reads nothing else;
-    // then the circuit it reaches and that circuit's rank.
+    // Of each node, apart from its bias so that a sweep with one circuit reads nothing
+    // else: the circuit it reaches and that circuit's rank.
     struct node {
         std::int32_t on, rank;
     };
-    std::vector<circuit> circuits;
-    std::vector<std::int32_t> order, path;
-    std::vector<node> val(n);
-    std::vector<Bias> x(n);
     struct change {
         std::int32_t u, k;
     };
-    std::vector<change> firsts, seconds;
-    // degree: the in-degree of each node in the policy graph, kept up to date as arcs
-    // change; indeg: the copy that peeling uses up.
-    std::vector<std::int32_t> degree(n, 0), indeg(n), queue, remap;
-    for (std::int32_t u = 0; u < whole.n; ++u)
-        if (live(u)) ++degree[policy[u].to];
-    std::vector<circuit> renumbered;
-    std::int32_t first_live = 0;
-    while (first_live < whole.n && !live(first_live)) ++first_live;
-    std::vector<Bias> shift;
-    for (std::size_t round = 0;; ++round) {
-        check_interrupt();
-        if (round > 100 * (n + 16))
-            throw mem_limite(memory_code::size_limit, "cycle time: the policy iteration does not settle");
-        // Evaluation. Walking the policy node by node chases one pointer after another, so
-        // the tree is peeled instead, in passes whose reads do not wait on each other: from
-        // the in-degrees, remove the nodes nothing leads to until only the circuits are
-        // left, then set the biases in the reverse of the removal order, which reaches a
-        // node after its successor.
-        queue.clear();
-        for (std::int32_t u = 0; u < whole.n; ++u)
-            if ((indeg[u] = degree[u]) == 0 && live(u)) queue.push_back(u);
-        for (std::size_t h = 0; h < queue.size(); ++h)
-            if (const std::int32_t v = policy[queue[h]].to; --indeg[v] == 0) queue.push_back(v);
-        // The nodes left with an in-degree lie on circuits; each is traced from its
-        // smallest node and marked −1 once traced. It is rooted there for now, or, when it
-        // is the only one, where the walk from the first node meets it, which is its root
-        // for good. The bias of a circuit's node is its path to that root.
-        circuits.clear();
-        for (std::int32_t s = 0; s < whole.n; ++s) {
-            if (!live(s) || indeg[s] <= 0) continue;
-            std::int64_t N = 0, D = 0;
-            std::int32_t v = s;
-            do {
-                indeg[v] = -1;
-                N += policy[v].time;
-                D += policy[v].tokens;
-                v = policy[v].to;
-            } while (v != s);
-            if (D == 0) N = 0, D = 1;
-            const std::int64_t q = std::gcd(N, D);
-            circuits.push_back({N / q, D / q, s});
-        }
-        const bool single = circuits.size() == 1;
-        if (single) {
-            std::int32_t v = first_live;
-            while (indeg[v] == 0) v = policy[v].to;
-            circuits[0].root = v;
-        }
-        for (std::size_t id = 0; id < circuits.size(); ++id) {
-            const circuit& z = circuits[id];
-            std::int32_t v = z.root;
-            do {
-                path.push_back(v);
-                v = policy[v].to;
-            } while (v != z.root);
-            Bias b = 0;
-            for (std::size_t c = path.size(); c-- > 0;) {
-                const std::int32_t u = path[c];
-                b = c == 0 ? 0 : b + Bias{policy[u].time} * z.den - Bias{z.num} * policy[u].tokens;
-                val[u].on = static_cast<std::int32_t>(id), x[u] = b;
-            }
-            path.clear();
-        }
-        if (single) {  // every node reaches circuit 0, which nothing reads then
-            const Bias den = circuits[0].den, num = circuits[0].num;
-            for (std::size_t h = queue.size(); h-- > 0;) {
-                const std::int32_t u = queue[h];
-                const step& p = policy[u];
-                x[u] = Bias{p.time} * den - num * p.tokens + x[p.to];
-            }
-        } else {
-            for (std::size_t h = queue.size(); h-- > 0;) {
-                const std::int32_t u = queue[h];
-                const step& p = policy[u];
-                const std::int32_t on = val[p.to].on;
-                const circuit& z = circuits[on];
-                val[u].on = on;
-                x[u] = Bias{p.time} * z.den - Bias{z.num} * p.tokens + x[p.to];
-            }
-        }
-        // Several circuits are numbered, and rooted, as a walk from each node in turn
-        // would meet them: by the smallest node leading to each, at the first of its nodes
-        // that one reaches. Moving the root moves every bias of the circuit by the same
-        // amount, since the steps around the circuit sum to 0.
-        remap.assign(circuits.size(), -1);
-        renumbered.clear();
-        for (std::int32_t s = 0; s < whole.n && !single; ++s) {
-            if (!live(s)) continue;
-            node& me = val[s];
-            if (remap[me.on] < 0) {
-                remap[me.on] = static_cast<std::int32_t>(renumbered.size());
-                std::int32_t v = s;
-                while (indeg[v] == 0) v = policy[v].to;
-                circuit z = circuits[me.on];
-                z.root = v;
-                shift.push_back(x[v]);
-                renumbered.push_back(z);
-            }
-            const std::int32_t c = remap[me.on];
-            me.on = c, x[s] -= shift[c];
-        }
-        shift.clear();
-        if (!single) circuits.swap(renumbered);
-        order.resize(circuits.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-            return less(circuits[a].num, circuits[a].den, circuits[b].num, circuits[b].den);
-        });
-        for (std::size_t k = 0; k < order.size(); ++k) {
-            const circuit& prev = circuits[order[k ? k - 1 : 0]];
-            circuit& z = circuits[order[k]];
-            z.rank = k == 0 ? 0 : prev.rank + (less(prev.num, prev.den, z.num, z.den) ? 1 : 0);
-        }
-        // With one circuit every rank is 0 and only the second improvement can apply: the
-        // sweep then reads biases alone.
-        if (!single)
-            for (std::int32_t u = 0; u < whole.n; ++u)
-                if (live(u)) val[u].rank = circuits[val[u].on].rank;
 
-        // Improvement, both kinds in one pass; once a node has a first improvement the
-        // second kind is dropped everywhere, so it is no longer looked for.
-        firsts.clear(), seconds.clear();
-        if (single) {
-            // Without branches on the outcome, which is a coin toss early on.
-            const Bias den = circuits[0].den, num = circuits[0].num;
-            seconds.resize(n);
-            std::size_t count = 0;
-            change* out = seconds.data();
-            const Bias* bias = x.data();
-            const step* arcs = steps.data();
-            for (std::int32_t u = 0; u < whole.n; ++u) {
-                Bias top = bias[u];
-                std::int32_t c2 = -1;
-                for (std::int32_t k = first[u], end = first[u + 1]; k < end; ++k) {
-                    const step a = arcs[k];
-                    const Bias v = Bias{a.time} * den - num * a.tokens + bias[a.to];
-                    const bool up = v > top;
-                    top = up ? v : top;
-                    c2 = up ? k : c2;
-                }
-                out[count] = {u, c2};
-                count += c2 >= 0;
-            }
-            seconds.resize(count);
+    bool live(std::int32_t u) const noexcept { return first_[u] < first_[u + 1]; }
+    // The first node of a circuit on the policy walk from s (after trace_circuits).
+    std::int32_t meet(std::int32_t s) const noexcept {
+        while (indeg_[s] == 0) s = policy_[s].to;
+        return s;
+    }
+    void evaluate();
+    void peel();
+    void trace_circuits();
+    void set_biases();
+    void renumber();
+    void rank();
+    bool improve();
+    void sweep_single();
+    void sweep();
+    void apply();
+    cycle_time_result critical() const;
+
+    std::int32_t n_;
+    // Only the arcs inside a component lie on circuits; the nodes they leave are the ones
+    // the policy covers (live). Out-arcs of u: steps_[first_[u] .. first_[u+1]).
+    std::vector<std::int32_t> first_;
+    std::vector<step> steps_;
+    // The chosen arc of each node, copied out so that walking the policy reads one small
+    // record per node.
+    std::vector<step> policy_;
+    // degree_: the in-degree of each node in the policy graph, kept up to date as arcs
+    // change; indeg_: the copy that peeling uses up, then −1 on circuits; queue_: the
+    // peeled nodes in the order of removal, peeled_ of them.
+    std::vector<std::int32_t> degree_, indeg_, queue_;
+    std::size_t peeled_ = 0;
+    std::int32_t first_live_ = 0;
+    // The round whose evaluation first sees the node's arc, and the round whose evaluation
+    // finds it the root of a circuit of the last policy.
+    std::vector<std::uint64_t> changed_at_, rooted_at_;
+    std::uint64_t round_ = 0;
+
+    std::vector<circuit> circuits_;
+    bool single_ = false;
+    std::vector<std::int32_t> order_;  // circuits by increasing ratio
+    std::vector<node> val_;
+    std::vector<Bias> x_;
+    std::vector<change> firsts_, seconds_;
+    // Scratch of the evaluation.
+    std::vector<std::int32_t> path_, remap_;
+    std::vector<circuit> renumbered_;
+    std::vector<Bias> shift_;
+};
+
+template <class Bias>
+policy_iteration<Bias>::policy_iteration(const graph& whole)
+    : n_(whole.n), first_(static_cast<std::size_t>(whole.n) + 1, 0) {
+    const auto n = static_cast<std::size_t>(n_);
+    const std::vector<std::int32_t> comp = components(whole, [](const arc&) { return true; });
+    // The arcs come sorted by source, so filtering keeps the rows.
+    steps_.reserve(whole.arcs.size());
+    for (std::int32_t u = 0; u < n_; ++u) {
+        for (std::int32_t k = whole.first[u]; k < whole.first[u + 1]; ++k) {
+            const arc& a = whole.arcs[k];
+            if (comp[a.from] == comp[a.to]) steps_.push_back({a.to, a.tokens, a.time});
         }
-        for (std::int32_t u = 0; u < whole.n && !single; ++u) {
-            if (!live(u)) continue;
-            const node me = val[u];
-            std::int32_t best_rank = me.rank, c1 = -1, c2 = -1;
-            if (firsts.empty()) {
-                const circuit& z = circuits[me.on];
-                Bias top = x[u];
-                for (std::int32_t k = first[u]; k < first[u + 1]; ++k) {
-                    const step& a = steps[k];
-                    const node& t = val[a.to];
-                    if (t.rank > best_rank) {
-                        best_rank = t.rank, c1 = k;
-                    } else if (t.rank == me.rank && c1 < 0) {
-                        const Bias v = Bias{a.time} * z.den - Bias{z.num} * a.tokens + x[a.to];
-                        if (v > top) top = v, c2 = k;
-                    }
-                }
-            } else {
-                for (std::int32_t k = first[u]; k < first[u + 1]; ++k) {
-                    const std::int32_t r = val[steps[k].to].rank;
-                    if (r > best_rank) best_rank = r, c1 = k;
-                }
-            }
-            if (c1 >= 0) firsts.push_back({u, c1});
-            else if (c2 >= 0) seconds.push_back({u, c2});
-        }
-        if (!firsts.empty() || !seconds.empty()) {
-            for (const change& c : firsts.empty() ? seconds : firsts) {
-                --degree[policy[c.u].to];
-                policy[c.u] = steps[c.k];
-                ++degree[policy[c.u].to];
-            }
-            continue;
-        }
-        cycle_time_result best{ratio::minus_infinity(), {}};
-        if (circuits.empty()) return best;
-        const circuit& z = circuits[order.back()];
-        best.lambda = ratio::of(z.num, z.den);
+        first_[u + 1] = static_cast<std::int32_t>(steps_.size());
+    }
+    // The initial policy: the arc of the longest time.
+    policy_.assign(n, {-1, 0, 0});
+    for (std::int32_t u = 0; u < n_; ++u) {
+        std::int32_t best = -1;
+        for (std::int32_t k = first_[u]; k < first_[u + 1]; ++k)
+            if (best < 0 || steps_[k].time > steps_[best].time) best = k;
+        if (best >= 0) policy_[u] = steps_[best];
+    }
+    degree_.assign(n, 0);
+    indeg_.resize(n);
+    queue_.resize(n);
+    for (std::int32_t u = 0; u < n_; ++u)
+        if (live(u)) ++degree_[policy_[u].to];
+    while (first_live_ < n_ && !live(first_live_)) ++first_live_;
+    changed_at_.assign(n, 0);  // round 0 sees every arc first
+    rooted_at_.assign(n, 0);
+    val_.resize(n);
+    x_.resize(n);
+}
+
+template <class Bias>
+cycle_time_result policy_iteration<Bias>::run() {
+    for (;; ++round_) {
+        // Each round is a few passes over the arcs, and the rounds have no useful bound.
+        check_interrupt();
+        evaluate();
+        if (!improve()) return critical();
+        apply();
+    }
+}
+
+template <class Bias>
+void policy_iteration<Bias>::evaluate() {
+    peel();
+    trace_circuits();
+    set_biases();
+    if (!single_) renumber();
+    for (const circuit& z : circuits_) rooted_at_[z.root] = round_ + 1;
+    rank();
+}
+
+// Walking the policy node by node chases one pointer after another, so the tree is peeled
+// instead, in passes whose reads do not wait on each other: from the in-degrees, remove the
+// nodes nothing leads to until only the circuits are left; the removal order reaches a
+// node before its successor.
+template <class Bias>
+void policy_iteration<Bias>::peel() {
+    const std::int32_t* first = first_.data();
+    const std::int32_t* degree = degree_.data();
+    const step* policy = policy_.data();
+    std::int32_t* indeg = indeg_.data();
+    std::int32_t* queue = queue_.data();
+    std::size_t count = 0;
+    for (std::int32_t u = 0; u < n_; ++u)
+        if ((indeg[u] = degree[u]) == 0 && first[u] < first[u + 1]) queue[count++] = u;
+    for (std::size_t h = 0; h < count; ++h)
+        if (const std::int32_t v = policy[queue[h]].to; --indeg[v] == 0) queue[count++] = v;
+    peeled_ = count;
+}
+
+// The nodes left with an in-degree lie on circuits; each is traced from its smallest node
+// and marked −1 once traced. A kept circuit is rooted at its old root at once; a new one at
+// that smallest node for now, or, when it is the only circuit, where the walk from the
+// first live node meets it, which is its root for good.
+template <class Bias>
+void policy_iteration<Bias>::trace_circuits() {
+    circuits_.clear();
+    for (std::int32_t s = 0; s < n_; ++s) {
+        if (!live(s) || indeg_[s] <= 0) continue;
+        std::int64_t N = 0, D = 0;
+        std::int32_t v = s, kept = -1;
+        bool fresh = false;
+        do {
+            indeg_[v] = -1;
+            N += policy_[v].time;
+            D += policy_[v].tokens;
+            fresh = fresh || changed_at_[v] == round_;
+            if (rooted_at_[v] == round_) kept = v;
+            v = policy_[v].to;
+        } while (v != s);
+        if (D == 0) N = 0, D = 1;
+        const std::int64_t q = std::gcd(N, D);
+        // A circuit of unchanged arcs was one of the last policy, rooted at one node.
+        if (fresh) kept = -1;
+        circuits_.push_back({N / q, D / q, kept >= 0 ? kept : s, kept});
+    }
+    single_ = circuits_.size() == 1;
+    if (single_) {
+        circuit& z = circuits_[0];
+        z.entry = meet(first_live_);
+        if (z.kept < 0) z.root = z.entry;
+    }
+}
+
+// The bias of a circuit's node is its path to the root; a tree node's is its step plus its
+// successor's, in the reverse of the peeling order.
+template <class Bias>
+void policy_iteration<Bias>::set_biases() {
+    for (std::size_t id = 0; id < circuits_.size(); ++id) {
+        const circuit& z = circuits_[id];
         std::int32_t v = z.root;
         do {
-            best.circuit.push_back(v);
-            v = policy[v].to;
+            path_.push_back(v);
+            v = policy_[v].to;
         } while (v != z.root);
-        return best;
+        Bias b = 0;
+        for (std::size_t c = path_.size(); c-- > 0;) {
+            const std::int32_t u = path_[c];
+            b = c == 0 ? 0 : b + Bias{policy_[u].time} * z.den - Bias{z.num} * policy_[u].tokens;
+            val_[u].on = static_cast<std::int32_t>(id), x_[u] = b;
+        }
+        path_.clear();
     }
+    if (single_) {  // every node reaches circuit 0, which nothing reads then
+        const Bias den = circuits_[0].den, num = circuits_[0].num;
+        for (std::size_t h = peeled_; h-- > 0;) {
+            const std::int32_t u = queue_[h];
+            const step& p = policy_[u];
+            x_[u] = Bias{p.time} * den - num * p.tokens + x_[p.to];
+        }
+        return;
+    }
+    for (std::size_t h = peeled_; h-- > 0;) {
+        const std::int32_t u = queue_[h];
+        const step& p = policy_[u];
+        const std::int32_t on = val_[p.to].on;
+        const circuit& z = circuits_[on];
+        val_[u].on = on;
+        x_[u] = Bias{p.time} * z.den - Bias{z.num} * p.tokens + x_[p.to];
+    }
+}
+
+// Several circuits are numbered as a walk from each node in turn would meet them: by the
+// smallest node leading to each. A new one is rooted at the first of its nodes that this
+// walk reaches. Moving the root moves every bias of the circuit's basin by the same
+// amount, since the steps around the circuit sum to 0.
+template <class Bias>
+void policy_iteration<Bias>::renumber() {
+    remap_.assign(circuits_.size(), -1);
+    renumbered_.clear();
+    for (std::int32_t s = 0; s < n_; ++s) {
+        if (!live(s)) continue;
+        node& me = val_[s];
+        if (remap_[me.on] < 0) {
+            remap_[me.on] = static_cast<std::int32_t>(renumbered_.size());
+            circuit z = circuits_[me.on];
+            z.entry = meet(s);
+            if (z.kept < 0) z.root = z.entry;
+            shift_.push_back(x_[z.root]);
+            renumbered_.push_back(z);
+        }
+        const std::int32_t c = remap_[me.on];
+        me.on = c, x_[s] -= shift_[c];
+    }
+    shift_.clear();
+    circuits_.swap(renumbered_);
+}
+
+template <class Bias>
+void policy_iteration<Bias>::rank() {
+    order_.resize(circuits_.size());
+    std::iota(order_.begin(), order_.end(), 0);
+    std::sort(order_.begin(), order_.end(), [&](std::int32_t a, std::int32_t b) {
+        return less(circuits_[a].num, circuits_[a].den, circuits_[b].num, circuits_[b].den);
+    });
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        const circuit& prev = circuits_[order_[k ? k - 1 : 0]];
+        circuit& z = circuits_[order_[k]];
+        z.rank = k == 0 ? 0 : prev.rank + (less(prev.num, prev.den, z.num, z.den) ? 1 : 0);
+    }
+    // With one circuit every rank is 0 and only the second improvement can apply: the
+    // sweep then reads biases alone.
+    if (single_) return;
+    const std::int32_t* first = first_.data();
+    const circuit* circuits = circuits_.data();
+    node* val = val_.data();
+    for (std::int32_t u = 0; u < n_; ++u)
+        if (first[u] < first[u + 1]) val[u].rank = circuits[val[u].on].rank;
+}
+
+// Both kinds of improvement in one pass; true when there is one.
+template <class Bias>
+bool policy_iteration<Bias>::improve() {
+    firsts_.clear(), seconds_.clear();
+    if (single_) sweep_single();
+    else sweep();
+    return !firsts_.empty() || !seconds_.empty();
+}
+
+// The second improvement alone, without branches on the outcome, which is a coin toss
+// early on.
+template <class Bias>
+void policy_iteration<Bias>::sweep_single() {
+    const Bias den = circuits_[0].den, num = circuits_[0].num;
+    seconds_.resize(static_cast<std::size_t>(n_));
+    std::size_t count = 0;
+    change* out = seconds_.data();
+    const Bias* bias = x_.data();
+    const step* arcs = steps_.data();
+    const std::int32_t* first = first_.data();
+    for (std::int32_t u = 0; u < n_; ++u) {
+        Bias top = bias[u];
+        std::int32_t c2 = -1;
+        for (std::int32_t k = first[u], end = first[u + 1]; k < end; ++k) {
+            const step a = arcs[k];
+            const Bias v = Bias{a.time} * den - num * a.tokens + bias[a.to];
+            const bool up = v > top;
+            top = up ? v : top;
+            c2 = up ? k : c2;
+        }
+        out[count] = {u, c2};
+        count += c2 >= 0;
+    }
+    seconds_.resize(count);
+}
+
+// Once a node has a first improvement the second kind is dropped everywhere, so it is no
+// longer looked for.
+template <class Bias>
+void policy_iteration<Bias>::sweep() {
+    const node* val = val_.data();
+    const Bias* x = x_.data();
+    const step* steps = steps_.data();
+    const std::int32_t* first = first_.data();
+    for (std::int32_t u = 0; u < n_; ++u) {
+        if (first[u] == first[u + 1]) continue;
+        const node me = val[u];
+        std::int32_t best_rank = me.rank, c1 = -1, c2 = -1;
+        if (firsts_.empty()) {
+            const circuit& z = circuits_[me.on];
+            Bias top = x[u];
+            for (std::int32_t k = first[u]; k < first[u + 1]; ++k) {
+                const step& a = steps[k];
+                const node& t = val[a.to];
+                if (t.rank > best_rank) {
+                    best_rank = t.rank, c1 = k;
+                } else if (t.rank == me.rank && c1 < 0) {
+                    const Bias v = Bias{a.time} * z.den - Bias{z.num} * a.tokens + x[a.to];
+                    if (v > top) top = v, c2 = k;
+                }
+            }
+        } else {
+            for (std::int32_t k = first[u]; k < first[u + 1]; ++k) {
+                const std::int32_t r = val[steps[k].to].rank;
+                if (r > best_rank) best_rank = r, c1 = k;
+            }
+        }
+        if (c1 >= 0) firsts_.push_back({u, c1});
+        else if (c2 >= 0) seconds_.push_back({u, c2});
+    }
+}
+
+template <class Bias>
+void policy_iteration<Bias>::apply() {
+    for (const change& c : firsts_.empty() ? seconds_ : firsts_) {
+        --degree_[policy_[c.u].to];
+        policy_[c.u] = steps_[c.k];
+        ++degree_[policy_[c.u].to];
+        changed_at_[c.u] = round_ + 1;
+    }
+}
+
+// The circuit of the largest ratio, listed from its entry.
+template <class Bias>
+cycle_time_result policy_iteration<Bias>::critical() const {
+    cycle_time_result best{ratio::minus_infinity(), {}};
+    if (circuits_.empty()) return best;
+    const circuit& z = circuits_[order_.back()];
+    best.lambda = ratio::of(z.num, z.den);
+    std::int32_t v = z.entry;
+    do {
+        best.circuit.push_back(v);
+        v = policy_[v].to;
+    } while (v != z.entry);
+    return best;
 }
 
 cycle_time_result solve(std::int32_t n, std::vector<arc> arcs) {
@@ -388,8 +536,8 @@ cycle_time_result solve(std::int32_t n, std::vector<arc> arcs) {
     std::int64_t top_time = 0, top_tokens = 0;
     for (const arc& a : g.arcs) top_time = std::max<std::int64_t>(top_time, a.time), top_tokens = std::max<std::int64_t>(top_tokens, a.tokens);
     const wide bound = wide{n} * n * std::max<std::int64_t>(top_time, 1) * std::max<std::int64_t>(top_tokens, 1);
-    if (bound < (wide{1} << 62)) return howard<std::int64_t>(g);
-    return howard<wide>(g);
+    if (bound < (wide{1} << 62)) return policy_iteration<std::int64_t>(g).run();
+    return policy_iteration<wide>(g).run();
 }
 
 [[noreturn]] void not_graph(std::string why) { throw graphe_incorrect(graph_code::not_graph_matrix, std::move(why)); }
@@ -399,25 +547,33 @@ bool admissible(const gd& m) { return m.g >= 0 && m.d >= 0 && is_finite(m.g); }
 
 }  // namespace
 
-ratio ratio::of(std::int64_t num, std::int64_t den) {
-    const std::int64_t q = std::gcd(num, den);
-    return {kind::finite, num / q, den / q};
+ratio::ratio(std::int64_t num, std::int64_t den) {
+    if (den == 0) throw taille_incorrecte(size_code::exponent_range, "ratio : the denominator is 0");
+    // On magnitudes, which −2^63 has as an unsigned value only; gcd ≥ 1 since den ≠ 0.
+    const auto magnitude = [](std::int64_t v) {
+        return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    };
+    const bool negative = (num < 0) != (den < 0);
+    const std::uint64_t g = std::gcd(magnitude(num), magnitude(den));
+    const std::uint64_t n = magnitude(num) / g, d = magnitude(den) / g;
+    constexpr auto top = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (d > top || n > top + (negative ? 1 : 0))
+        throw taille_incorrecte(size_code::exponent_range, "ratio : " + std::to_string(num) + "/" +
+                                                                std::to_string(den) + " does not fit 64 bits");
+    num_ = static_cast<std::int64_t>(negative ? 0 - n : n);  // modulo 2^64: −2^63 when n = 2^63
+    den_ = static_cast<std::int64_t>(d);
+    assert(den_ > 0 && std::gcd(n, d) == 1);
 }
 
 double ratio::value() const noexcept {
-    switch (k) {
-    case kind::minus_infinity: return -std::numeric_limits<double>::infinity();
-    case kind::plus_infinity: return std::numeric_limits<double>::infinity();
-    case kind::finite: break;
-    }
-    return static_cast<double>(num) / static_cast<double>(den);
+    if (!finite()) return num_ > 0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+    return static_cast<double>(num_) / static_cast<double>(den_);
 }
 
 std::string to_string(const ratio& r) {
-    if (r.k == ratio::kind::minus_infinity) return "-oo";
-    if (r.k == ratio::kind::plus_infinity) return "+oo";
-    if (r.den == 1) return std::to_string(r.num);
-    return std::to_string(r.num) + "/" + std::to_string(r.den);
+    if (!r.finite()) return r.num() > 0 ? "+oo" : "-oo";
+    if (r.den() == 1) return std::to_string(r.num());
+    return std::to_string(r.num()) + "/" + std::to_string(r.den());
 }
 
 cycle_time_result cycle_time(const sparse_matrix& a) {

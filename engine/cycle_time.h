@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/smatrix.h"
@@ -11,23 +12,34 @@
 
 namespace quorvane {
 
-// An exact non-negative rational num/den, or one of the two infinities. Finite values are
-// reduced (gcd(num, den) = 1, den ≥ 1).
-struct ratio {
-    enum class kind { minus_infinity, finite, plus_infinity };
-    kind k = kind::finite;
-    std::int64_t num = 0;
-    std::int64_t den = 1;
+// An exact rational num/den, or one of the two infinities, always in one form: den ≥ 0, the
+// sign in num, gcd(|num|, den) = 1, and den = 0 only for +∞ = 1/0 and −∞ = −1/0, which
+// only the named constructors make. Equality is therefore equality of the fields.
+class ratio {
+public:
+    // 0.
+    constexpr ratio() noexcept = default;
+    // num/den in that form: ratio{2, 4} == ratio::of(1, 2), ratio{1, -2} == ratio{-1, 2}.
+    // taille_incorrecte exponent_range when den is 0, or when the reduced fraction does not
+    // fit (a numerator of 2^63, or a denominator of 2^63, which only −2^63 can give).
+    ratio(std::int64_t num, std::int64_t den);
+    static ratio of(std::int64_t num, std::int64_t den) { return ratio(num, den); }
+    static constexpr ratio plus_infinity() noexcept { return ratio(1, 0, raw{}); }
+    static constexpr ratio minus_infinity() noexcept { return ratio(-1, 0, raw{}); }
 
-    static ratio minus_infinity() { return {kind::minus_infinity, 0, 1}; }
-    static ratio plus_infinity() { return {kind::plus_infinity, 0, 1}; }
-    // num/den reduced; den > 0.
-    static ratio of(std::int64_t num, std::int64_t den);
-
-    bool finite() const noexcept { return k == kind::finite; }
-    // The value as a double: ±infinity for the infinite kinds.
+    constexpr std::int64_t num() const noexcept { return num_; }
+    constexpr std::int64_t den() const noexcept { return den_; }
+    constexpr bool finite() const noexcept { return den_ != 0; }
+    // The value as a double: ±infinity for the infinities.
     double value() const noexcept;
     friend bool operator==(const ratio&, const ratio&) = default;
+
+private:
+    struct raw {};
+    constexpr ratio(std::int64_t num, std::int64_t den, raw) noexcept : num_(num), den_(den) {}
+
+    std::int64_t num_ = 0;
+    std::int64_t den_ = 1;
 };
 
 // "+oo", "-oo", "7/2", "3".

@@ -34,7 +34,7 @@ void exercise(const teg& g) {
     check_terms(m.b);
     check_terms(m.c);
     const cycle_time_result ct = cycle_time(m.a);
-    check(ct.circuit.empty() == (ct.lambda.k == ratio::kind::minus_infinity));
+    check(ct.circuit.empty() == (ct.lambda == ratio::minus_infinity()));
     for (std::size_t k = 0; k < ct.circuit.size(); ++k) {
         const std::int32_t from = ct.circuit[k], to = ct.circuit[(k + 1) % ct.circuit.size()];
         check(std::any_of(m.a.terms.begin(), m.a.terms.end(),

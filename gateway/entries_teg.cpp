@@ -277,8 +277,8 @@ extern "C" int intcycletime(const char* fname) {
         if (!v) return 0;
         const cycle_time_result ct = cycle_time(codec::read(*v));
         const ratio& l = ct.lambda;
-        double num = l.finite() ? static_cast<double>(l.num) : l.k == ratio::kind::plus_infinity ? 1 : -1;
-        double den = l.finite() ? static_cast<double>(l.den) : 0;
+        double num = static_cast<double>(l.num());  // ±1 over 0 for ±∞
+        double den = static_cast<double>(l.den());
         if (com_.lhs >= 3 && l.finite() &&
             (std::fabs(num) > exact_limit || std::fabs(den) > exact_limit))
             return fail_with(msg::cycletime_not_exact, to_string(l).c_str());

@@ -1,6 +1,7 @@
 // Cycle time: λ against an enumeration of every elementary circuit of small random graphs,
 // λ as the slope of every entry of A* on strongly connected live graphs, the infinite and
-// empty cases, the refused matrices, and the example models.
+// empty cases, ties that once cycled, torus grids against a certificate, the ratio's one
+// form, the refused matrices, and the example models.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,10 +34,10 @@ ratio enumerate_max(int n, const std::vector<arc>& arcs) {
     ratio best = ratio::minus_infinity();
     auto offer = [&](std::int64_t t, std::int64_t m) {
         if (m == 0 && t > 0) best = ratio::plus_infinity();
-        if (best.k == ratio::kind::plus_infinity) return;
+        if (best == ratio::plus_infinity()) return;
         if (m == 0) t = 0, m = 1;
         const ratio r = ratio::of(t, m);
-        if (!best.finite() || r.num * best.den > best.num * r.den)
+        if (!best.finite() || r.num() * best.den() > best.num() * r.den())
             best = r;
     };
     std::vector<bool> used(static_cast<std::size_t>(n), false);
@@ -100,8 +101,8 @@ TEST(CycleTime, EqualsTheLargestRatioOfAllElementaryCircuits) {
         const cycle_time_result got = cycle_time(matrix_of(n, scaled));
         const ratio want = enumerate_max(n, arcs);
         ASSERT_EQ(to_string(got.lambda),
-                  to_string(scale && want.finite() ? ratio::of(want.num, 2 * want.den) : want));
-        if (want.k == ratio::kind::minus_infinity) {
+                  to_string(scale && want.finite() ? ratio::of(want.num(), 2 * want.den()) : want));
+        if (want == ratio::minus_infinity()) {
             EXPECT_TRUE(got.circuit.empty());
             continue;
         }
@@ -169,6 +170,103 @@ TEST(CycleTime, InfiniteAndEmptyCases) {
     }
     EXPECT_EQ(ratio::of(6, 4).value(), 1.5);
     EXPECT_EQ(ratio::plus_infinity().value(), std::numeric_limits<double>::infinity());
+}
+
+// Graphs whose circuits of equal ratio drew policy iteration round for ever while a kept
+// circuit's root could move: the comparisons of biases across basins turned round.
+TEST(CycleTime, SettlesOnTiesBetweenCircuitsOfEqualRatio) {
+    struct graph {
+        int n;
+        std::vector<arc> arcs;
+    };
+    const graph graphs[] = {
+        {5, {{0, 0, 1, 0}, {4, 0, 1, 1}, {4, 0, 1, 0}, {1, 1, 1, 0}, {2, 1, 1, 1}, {0, 2, 1, 0}, {1, 2, 1, 0},
+             {4, 3, 1, 1}, {0, 4, 1, 0}, {2, 4, 1, 0}, {3, 4, 1, 0}, {4, 4, 1, 0}}},
+        {8, {{3, 0, 2, 1}, {6, 0, 1, 0}, {0, 1, 1, 1}, {5, 1, 2, 2}, {7, 1, 1, 0}, {3, 2, 1, 0}, {7, 2, 1, 2},
+             {7, 2, 1, 1}, {4, 3, 1, 2}, {1, 5, 1, 2}, {5, 6, 1, 2}, {0, 7, 2, 2}, {2, 7, 2, 2}}},
+    };
+    for (const graph& g : graphs) {
+        const cycle_time_result got = cycle_time(matrix_of(g.n, g.arcs));
+        EXPECT_EQ(to_string(got.lambda), to_string(enumerate_max(g.n, g.arcs)));
+        EXPECT_EQ(to_string(circuit_ratio(got.circuit, g.arcs)), to_string(got.lambda));
+    }
+}
+
+// Torus grids (arcs right, down and up-left) of unit and mixed tokens with times up to 20
+// and up to 10^6, the family that needs the most rounds, against a certificate: the
+// circuit has ratio λ, and no circuit has more, as Bellman–Ford finds no positive circuit
+// for the weights T·den − num·M.
+TEST(CycleTime, TorusGridsAgreeWithACertificate) {
+    std::mt19937_64 rng(3);
+    for (const int side : {3, 12, 30})
+        for (const std::int64_t top_time : {20, 1000000})
+            for (const std::int64_t top_tokens : {1, 3}) {
+                std::vector<arc> arcs;
+                auto at = [&](int r, int c) { return ((r + side) % side) * side + (c + side) % side; };
+                for (int r = 0; r < side; ++r)
+                    for (int c = 0; c < side; ++c)
+                        for (const int to : {at(r, c + 1), at(r + 1, c), at(r - 1, c - 1)})
+                            arcs.push_back({at(r, c), to, 1 + static_cast<std::int64_t>(rng() % top_tokens),
+                                            1 + static_cast<std::int64_t>(rng() % top_time)});
+                const int n = side * side;
+                SCOPED_TRACE(std::to_string(side) + " " + std::to_string(top_time) + " " + std::to_string(top_tokens));
+                const cycle_time_result got = cycle_time(matrix_of(n, arcs));
+                ASSERT_TRUE(got.lambda.finite());
+                EXPECT_EQ(to_string(circuit_ratio(got.circuit, arcs)), to_string(got.lambda));
+                if (side == 3) {
+                    EXPECT_EQ(to_string(got.lambda), to_string(enumerate_max(n, arcs)));
+                }
+                std::vector<std::int64_t> longest(static_cast<std::size_t>(n), 0);
+                bool raised = true;
+                for (int pass = 0; pass <= n && raised; ++pass) {
+                    raised = false;
+                    for (const arc& a : arcs) {
+                        const std::int64_t w = a.time * got.lambda.den() - got.lambda.num() * a.tokens;
+                        if (longest[a.from] + w > longest[a.to]) longest[a.to] = longest[a.from] + w, raised = true;
+                    }
+                }
+                EXPECT_FALSE(raised) << "a circuit of ratio above " << to_string(got.lambda);
+            }
+}
+
+// One form for every value: the sign in the numerator, reduced, a zero denominator only
+// for the infinities; −2^63 reduced on magnitudes, refused where its negation is needed.
+TEST(Ratio, KeepsOneForm) {
+    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
+    struct row {
+        std::int64_t num, den, want_num, want_den;
+    };
+    const row rows[] = {
+        {1, -2, -1, 2},          {2, 4, 1, 2},          {-6, -4, 3, 2},         {0, -5, 0, 1},
+        {lowest, 2, -(std::int64_t{1} << 62), 1},       {lowest, lowest, 1, 1}, {2, lowest, -1, std::int64_t{1} << 62},
+        {lowest, 1, lowest, 1}, {highest, -1, -highest, 1}, {highest, highest, 1, 1},
+    };
+    for (const row& r : rows) {
+        const ratio got(r.num, r.den);
+        EXPECT_EQ(got.num(), r.want_num) << r.num << "/" << r.den;
+        EXPECT_EQ(got.den(), r.want_den) << r.num << "/" << r.den;
+        EXPECT_EQ(got, ratio::of(r.want_num, r.want_den));
+    }
+    EXPECT_EQ((ratio{2, 4}), ratio::of(1, 2));
+    EXPECT_EQ(ratio(), ratio::of(0, 7));
+    auto refusal = [](std::int64_t num, std::int64_t den) {
+        try {
+            ratio::of(num, den);
+        } catch (const taille_incorrecte& e) {
+            return std::to_string(e.code) + " " + e.what();
+        }
+        return std::string();
+    };
+    EXPECT_EQ(refusal(5, 0), "2 ratio : the denominator is 0");
+    EXPECT_EQ(refusal(lowest, -1), "2 ratio : -9223372036854775808/-1 does not fit 64 bits");
+    EXPECT_EQ(refusal(1, lowest), "2 ratio : 1/-9223372036854775808 does not fit 64 bits");
+    EXPECT_EQ(to_string(ratio::plus_infinity()), "+oo");
+    EXPECT_EQ(to_string(ratio::minus_infinity()), "-oo");
+    EXPECT_EQ(to_string(ratio::of(-14, 4)), "-7/2");
+    EXPECT_NE(ratio::plus_infinity(), ratio::minus_infinity());
+    EXPECT_FALSE(ratio::plus_infinity().finite());
+    EXPECT_EQ(ratio::minus_infinity().value(), -std::numeric_limits<double>::infinity());
 }
 
 TEST(CycleTime, RefusesMatricesThatAreNoEventGraph) {

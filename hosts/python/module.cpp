@@ -719,10 +719,9 @@ py::list value_list(const std::vector<std::int64_t>& vs) {
 
 // A ratio as a fractions.Fraction, or ±math.inf.
 py::object ratio_object(const qv::ratio& r) {
-    if (r.k == qv::ratio::kind::plus_infinity) return py::float_(HUGE_VAL);
-    if (r.k == qv::ratio::kind::minus_infinity) return py::float_(-HUGE_VAL);
+    if (!r.finite()) return py::float_(r.value());
     static py::object* fraction = new py::object(py::module_::import("fractions").attr("Fraction"));
-    return (*fraction)(r.num, r.den);
+    return (*fraction)(r.num(), r.den());
 }
 
 qv::transition_kind kind_of(const std::string& k) {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "bench/staircase.h"
-#include "engine/errors.h"
-#include "engine/poly.h"
-#include "engine/series.h"
+#include <quorvane/errors.h>
+#include <quorvane/poly.h>
+#include <quorvane/series.h>
 
 using namespace quorvane;
 

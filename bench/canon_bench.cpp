@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/errors.h>
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/poly.h"
-#include "engine/series.h"
+#include <quorvane/poly.h>
+#include <quorvane/series.h>
 
 namespace {
 

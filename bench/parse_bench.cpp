@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/parse.h"
-#include "engine/series.h"
+#include <quorvane/parse.h>
+#include <quorvane/series.h>
 
 namespace {
 

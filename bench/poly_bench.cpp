@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/staircase.h"
-#include "engine/poly.h"
+#include <quorvane/poly.h>
 
 using quorvane::gd;
 using quorvane::poly;

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/series.h"
+#include <quorvane/errors.h>
+#include <quorvane/series.h>
 
 namespace {
 

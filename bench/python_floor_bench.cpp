@@ -16,8 +16,8 @@
 
 #include "blocks/block.h"
 #include "blocks/codec.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 
 namespace {
 

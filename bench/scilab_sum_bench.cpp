@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "blocks/block.h"
-#include "engine/gd.h"
-#include "engine/poly.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/gd.h>
+#include <quorvane/poly.h>
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 
 namespace {
 

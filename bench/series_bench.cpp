@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "bench/teg.h"
-#include "engine/errors.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/errors.h>
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 
 namespace {
 

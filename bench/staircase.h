@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/gd.h"
+#include <quorvane/gd.h>
 
 namespace bench {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bench/teg.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 
 namespace {
 

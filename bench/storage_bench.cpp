@@ -13,9 +13,9 @@
 #include <new>
 #include <vector>
 
-#include "engine/poly.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/poly.h>
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};

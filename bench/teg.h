@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 
 namespace bench {
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "bench/teg.h"
-#include "engine/cycle_time.h"
-#include "engine/evaluate.h"
-#include "engine/teg.h"
+#include <quorvane/cycle_time.h>
+#include <quorvane/evaluate.h>
+#include <quorvane/teg.h>
 
 namespace {
 

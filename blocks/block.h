@@ -22,7 +22,7 @@
 #include <memory>
 #include <optional>
 
-#include "engine/gd.h"
+#include <quorvane/gd.h>
 
 namespace quorvane::block {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/gd.h"
+#include <quorvane/gd.h>
 
 namespace quorvane {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "blocks/block.h"
-#include "engine/smatrix.h"
+#include <quorvane/smatrix.h>
 
 namespace quorvane {
 

@@ -1,4 +1,4 @@
-#include "engine/cycle_time.h"
+#include <quorvane/cycle_time.h>
 
 #include <algorithm>
 #include <cassert>
@@ -6,8 +6,8 @@
 #include <numeric>
 #include <string>
 
-#include "engine/interrupt.h"
-#include "engine/errors.h"
+#include <quorvane/interrupt.h>
+#include <quorvane/errors.h>
 
 namespace quorvane {
 

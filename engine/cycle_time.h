@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/smatrix.h"
-#include "engine/teg.h"
+#include <quorvane/smatrix.h>
+#include <quorvane/teg.h>
 
 namespace quorvane {
 

@@ -1,10 +1,10 @@
-#include "engine/errors.h"
+#include <quorvane/errors.h>
 
 #include <cstddef>
 #include <string>
 #include <utility>
 
-#include "engine/poly.h"
+#include <quorvane/poly.h>
 
 namespace quorvane {
 

@@ -1,4 +1,4 @@
-#include "engine/evaluate.h"
+#include <quorvane/evaluate.h>
 
 #include <algorithm>
 #include <string>

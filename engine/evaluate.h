@@ -9,10 +9,10 @@
 #include <span>
 #include <vector>
 
-#include "engine/cycle_time.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
-#include "engine/teg.h"
+#include <quorvane/cycle_time.h>
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
+#include <quorvane/teg.h>
 
 namespace quorvane {
 

@@ -1,6 +1,6 @@
-#include "engine/gd.h"
+#include <quorvane/gd.h>
 
-#include "engine/errors.h"
+#include <quorvane/errors.h>
 
 namespace quorvane {
 

@@ -1,4 +1,4 @@
-#include "engine/interrupt.h"
+#include <quorvane/interrupt.h>
 
 namespace quorvane::detail {
 

@@ -12,7 +12,7 @@
 
 #include <atomic>
 
-#include "engine/errors.h"
+#include <quorvane/errors.h>
 
 namespace quorvane {
 

@@ -1,5 +1,5 @@
 // The order and equality of series and matrices, and the transpose.
-#include "engine/operators.h"
+#include <quorvane/operators.h>
 
 #include "engine/internal/detail.h"
 

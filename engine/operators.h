@@ -13,10 +13,10 @@
 
 #include <cstdint>
 
-#include "engine/gd.h"
-#include "engine/poly.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/gd.h>
+#include <quorvane/poly.h>
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 
 namespace quorvane {
 

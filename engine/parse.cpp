@@ -1,4 +1,4 @@
-#include "engine/parse.h"
+#include <quorvane/parse.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/gd.h"
-#include "engine/poly.h"
+#include <quorvane/errors.h>
+#include <quorvane/gd.h>
+#include <quorvane/poly.h>
 
 namespace quorvane {
 

@@ -15,7 +15,7 @@
 
 #include <string_view>
 
-#include "engine/series.h"
+#include <quorvane/series.h>
 
 namespace quorvane {
 

@@ -1,5 +1,5 @@
 // Polynomial storage and canonical form.
-#include "engine/poly.h"
+#include <quorvane/poly.h>
 
 #include <algorithm>
 #include <cassert>

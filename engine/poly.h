@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/errors.h"
-#include "engine/gd.h"
+#include <quorvane/errors.h>
+#include <quorvane/gd.h>
 
 namespace quorvane {
 

@@ -16,8 +16,8 @@
 #include <optional>
 #include <utility>
 
-#include "engine/interrupt.h"
-#include "engine/poly.h"
+#include <quorvane/interrupt.h>
+#include <quorvane/poly.h>
 
 namespace quorvane {
 

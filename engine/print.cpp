@@ -9,11 +9,11 @@
 #include <ostream>
 #include <string>
 
-#include "engine/gd.h"
+#include <quorvane/gd.h>
 #include "engine/internal/notation.h"
-#include "engine/poly.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/poly.h>
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 
 namespace quorvane {
 

@@ -3,14 +3,14 @@
 
 #include <quorvane/version.h>
 
-#include "engine/cycle_time.h"
-#include "engine/errors.h"
-#include "engine/evaluate.h"
-#include "engine/gd.h"
-#include "engine/interrupt.h"
-#include "engine/operators.h"
-#include "engine/parse.h"
-#include "engine/poly.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
-#include "engine/teg.h"
+#include <quorvane/cycle_time.h>
+#include <quorvane/errors.h>
+#include <quorvane/evaluate.h>
+#include <quorvane/gd.h>
+#include <quorvane/interrupt.h>
+#include <quorvane/operators.h>
+#include <quorvane/parse.h>
+#include <quorvane/poly.h>
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
+#include <quorvane/teg.h>

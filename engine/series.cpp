@@ -1,4 +1,4 @@
-#include "engine/series.h"
+#include <quorvane/series.h>
 
 #include <algorithm>
 #include <cassert>

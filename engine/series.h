@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "engine/errors.h"
-#include "engine/gd.h"
-#include "engine/poly.h"
+#include <quorvane/errors.h>
+#include <quorvane/gd.h>
+#include <quorvane/poly.h>
 
 namespace quorvane {
 

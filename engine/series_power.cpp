@@ -36,8 +36,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/interrupt.h"
-#include "engine/series.h"
+#include <quorvane/interrupt.h>
+#include <quorvane/series.h>
 #include "engine/internal/detail.h"
 
 namespace quorvane {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/gd.h"
-#include "engine/poly.h"
-#include "engine/series.h"
+#include <quorvane/errors.h>
+#include <quorvane/gd.h>
+#include <quorvane/poly.h>
+#include <quorvane/series.h>
 #include "engine/internal/detail.h"
 
 namespace quorvane {

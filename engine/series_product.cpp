@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/interrupt.h"
-#include "engine/series.h"
+#include <quorvane/interrupt.h>
+#include <quorvane/series.h>
 #include "engine/internal/detail.h"
 
 namespace quorvane {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/series.h"
+#include <quorvane/series.h>
 #include "engine/internal/detail.h"
 
 namespace quorvane {

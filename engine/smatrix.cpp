@@ -1,4 +1,4 @@
-#include "engine/smatrix.h"
+#include <quorvane/smatrix.h>
 
 #include <new>
 #include <utility>

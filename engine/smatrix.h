@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/errors.h"
-#include "engine/series.h"
+#include <quorvane/errors.h>
+#include <quorvane/series.h>
 
 namespace quorvane {
 

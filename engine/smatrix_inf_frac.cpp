@@ -8,12 +8,12 @@
 // error reported is that of the lowest failing row.
 #include <cstdint>
 
-#include "engine/errors.h"
+#include <quorvane/errors.h>
 #include "engine/internal/detail.h"
 #include "engine/internal/matrix_work.h"
 #include "engine/internal/threads.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 
 namespace quorvane {
 

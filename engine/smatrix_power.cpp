@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/interrupt.h"
-#include "engine/smatrix.h"
+#include <quorvane/interrupt.h>
+#include <quorvane/smatrix.h>
 
 #include "engine/internal/detail.h"
 #include "engine/internal/matrix_work.h"

@@ -1,6 +1,6 @@
 // Causal projection of a matrix, entry by entry.
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 
 namespace quorvane {
 

@@ -19,13 +19,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/interrupt.h"
-#include "engine/errors.h"
+#include <quorvane/interrupt.h>
+#include <quorvane/errors.h>
 #include "engine/internal/detail.h"
 #include "engine/internal/matrix_work.h"
 #include "engine/internal/threads.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 
 namespace quorvane {
 

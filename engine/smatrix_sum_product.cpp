@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/interrupt.h"
-#include "engine/smatrix.h"
+#include <quorvane/interrupt.h>
+#include <quorvane/smatrix.h>
 
 #include "engine/internal/detail.h"
 #include "engine/internal/matrix_work.h"

@@ -1,4 +1,4 @@
-#include "engine/teg.h"
+#include <quorvane/teg.h>
 
 #include <algorithm>
 #include <climits>

@@ -16,9 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/gd.h"
-#include "engine/smatrix.h"
+#include <quorvane/errors.h>
+#include <quorvane/gd.h>
+#include <quorvane/smatrix.h>
 
 namespace quorvane {
 

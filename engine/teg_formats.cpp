@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/teg.h"
+#include <quorvane/teg.h>
 
 namespace quorvane {
 

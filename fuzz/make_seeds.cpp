@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "blocks/codec.h"
-#include "engine/smatrix.h"
+#include <quorvane/smatrix.h>
 
 using namespace quorvane;
 

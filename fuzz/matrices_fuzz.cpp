@@ -21,7 +21,7 @@
 
 #include "blocks/codec.h"
 #include "call_check.h"
-#include "engine/smatrix.h"
+#include <quorvane/smatrix.h>
 
 using namespace quorvane;
 using namespace quorvane::fuzz;

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/cycle_time.h"
-#include "engine/errors.h"
-#include "engine/teg.h"
+#include <quorvane/cycle_time.h>
+#include <quorvane/errors.h>
+#include <quorvane/teg.h>
 
 using namespace quorvane;
 

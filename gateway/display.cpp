@@ -2,7 +2,7 @@
 // as stored (infinities for the sentinels). Nothing is printed for a block that another
 // entry would refuse: "Bad Type: <reason>" is the error.
 #include "blocks/block.h"
-#include "engine/errors.h"
+#include <quorvane/errors.h>
 #include "gateway/entry.h"
 #include "gateway/gateway.h"
 #include "operations/messages.h"

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "blocks/codec.h"
-#include "engine/cycle_time.h"
-#include "engine/evaluate.h"
-#include "engine/smatrix.h"
-#include "engine/teg.h"
+#include <quorvane/cycle_time.h>
+#include <quorvane/evaluate.h>
+#include <quorvane/smatrix.h>
+#include <quorvane/teg.h>
 #include "gateway/entries.h"
 #include "gateway/entry.h"
 #include "gateway/host.h"

@@ -4,7 +4,7 @@
 #include <exception>
 #include <new>
 
-#include "engine/errors.h"
+#include <quorvane/errors.h>
 #include "gateway/host.h"
 #include "operations/messages.h"
 

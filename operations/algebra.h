@@ -4,7 +4,7 @@
 // ops::failure of the function named in the comment.
 #pragma once
 
-#include "engine/smatrix.h"
+#include <quorvane/smatrix.h>
 #include "operations/values.h"
 
 namespace quorvane::ops {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/operators.h"
+#include <quorvane/operators.h>
 #include "operations/failure.h"
 #include "operations/messages.h"
 

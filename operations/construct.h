@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/smatrix.h"
+#include <quorvane/smatrix.h>
 #include "operations/structure.h"
 
 namespace quorvane::ops {

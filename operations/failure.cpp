@@ -3,7 +3,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "engine/errors.h"
+#include <quorvane/errors.h>
 
 namespace quorvane::ops {
 

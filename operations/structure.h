@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "blocks/codec.h"
-#include "engine/smatrix.h"
+#include <quorvane/smatrix.h>
 #include "operations/values.h"
 
 namespace quorvane::ops {

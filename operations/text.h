@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gd.h"
+#include <quorvane/gd.h>
 #include "engine/internal/notation.h"
 #include "operations/values.h"
 

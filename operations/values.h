@@ -9,7 +9,7 @@
 #include <string>
 
 #include "blocks/block.h"
-#include "engine/smatrix.h"
+#include <quorvane/smatrix.h>
 
 namespace quorvane::ops {
 

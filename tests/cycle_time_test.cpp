@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/cycle_time.h"
-#include "engine/evaluate.h"
-#include "engine/smatrix.h"
-#include "engine/teg.h"
+#include <quorvane/cycle_time.h>
+#include <quorvane/evaluate.h>
+#include <quorvane/smatrix.h>
+#include <quorvane/teg.h>
 
 using namespace quorvane;
 

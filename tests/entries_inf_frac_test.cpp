@@ -10,10 +10,10 @@
 #include "blocks/block.h"
 #include "blocks/codec.h"
 #include "gateway/entries.h"
-#include "engine/gd.h"
-#include "engine/poly.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/gd.h>
+#include <quorvane/poly.h>
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 #include "support/testhost.h"
 
 using namespace quorvane;

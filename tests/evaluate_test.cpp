@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/evaluate.h"
-#include "engine/teg.h"
+#include <quorvane/errors.h>
+#include <quorvane/evaluate.h>
+#include <quorvane/teg.h>
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "reference/recursion.h"

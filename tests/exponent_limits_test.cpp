@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/gd.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/errors.h>
+#include <quorvane/gd.h>
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"

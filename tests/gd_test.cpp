@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/gd.h"
+#include <quorvane/errors.h>
+#include <quorvane/gd.h>
 #include "support/fixtures.h"
 
 using namespace quorvane;

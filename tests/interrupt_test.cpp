@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <thread>
 
-#include "engine/interrupt.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/interrupt.h>
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 #include "engine/internal/threads.h"
 #include "support/fixtures.h"
 

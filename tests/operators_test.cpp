@@ -8,12 +8,12 @@
 #include <random>
 #include <string>
 
-#include "engine/errors.h"
-#include "engine/gd.h"
-#include "engine/operators.h"
-#include "engine/poly.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/errors.h>
+#include <quorvane/gd.h>
+#include <quorvane/operators.h>
+#include <quorvane/poly.h>
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"

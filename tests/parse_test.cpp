@@ -9,10 +9,10 @@
 
 #include "blocks/block.h"
 #include "blocks/codec.h"
-#include "engine/errors.h"
-#include "engine/parse.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/errors.h>
+#include <quorvane/parse.h>
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 #include "gateway/text.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/poly.h"
-#include "engine/series.h"
+#include <quorvane/errors.h>
+#include <quorvane/poly.h>
+#include <quorvane/series.h>
 #include "reference/dater.h"
 #include "reference/poly_model.h"
 #include "support/engine_ref.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "blocks/codec.h"
-#include "engine/smatrix.h"
+#include <quorvane/smatrix.h>
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"

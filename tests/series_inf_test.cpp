@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/gd.h"
-#include "engine/poly.h"
-#include "engine/series.h"
+#include <quorvane/errors.h>
+#include <quorvane/gd.h>
+#include <quorvane/poly.h>
+#include <quorvane/series.h>
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/series.h"
+#include <quorvane/series.h>
 #include "reference/dater.h"
 #include "support/engine_error.h"
 #include "support/engine_ref.h"

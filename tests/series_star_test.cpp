@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/errors.h>
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/series.h"
+#include <quorvane/series.h>
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"

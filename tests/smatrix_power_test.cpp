@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <random>
 
-#include "engine/smatrix.h"
+#include <quorvane/smatrix.h>
 #include "support/fixtures.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/internal/matrix_work.h"
-#include "engine/smatrix.h"
+#include <quorvane/smatrix.h>
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/smatrix.h"
+#include <quorvane/smatrix.h>
 #include "support/engine_error.h"
 
 using namespace quorvane;

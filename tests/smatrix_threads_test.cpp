@@ -12,10 +12,10 @@
 #include <atomic>
 #include <algorithm>
 
-#include "engine/errors.h"
+#include <quorvane/errors.h>
 #include "engine/internal/threads.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 #include "reference/random_series.h"
 #include "support/engine_error.h"
 #include "support/engine_ref.h"

@@ -12,10 +12,10 @@
 #include <sstream>
 #include <string>
 
-#include "engine/cycle_time.h"
-#include "engine/errors.h"
-#include "engine/smatrix.h"
-#include "engine/teg.h"
+#include <quorvane/cycle_time.h>
+#include <quorvane/errors.h>
+#include <quorvane/smatrix.h>
+#include <quorvane/teg.h>
 
 using namespace quorvane;
 

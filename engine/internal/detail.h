@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/gd.h"
-#include "engine/poly.h"
-#include "engine/series.h"
+#include <quorvane/errors.h>
+#include <quorvane/gd.h>
+#include <quorvane/poly.h>
+#include <quorvane/series.h>
 
 namespace quorvane::detail {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "blocks/block.h"
-#include "engine/interrupt.h"
+#include <quorvane/interrupt.h>
 #include "gateway/gateway.h"
 #include "gateway/host.h"
 #include "hosts/scilab/call.h"

@@ -24,7 +24,7 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/errors.h"
+#include <quorvane/errors.h>
 
 namespace quorvane::test {
 

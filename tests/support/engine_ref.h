@@ -20,9 +20,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/gd.h"
-#include "engine/poly.h"
-#include "engine/series.h"
+#include <quorvane/gd.h>
+#include <quorvane/poly.h>
+#include <quorvane/series.h>
 #include "reference/dater.h"
 
 namespace quorvane::test {

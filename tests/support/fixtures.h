@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/gd.h"
-#include "engine/poly.h"
-#include "engine/series.h"
-#include "engine/smatrix.h"
+#include <quorvane/gd.h>
+#include <quorvane/poly.h>
+#include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_error.h"

@@ -61,10 +61,8 @@ void append_sum(std::string& out, const poly& p) {
 }
 
 // One display line without its "[i,j] " label and line end: p's monomials each followed
-// by "+" (p holds at least one), then "(" q ")" and "[" r "]*". canonize keeps the value
-// and is what every operation does to its operands first.
+// by "+" (p holds at least one), then "(" q ")" and "[" r "]*".
 void append(std::string& out, const series& s) {
-    s.canonize();
     append_sum(out, s.p());
     out += "+(";
     append_sum(out, s.q());

@@ -99,9 +99,7 @@ poly lower_bound(const poly& a, const poly& b) { return inf(a, b); }
 
 // (p, q, r) brought to canonical form.
 series assemble(const poly& p, const poly& q, const gd& r) {
-    series x = series::from_fields(p, q, r, series::form::raw);
-    x.canonize();
-    return x;
+    return detail::from_fields(p, q, r, detail::fields::raw);
 }
 
 // Dater evaluations a domination check may spend before the size check refuses the call.

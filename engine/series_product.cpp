@@ -95,8 +95,6 @@ series different_rate_stars(const series& v, const series& u, const poly& Q) {
 }  // namespace
 
 series otimes(const series& a, const series& b) {
-    a.canonize();
-    b.canonize();
     using shape = canonical_shape;
     const shape sa = a.shape(), sb = b.shape();
     if (sa == shape::zero || sb == shape::zero) return series::zero();

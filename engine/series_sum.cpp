@@ -176,8 +176,6 @@ series different_rates(const series& v, const series& u) {
 }  // namespace
 
 series oplus(const series& a, const series& b) {
-    a.canonize();
-    b.canonize();
     using shape = canonical_shape;
     const shape sa = a.shape(), sb = b.shape();
     if (sa == shape::top || sb == shape::top) return series::top();

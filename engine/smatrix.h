@@ -13,7 +13,7 @@ namespace quorvane {
 
 class smatrix {
 public:
-    // 1 x 1 holding the zero series, set by init(ε, ε, e) (so flagged canonical).
+    // 1 x 1 holding the zero series.
     // mem_limite 17 (row table) or 18 (the row) when storage cannot be had.
     smatrix();
     // rows x cols default-constructed series; a non-positive dimension gives the empty

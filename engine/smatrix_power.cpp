@@ -34,7 +34,6 @@ smatrix power(const smatrix& a, std::uint64_t k) {
         base = otimes(base, base);
         if (k & 1) result = otimes(result, base);
     }
-    detail::canonize_all(result);  // A^1 is a copy of A, whose elements may be raw
     return result;
 }
 

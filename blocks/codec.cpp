@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
-#include <utility>
 #include <vector>
 
 #include "engine/gd.h"
@@ -118,7 +117,7 @@ public:
             small(p, rec.np(), e);
             small(q, rec.nq(), e + 2 * rec.np());
             series s;
-            if (detail::take_if_canonical(std::move(p), std::move(q), gd(e[n - 2], e[n - 1]), s)) return s;
+            if (detail::take_if_canonical(p, q, gd(e[n - 2], e[n - 1]), s)) return s;
         }
         const gd r(exponent_from_double(rec.nu()), exponent_from_double(rec.tau()));
         // Past the small path: a record it refused is rebuilt below, not taken again.

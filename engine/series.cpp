@@ -150,24 +150,13 @@ series::series(const gd& m) { init(m); }
 
 series::series(const poly& P) { init(P); }
 
-series::series(const poly& P, const poly& Q, const gd& R) { init(P, Q, R); }
-
-series::series(series&& other) noexcept : p_(std::move(other.p_)), q_(std::move(other.q_)), r_(other.r_) {
-    other.p_ = poly();
-    other.q_ = poly();
-    other.r_ = unit_period;
-}
-
-series& series::operator=(series&& other) noexcept {
-    if (this != &other) {
-        p_ = std::move(other.p_);
-        q_ = std::move(other.q_);
-        r_ = other.r_;
-        other.p_ = poly();
-        other.q_ = poly();
-        other.r_ = unit_period;
-    }
-    return *this;
+// In place: a constructor that throws leaves no series behind.
+series::series(const poly& P, const poly& Q, const gd& R) {
+    if (R.g < 0 || R.d < 0) throw taille_incorrecte(size_code::negative_period);
+    p_ = P;
+    q_ = Q;
+    r_ = R;
+    canonize();
 }
 
 series series::zero() { return series(); }
@@ -194,14 +183,18 @@ series detail::series_fields::make(poly&& p, poly&& q, const gd& r, fields given
     return s;
 }
 
-bool detail::series_fields::take_if_canonical(poly&& p, poly&& q, const gd& r, series& out) {
-    series s;
-    s.p_ = std::move(p);
-    s.q_ = std::move(q);
-    s.r_ = r;
-    if (!s.has_canonical_shape()) return false;
-    out = std::move(s);
-    return true;
+bool detail::series_fields::take_if_canonical(const poly& p, const poly& q, const gd& r, series& out) {
+    try {
+        out.p_ = p;
+        out.q_ = q;
+    } catch (...) {
+        out = series();
+        throw;
+    }
+    out.r_ = r;
+    if (out.has_canonical_shape()) return true;
+    out = series();
+    return false;
 }
 
 void series::init(const poly& P) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "engine/errors.h"
 #include "engine/gd.h"
@@ -37,11 +38,32 @@ public:
     explicit series(const poly& P);
     series(const poly& P, const poly& Q, const gd& R);
 
-    // Copies take the three fields. A moved-from series is the zero series.
+    // Copies take the three fields; a copy assignment that fails for storage leaves the
+    // zero series. A moved-from series holds empty polynomials, which every operation
+    // reads as {ε}, and the period e: it reads as the zero series, as a moved-from poly
+    // reads as ε.
     series(const series&) = default;
-    series& operator=(const series&) = default;
-    series(series&& other) noexcept;
-    series& operator=(series&& other) noexcept;
+    series& operator=(const series& other) {
+        try {
+            p_ = other.p_;  // each copy leaves a polynomial as it was when it throws
+            q_ = other.q_;
+        } catch (...) {
+            p_ = poly();
+            q_ = poly();
+            r_ = gd(0, 0);
+            throw;
+        }
+        r_ = other.r_;
+        return *this;
+    }
+    series(series&& other) noexcept
+        : p_(std::move(other.p_)), q_(std::move(other.q_)), r_(std::exchange(other.r_, gd(0, 0))) {}
+    series& operator=(series&& other) noexcept {
+        p_ = std::move(other.p_);
+        q_ = std::move(other.q_);
+        r_ = std::exchange(other.r_, gd(0, 0));
+        return *this;
+    }
     ~series() = default;
 
     // Named canonical values: zero ({ε}; {ε}; e), top ({ε}; {⊤}; e), unit ({ε}; {e}; e).
@@ -117,8 +139,8 @@ private:
 
     // Brings fields of any shape, set by init or by detail::from_fields on a series no
     // one else holds yet, to their canonical shape; the value never changes. Then its
-    // body, and the passes that runs under a true period (1 ≤ ν, τ < +∞, every exponent
-    // finite), in this order.
+    // body, and the passes the body runs under a true period (1 ≤ ν, τ < +∞, every
+    // exponent finite), in this order.
     void canonize();
     void canonize_fields();
     void split_last();      // p, canonical, becomes (p without its last; {last}; e or sat)

@@ -1,6 +1,9 @@
 // smatrix: a rectangular matrix of periodic series, stored row by row, and the matrix
 // algebra over it. Every matrix operation of the engine is declared here; each is built
 // entrywise or by accumulation over the series operations of engine/series.h.
+//
+// Every element is a series, so canonical; a const matrix is never written, and any number
+// of threads may read one at once without a lock, as the tasks of one operation do.
 #pragma once
 
 #include <cstdint>

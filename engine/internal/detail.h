@@ -122,7 +122,7 @@ enum class fields { raw, canonical };
 // What builds a series from its fields, beside the series' own constructors.
 struct series_fields {
     static series make(poly&& p, poly&& q, const gd& r, fields given);
-    static bool take_if_canonical(poly&& p, poly&& q, const gd& r, series& out);
+    static bool take_if_canonical(const poly& p, const poly& q, const gd& r, series& out);
 };
 
 // The series of the fields (p; q; r), canonical when it returns: for the algorithms
@@ -132,9 +132,10 @@ inline series from_fields(poly p, poly q, const gd& r, fields given) {
 }
 
 // out ← (p; q; r) and true when the fields have a canonical shape, which is checked;
-// false, out unchanged, otherwise. For fields that come from outside, such as a block.
-inline bool take_if_canonical(poly p, poly q, const gd& r, series& out) {
-    return series_fields::take_if_canonical(std::move(p), std::move(q), r, out);
+// false, out the zero series, otherwise. For fields that come from outside, such as a
+// block.
+inline bool take_if_canonical(const poly& p, const poly& q, const gd& r, series& out) {
+    return series_fields::take_if_canonical(p, q, r, out);
 }
 
 // The periodic part ({ε}; q; r) of a canonical periodic series, itself canonical.

@@ -146,6 +146,10 @@ bool before_both(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; }
 
 }  // namespace
 
+// Out of line: the arrays of a matrix are built faster from the call than from the
+// inlined member initialisers.
+series::series() noexcept = default;
+
 series::series(const gd& m) { init(m); }
 
 series::series(const poly& P) { init(P); }

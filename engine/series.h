@@ -32,7 +32,7 @@ struct series_fields;  // engine/internal/detail.h: series from fields, for the 
 class series {
 public:
     // The zero series ({ε}; {ε}; e).
-    series() = default;
+    series() noexcept;
     // The same as a default series followed by the init of the same arguments.
     explicit series(const gd& m);
     explicit series(const poly& P);

@@ -38,7 +38,6 @@ smatrix matrix(std::int32_t n, std::int32_t salt, int flat = 0) {
             const std::int32_t h = (i * 31 + j * 17 + salt * 7) % 12;
             const gd r = flat == 0 ? gd(h % 3 + 1, h % 4 + 1) : flat == 1 ? gd(h % 3 + 1, 1) : gd(1, h % 4 + 2);
             m(i, j) = series(poly(), make({gd(0, h % 5), gd(1, h % 5 + 1 + h % 3)}), r);
-            m(i, j).canonize();
         }
     }
     return m;

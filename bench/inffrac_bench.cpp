@@ -23,7 +23,6 @@ series periodic(std::int32_t n, std::int32_t k, std::int32_t tau, std::int32_t s
     poly Q;
     Q.init(static_cast<std::uint32_t>(q.size()), q.data(), poly::raw);
     series s(poly(), Q, gd(k * n, tau * k * n));
-    s.canonize();
     return s;
 }
 

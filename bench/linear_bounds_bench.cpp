@@ -90,7 +90,6 @@ series periodic(std::int32_t n, std::int32_t k, std::int32_t tau, std::int32_t s
     for (std::int32_t i = 0; i < n; ++i)
         q.emplace_back(i + shift, tau * i + (i * i * 7 + shift) % 3 + shift);
     series s(poly(), make(q), gd(k * n, tau * k * n));
-    s.canonize();
     return s;
 }
 

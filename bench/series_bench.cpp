@@ -23,7 +23,6 @@ series periodic(std::int32_t n, std::int32_t k, std::int32_t tau_per_event, std:
     poly Q;
     Q.init(static_cast<std::uint32_t>(q.size()), q.data(), poly::raw);
     series s(poly(), Q, gd(k * n, tau_per_event * k * n));
-    s.canonize();
     return s;
 }
 
@@ -36,7 +35,6 @@ std::pair<series, series> operands(std::int32_t n, bool equal) {
     poly Q;
     Q.init(static_cast<std::uint32_t>(q.size()), q.data(), poly::raw);
     series b(poly(), Q, gd(3 * n, 8 * n));
-    b.canonize();
     return {a, b};
 }
 

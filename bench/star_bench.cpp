@@ -28,7 +28,6 @@ series periodic(std::int32_t n) {
     poly Q;
     Q.init(static_cast<std::uint32_t>(q.size()), q.data(), poly::raw);
     series s(poly(gd(0, 1)), Q, gd(2 * n, 7 * n));
-    s.canonize();
     return s;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <quorvane/gd.h>
+#include "engine/internal/detail.h"
 
 namespace quorvane {
 
@@ -103,7 +104,7 @@ public:
         const auto q_at = [&](std::int32_t m) {
             return gd(exponent_from_double(rec.q_g(m)), exponent_from_double(rec.q_d(m)));
         };
-        // The fields as they stand, flagged canonical only while the check confirms it.
+        // The fields as they stand when the check finds them canonical; else rebuilt below.
         if (rec.np() <= 2 && rec.nq() <= 2) {
             // Every value read once, without branches; then polynomials of their own,
             // which hold up to two monomials inline: no storage request, whatever the
@@ -115,8 +116,8 @@ public:
             poly p, q;
             small(p, rec.np(), e);
             small(q, rec.nq(), e + 2 * rec.np());
-            series s = series::from_fields(p, q, gd(e[n - 2], e[n - 1]), series::form::canonical);
-            if (s.has_canonical_shape()) return s;
+            series s;
+            if (detail::take_if_canonical(p, q, gd(e[n - 2], e[n - 1]), s)) return s;
         }
         const gd r(exponent_from_double(rec.nu()), exponent_from_double(rec.tau()));
         // Past the small path: a record it refused is rebuilt below, not taken again.
@@ -125,8 +126,8 @@ public:
             rec.nq() <= static_cast<std::int32_t>(poly::max_monomials)) {
             take(p_, rec.np(), p_at);
             take(q_, rec.nq(), q_at);
-            series s = series::from_fields(p_, q_, r, series::form::canonical);
-            if (s.has_canonical_shape()) return s;
+            series s;
+            if (detail::take_if_canonical(p_, q_, r, s)) return s;
         }
         load(p_, run_, rec.np(), p_at);
         load(q_, run_, rec.nq(), q_at);
@@ -304,12 +305,9 @@ smatrix read(const block::view& v) {
     const std::int32_t cols = v.cols();
     std::int32_t i = 0, j = 0;
     series* row = &result(0, 0);  // a row is one array of series
-    // The zero series, which most cells are, has its fields in place already: they are
-    // only flagged canonical, so that no operation canonizes them again.
-    const series zero = series::from_fields(poly(), poly(), gd(0, 0), series::form::canonical);
+    // The zero series, which most cells are, is what the matrix starts with.
     for (const block::record rec : v.records()) {
-        if (is_zero_record(rec)) row[j] = zero;
-        else row[j] = work.element(rec);
+        if (!is_zero_record(rec)) row[j] = work.element(rec);
         if (++j == cols && ++i < result.rows()) {
             j = 0;
             row = &result(i, 0);

@@ -22,7 +22,7 @@ namespace quorvane {
 smatrix block_to_smatrix(const char* block);
 
 // Writes m into a new block allocated with malloc (*out; the caller frees it) and
-// returns its size in bytes. Elements are written as they stand, not canonized.
+// returns its size in bytes. Elements are written as they stand.
 // Never ends the process: std::bad_alloc when the block cannot be allocated,
 // std::length_error when the matrix does not fit a block (size beyond int32).
 std::int32_t smatrix_to_block(smatrix m, char** out);
@@ -34,9 +34,9 @@ namespace codec {
 smatrix read(const block::view& v);
 
 // The series of one record of a validated block. Fields that already have one of the five
-// canonical shapes (series::has_canonical_shape, a linear check) are taken as they are
-// and flagged canonical; any other record is rebuilt monomial by monomial and canonized,
-// so that nothing a block claims is trusted unchecked.
+// canonical shapes (series::has_canonical_shape, a linear check) are taken as they are;
+// any other record is rebuilt monomial by monomial and canonized, so that nothing a block
+// claims is trusted unchecked.
 series element(const block::record& rec);
 
 // True when rec is, byte for byte, the record that write() gives for its element: counts

@@ -601,7 +601,6 @@ cycle_time_result cycle_time(const smatrix& a) {
     for (std::int32_t i = 0; i < a.rows(); ++i)
         for (std::int32_t j = 0; j < a.cols(); ++j) {
             const series& s = a(i, j);
-            s.canonize();
             const canonical_shape shape = s.shape();
             if (shape == canonical_shape::zero) continue;
             const std::string where = "cycle time : entry (" + std::to_string(i + 1) + "," + std::to_string(j + 1) + ") ";

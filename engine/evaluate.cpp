@@ -47,7 +47,6 @@ struct parts {
     std::int64_t nu = 0, tau = 0;
 
     explicit parts(const series& s) {
-        s.canonize();
         shape = s.shape();
         if (shape == canonical_shape::zero || shape == canonical_shape::top) return;
         for (const gd& x : s.p())
@@ -144,7 +143,6 @@ std::vector<std::int64_t> counter(const series& s, std::span<const std::int64_t>
 }
 
 ratio slope(const series& s) {
-    s.canonize();
     switch (s.shape()) {
     case canonical_shape::zero:
     case canonical_shape::polynomial: return ratio::of(0, 1);

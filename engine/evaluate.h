@@ -23,7 +23,7 @@ inline constexpr std::int64_t value_minus_inf = -INT64_MAX;
 
 // D(k), with k = ±∞ meaning the limits (D(+∞) = the sup of all dates, D(−∞) what is dated
 // before any event). −∞ where no monomial has g ≤ k. A finite date that would reach an
-// infinity throws taille_incorrecte code 2. s is canonized in place first.
+// infinity throws taille_incorrecte code 2.
 std::int64_t dater(const series& s, std::int64_t k);
 // D at each of the events given, in their order; the canonical parts are read once.
 std::vector<std::int64_t> dater(const series& s, std::span<const std::int64_t> events);

@@ -7,26 +7,12 @@ namespace quorvane {
 
 namespace {
 
-// s itself when flagged canonical, else its canonical form in scratch; s is not written.
-const series& canonical_form(const series& s, series& scratch) {
-    if (s.canonical()) return s;
-    scratch = s;
-    scratch.canonize();
-    return scratch;
-}
-
-bool same_value(const series& a, const series& b) {
-    series sa, sb;
-    return canonical_form(a, sa) == canonical_form(b, sb);
-}
+// Every series is canonical and canonical forms are unique: equal fields, equal values.
+bool same_value(const series& a, const series& b) { return a == b; }
 
 }  // namespace
 
-bool leq(const series& a, const series& b) {
-    // The sum is canonical, and canonical forms are unique: equal fields, equal values.
-    series sb;
-    return oplus(a, b) == canonical_form(b, sb);
-}
+bool leq(const series& a, const series& b) { return oplus(a, b) == b; }
 
 bool leq(const smatrix& a, const smatrix& b) {
     detail::check_shapes(a.rows() == b.rows() && a.cols() == b.cols(), "leq", a, b, "differ");

@@ -1,5 +1,10 @@
 // poly: a finite ⊕-sum of monomials in block-grown storage, with a flag caching how far
 // the array is from canonical form, and the polynomial algebra.
+//
+// Only the non-const members write: the flag says how far the array is from canonical
+// form, and an operation reads an operand that is not canonical enough through a simplified
+// copy of its own. So a const polynomial is never written, and any number of threads may
+// read one at once without a lock, as with the standard library's types.
 #pragma once
 
 #include <cstdint>

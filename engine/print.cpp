@@ -44,10 +44,9 @@ void append_sum(std::string& out, const poly& p) {
     }
 }
 
-// One display line without its "[i,j] " label and line end. canonize keeps the value and
-// is what every operation does to its operands first; an empty part stands for {ε}.
+// One display line without its "[i,j] " label and line end; an empty part (a moved-from
+// series) stands for {ε}.
 void append(std::string& out, const series& s) {
-    s.canonize();
     const poly& p = s.p();
     const poly& q = s.q();
     const auto at = [](const poly& P) {

@@ -174,27 +174,59 @@ bool before_both(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; }
 
 }  // namespace
 
-series::series() = default;
+// Out of line: the arrays of a matrix are built faster from the call than from the
+// inlined member initialisers.
+series::series() noexcept = default;
 
 series::series(const gd& m) { init(m); }
 
 series::series(const poly& P) { init(P); }
 
-series::series(const poly& P, const poly& Q, const gd& R) { init(P, Q, R); }
+// In place: a constructor that throws leaves no series behind.
+series::series(const poly& P, const poly& Q, const gd& R) {
+    if (R.g < 0 || R.d < 0) throw taille_incorrecte(size_code::negative_period);
+    p_ = P;
+    q_ = Q;
+    r_ = R;
+    canonize();
+}
 
-series series::zero() { return from_fields(poly(), poly(), unit_period, form::canonical); }
+series series::zero() { return series(); }
 
-series series::top() { return from_fields(poly(), poly(top_monomial), unit_period, form::canonical); }
-
-series series::unit() { return from_fields(poly(), poly(gd::unit()), unit_period, form::canonical); }
-
-series series::from_fields(const poly& p, const poly& q, const gd& r, form given) {
+series series::top() {
     series s;
-    s.p_ = p;
-    s.q_ = q;
-    s.r_ = r;
-    s.form_ = given;
+    s.q_ = poly(top_monomial);
     return s;
+}
+
+series series::unit() {
+    series s;
+    s.q_ = poly(gd::unit());
+    return s;
+}
+
+series detail::series_fields::make(poly&& p, poly&& q, const gd& r, fields given) {
+    series s;
+    s.p_ = std::move(p);
+    s.q_ = std::move(q);
+    s.r_ = r;
+    if (given == fields::raw) s.canonize();
+    assert(s.has_canonical_shape() && "fields given as canonical must have a canonical shape");
+    return s;
+}
+
+bool detail::series_fields::take_if_canonical(const poly& p, const poly& q, const gd& r, series& out) {
+    try {
+        out.p_ = p;
+        out.q_ = q;
+    } catch (...) {
+        out = series();
+        throw;
+    }
+    out.r_ = r;
+    if (out.has_canonical_shape()) return true;
+    out = series();
+    return false;
 }
 
 void series::init(const poly& P) {
@@ -202,7 +234,6 @@ void series::init(const poly& P) {
     normalise_empty(p_);
     p_.simplify();
     split_last();
-    form_ = form::canonical;
 }
 
 // Through the polynomial form, so that a monomial that is not canonical on its own
@@ -214,13 +245,15 @@ void series::init(const gd& m) {
     init(P);
 }
 
+// On fields of a series of its own, so that a failure leaves this one as it was.
 void series::init(const poly& P, const poly& Q, const gd& R) {
     if (R.g < 0 || R.d < 0) throw taille_incorrecte(size_code::negative_period);
-    p_ = P;
-    q_ = Q;
-    r_ = R;
-    form_ = form::raw;
-    canonize();
+    series s;
+    s.p_ = P;
+    s.q_ = Q;
+    s.r_ = R;
+    s.canonize();
+    *this = std::move(s);
 }
 
 void series::init(const gd& a, const gd& b, const gd& R) {
@@ -234,7 +267,7 @@ void series::init(const gd& a, const gd& b, const gd& R) {
 
 // The canonical polynomial p becomes the polynomial or saturated shape of its value, ⊤
 // and ε included (both keep the period e).
-void series::split_last() const {
+void series::split_last() {
     q_ = poly(p_.last());
     p_.remove_last();
     const gd m = q_.first();
@@ -245,15 +278,7 @@ bool series::operator==(const series& other) const {
     return p_ == other.p_ && q_ == other.q_ && r_ == other.r_;
 }
 
-void series::canonize() const {
-    if (form_ == form::canonical) return;
-    canonize_fields();
-    form_ = form::canonical;
-    assert(has_canonical_shape());
-}
-
 canonical_shape series::shape() const {
-    canonize();
     const gd q0 = q_.first();
     if (q0.g == plus_inf) return canonical_shape::zero;
     if (q0.g == minus_inf) return canonical_shape::top;
@@ -268,9 +293,14 @@ canonical_shape series::shape() const {
 //   the value reaches +∞ at some event  → saturated;
 //   no repetition (ν = +∞ or τ = 0)     → the polynomial p ⊕ q;
 //   otherwise a true period, rewritten by the passes below.
-void series::canonize_fields() const {
-    // Only from_fields can bring a negative period here; its value is no series of this
-    // kind, so it is refused like the same period given to init.
+void series::canonize() {
+    canonize_fields();
+    assert(has_canonical_shape());
+}
+
+void series::canonize_fields() {
+    // Only detail::from_fields can bring a negative period here; its value is no series
+    // of this kind, so it is refused like the same period given to init.
     if (r_.g < 0 || r_.d < 0) throw taille_incorrecte(size_code::negative_period);
     normalise_empty(p_);
     normalise_empty(q_);
@@ -367,7 +397,7 @@ void series::canonize_fields() const {
 // increase), so they enter as k moves on, and two running maxima of w, over the residues
 // b ≤ B and over b > B (Fenwick trees on the sorted residues), answer each test in
 // O(log n). Same test as every pair, so the same monomials go.
-void series::reduce_pattern() const {
+void series::reduce_pattern() {
     const wide nu = r_.g, tau = r_.d;
     const std::uint32_t n = q_.size();
     if (n < 2) return;
@@ -442,7 +472,7 @@ void series::reduce_pattern() const {
 // its first power at or after G to the new pattern. That power has γ exponent in
 // [G, G + ν) and, once reduce_pattern has run, a date below q[L].d + τ, so the new pattern spans less than
 // one period in both exponents.
-void series::unfold_pattern() const {
+void series::unfold_pattern() {
     const std::uint32_t n = q_.size();
     const gd first = q_.first(), last = q_.last();
     if (std::int64_t{last.g} - first.g < r_.g && std::int64_t{last.d} - first.d < r_.d) return;
@@ -473,7 +503,7 @@ void series::unfold_pattern() const {
 // make up q when s divides the number n of pattern monomials: s > n never works, which
 // bounds the search by n. Every period of the pattern is a multiple of the least one,
 // so trying s downwards and restarting from each new period ends at the least period.
-void series::factor_period() const {
+void series::factor_period() {
     // At most poly::max_monomials pattern monomials, so the count fits the exponent type.
     std::int32_t s = std::min({r_.g, r_.d, static_cast<std::int32_t>(q_.size())});
     while (s >= 2) {
@@ -515,7 +545,7 @@ void series::factor_period() const {
 // pattern, which then need not be walked by align_pattern; and past such a z,
 // align_pattern would move the pattern as far as z's other exponent asks, which may
 // leave the range although the canonical form does not.
-void series::absorb_tail() const {
+void series::absorb_tail() {
     const gd q0 = q_.first();
     for (;;) {
         const gd z = p_.last();
@@ -528,7 +558,7 @@ void series::absorb_tail() const {
 // last transient monomial z in both exponents; the j periods it leaves behind join the
 // transient part. Of those, the powers that a transient monomial dominates are skipped
 // (see collect_powers), so a large j costs only the monomials that survive.
-void series::align_pattern() const {
+void series::align_pattern() {
     const gd z = p_.last();
     if (z == epsilon) return;
     const gd q0 = q_.first();
@@ -551,7 +581,7 @@ void series::align_pattern() const {
 // All the steps are found first and made in one move. Read p and q as one sequence T of
 // m + n monomials: after j steps p is T[0, m − j) and q is T[m − j, m − j + n), so step
 // j + 1 is taken exactly when T[m − 1 − j] ⊗ r = T[m + n − 1 − j].
-void series::rotate() const {
+void series::rotate() {
     if (p_.last() == epsilon) return;
     const std::uint32_t m = p_.size(), n = q_.size();
     auto at = [&](std::uint32_t i) -> const gd& { return i < m ? p_[i] : q_[i - m]; };

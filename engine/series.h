@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include <quorvane/errors.h>
 #include <quorvane/gd.h>
@@ -20,25 +21,49 @@ namespace quorvane {
 // The five canonical shapes of a series, in the order of the list beside series' fields.
 enum class canonical_shape { zero, top, polynomial, saturated, periodic };
 
+namespace detail {
+struct series_fields;  // engine/internal/detail.h: series from fields, for the engine itself
+}
+
+// Every series is canonical: each constructor and each resetting function leaves one of
+// the five canonical shapes, and nothing else can write the fields. So a const series is
+// never written, and any number of threads may read one at once without a lock, as with
+// the standard library's types.
 class series {
 public:
-    // The flag `canonical` (0 or 1): whether the fields are known to have a canonical
-    // shape. raw fields may have any shape; canonize() makes them canonical.
-    enum class form : std::int32_t { raw = 0, canonical = 1 };
-
-    // ({ε}; {ε}; e), value ε, not flagged canonical: the first operation that needs the
-    // canonical form turns it into the zero shape.
-    series();
+    // The zero series ({ε}; {ε}; e).
+    series() noexcept;
     // The same as a default series followed by the init of the same arguments.
     explicit series(const gd& m);
     explicit series(const poly& P);
     series(const poly& P, const poly& Q, const gd& R);
 
-    // Copies take the four fields, the flag included.
+    // Copies take the three fields; a copy assignment that fails for storage leaves the
+    // zero series. A moved-from series holds empty polynomials, which every operation
+    // reads as {ε}, and the period e: it reads as the zero series, as a moved-from poly
+    // reads as ε.
     series(const series&) = default;
-    series& operator=(const series&) = default;
-    series(series&&) = default;
-    series& operator=(series&&) = default;
+    series& operator=(const series& other) {
+        try {
+            p_ = other.p_;  // each copy leaves a polynomial as it was when it throws
+            q_ = other.q_;
+        } catch (...) {
+            p_ = poly();
+            q_ = poly();
+            r_ = gd(0, 0);
+            throw;
+        }
+        r_ = other.r_;
+        return *this;
+    }
+    series(series&& other) noexcept
+        : p_(std::move(other.p_)), q_(std::move(other.q_)), r_(std::exchange(other.r_, gd(0, 0))) {}
+    series& operator=(series&& other) noexcept {
+        p_ = std::move(other.p_);
+        q_ = std::move(other.q_);
+        r_ = std::exchange(other.r_, gd(0, 0));
+        return *this;
+    }
     ~series() = default;
 
     // Named canonical values: zero ({ε}; {ε}; e), top ({ε}; {⊤}; e), unit ({ε}; {e}; e).
@@ -46,57 +71,43 @@ public:
     static series top();
     static series unit();
 
-    // The four fields exactly as given, with no check and no canonical form. A caller that
-    // passes form::canonical vouches that the fields already have a canonical shape.
-    static series from_fields(const poly& p, const poly& q, const gd& r, form given);
-
-    // ---- Resetting: each replaces all four fields.
+    // ---- Resetting: each replaces all three fields, or throws and changes nothing.
 
     // p ← P in canonical form; its last monomial moves to q; r = γ^0δ^+∞ when that
     // monomial has δ exponent +∞ and a finite γ exponent, else e (so {⊤} gives the top
-    // shape). Flagged canonical.
+    // shape).
     void init(const poly& P);
-    // The series of the one monomial m, flagged canonical: ({ε}; {m}; e) for a finite m,
-    // so init(ε) gives the zero series; a saturated m gets the period γ^0δ^+∞, like
-    // init({m}), so that the flag never covers a shape that is not canonical.
+    // The series of the one monomial m: ({ε}; {m}; e) for a finite m, so init(ε) gives
+    // the zero series; a saturated m gets the period γ^0δ^+∞, like init({m}).
     void init(const gd& m);
-    // p ← P, q ← Q, r ← R, then canonize. An R with a negative exponent throws
-    // taille_incorrecte code 0 before any field changes; +∞ is accepted in either
-    // exponent, and P, Q may be in any order. R = e gives P ⊕ Q (no repetition).
+    // The canonical form of P ⊕ Q ⊗ R*. An R with a negative exponent throws
+    // taille_incorrecte code 0; +∞ is accepted in either exponent, and P, Q may be in
+    // any order. R = e gives P ⊕ Q (no repetition).
     void init(const poly& P, const poly& Q, const gd& R);
     void init(const gd& a, const gd& b, const gd& R);
 
-    // Brings the representation to one of the five canonical shapes and sets the flag;
-    // the value never changes. Returns at once when the flag is already set. It is const
-    // because operations canonize operands that they receive by const reference.
-    void canonize() const;
-
-    // The canonical shape, read from the fields after canonize().
+    // The canonical shape, read from the fields.
     canonical_shape shape() const;
 
-    // Compares the representations (p, q, r); the flag is not compared and nothing is
-    // canonized first, so only canonical series should be compared.
+    // Compares the fields (p, q, r): canonical forms are unique, so this is equality of
+    // values.
     bool operator==(const series& other) const;
     bool operator!=(const series& other) const { return !(*this == other); }
 
-    // Read access to the fields as they stand: canonize first to read the canonical form.
+    // Read access to the canonical fields.
     const poly& p() const noexcept { return p_; }
     const poly& q() const noexcept { return q_; }
     const gd& r() const noexcept { return r_; }
-    // The flag: true when the fields are known to be canonical.
-    bool canonical() const noexcept { return form_ == form::canonical; }
 
     // True when the fields have one of the five canonical shapes with every property
-    // listed beside the fields below (the flag is not looked at). Checked after every
-    // canonize in debug builds.
+    // listed beside the fields below: always, for a series. Checked after every canonical
+    // form in debug builds.
     bool has_canonical_shape() const;
 
 private:
-    // The fields are mutable so that canonize() can rewrite the representation of a
-    // series that an operation holds by const reference: the value is unchanged, only
-    // the representation (and the flag) moves towards the canonical form.
-    //
-    // When form_ is canonical the fields have exactly one of these shapes:
+    friend struct detail::series_fields;
+
+    // The fields have exactly one of these shapes:
     //   1. zero       p = {ε}, q = {ε}, r = e.
     //   2. top        p = {ε}, q = {⊤}, r = e.
     //   3. polynomial p = canonical polynomial or {ε}, q = {m} with m finite in both
@@ -113,10 +124,9 @@ private:
     //                    pattern under γ^(ν/s) δ^(τ/s) (the period is the least one).
     //   So the canonical form of a value is unique, and == on canonical series is
     //   equality of values.
-    mutable poly p_;                    // transient part
-    mutable poly q_;                    // pattern, repeated every period
-    mutable gd r_{0, 0};                // period γ^ν δ^τ, ν = r_.g, τ = r_.d
-    mutable form form_ = form::raw;     // the flag `canonical`
+    poly p_;          // transient part
+    poly q_;          // pattern, repeated every period
+    gd r_{0, 0};      // period γ^ν δ^τ, ν = r_.g, τ = r_.d
 
     // One test per shape of the list above, each on the fields alone, for p and q that are
     // each {ε}, {⊤} or a chain increasing in both exponents (has_canonical_shape checks
@@ -127,27 +137,29 @@ private:
     bool is_saturated_shape() const;   // 4
     bool is_periodic_shape() const;    // 5
 
-    // The body of canonize() on a series not flagged canonical, and the passes it runs
-    // under a true period (1 ≤ ν, τ < +∞, every exponent finite), in this order.
-    void canonize_fields() const;
-    void split_last() const;      // p, canonical, becomes (p without its last; {last}; e or sat)
-    void reduce_pattern() const;  // drop pattern monomials dominated through the period
-    void unfold_pattern() const;  // restart a pattern spanning a period at its last monomial
-    void factor_period() const;   // divide the period while the pattern repeats
-    void absorb_tail() const;     // drop transient monomials dominated by the pattern
-    void align_pattern() const;   // move the pattern past the transient part
-    void rotate() const;          // start the pattern as early as possible
+    // Brings fields of any shape, set by init or by detail::from_fields on a series no
+    // one else holds yet, to their canonical shape; the value never changes. Then its
+    // body, and the passes the body runs under a true period (1 ≤ ν, τ < +∞, every
+    // exponent finite), in this order.
+    void canonize();
+    void canonize_fields();
+    void split_last();      // p, canonical, becomes (p without its last; {last}; e or sat)
+    void reduce_pattern();  // drop pattern monomials dominated through the period
+    void unfold_pattern();  // restart a pattern spanning a period at its last monomial
+    void factor_period();   // divide the period while the pattern repeats
+    void absorb_tail();     // drop transient monomials dominated by the pattern
+    void align_pattern();   // move the pattern past the transient part
+    void rotate();          // start the pattern as early as possible
 };
 
-// ---- Series algebra. Operands are taken by const reference; an operand not flagged
-// canonical is canonized in place first (its value does not change). Every result is
-// canonical.
+// ---- Series algebra. Operands are taken by const reference and only read; every result
+// is canonical.
 
 // Sum a ⊕ b.
 series oplus(const series& a, const series& b);
 // P ⊕ s: P, already a canonical polynomial, becomes the series T with p = P without its
-// last monomial, q = {last monomial of P}, r = e, flagged canonical, and T ⊕ s is formed
-// with T as first operand.
+// last monomial, q = {last monomial of P}, r = e, and T ⊕ s is formed with T as first
+// operand.
 series oplus(const poly& P, const series& s);
 // m ⊕ s with T = ({ε}; {m}; e) as first operand.
 series oplus(const gd& m, const series& s);
@@ -170,8 +182,8 @@ series inf(const series& a, const series& b);
 // copy when P is not canonical).
 series inf(const series& S, const poly& P);
 
-// Residuation s ◦/ m by one monomial, monomial by monomial over s as stored: s is not
-// canonized and the period is kept; the result is then brought to canonical form.
+// Residuation s ◦/ m by one monomial, monomial by monomial over the fields of s with
+// its period kept; the result is then brought to canonical form.
 series frac(const series& s, const gd& m);
 // Residuation a ◦/ b: the greatest x with x ⊗ b ≼ a. The dividend comes first.
 series frac(const series& a, const series& b);
@@ -196,8 +208,7 @@ inline series inf(const poly& P, const series& S) { return inf(S, P); }
 
 // ---- Text of the canonical form (engine/print.cpp), one display line without its label
 // and line end: each monomial of p followed by "+", then "(" q joined by "+" ")" and
-// "[" r "]*", as in "eps+(g^0d^5)[g^1d^3]*". Canonizes s in place first, like every
-// operation.
+// "[" r "]*", as in "eps+(g^0d^5)[g^1d^3]*".
 #include <iosfwd>
 #include <string>
 

@@ -33,7 +33,7 @@ constexpr detail::exponents exponent{"an exponent of the residuation leaves the 
 // m ⊗ s for a canonical s and a finite m: every canonical shape is invariant under a
 // translation of both exponents, so the fields stay canonical.
 series translated(const series& s, const gd& m) {
-    return series::from_fields(otimes(s.p(), m), otimes(s.q(), m), s.r(), series::form::canonical);
+    return detail::from_fields(otimes(s.p(), m), otimes(s.q(), m), s.r(), detail::fields::canonical);
 }
 
 // Each monomial of P residuated by m, in P's order; P is read as stored.
@@ -207,10 +207,8 @@ std::optional<series> lower_of_shifts(const series& s, const poly& Q) {
     qv.emplace_back(si, steps[cut - 1].d);
     qv.insert(qv.end(), steps.begin() + static_cast<std::ptrdiff_t>(cut), steps.end());
     if (steps[cut - 1].g < si) pv.push_back(steps[cut - 1]);
-    series x = series::from_fields(detail::from_monomials(pv, poly::canonical),
-                                   detail::from_monomials(qv, poly::canonical), r, series::form::raw);
-    x.canonize();
-    return x;
+    return detail::from_fields(detail::from_monomials(pv, poly::canonical),
+                               detail::from_monomials(qv, poly::canonical), r, detail::fields::raw);
 }
 
 // Work of a one-pass bound over several periods of shifts, in monomials read, below which
@@ -254,14 +252,10 @@ series frac(const series& s, const gd& m) {
     // exponent, and everything is below x ⊗ ε = ε. The monomial rules would read, say,
     // γ^3 δ^−∞ as a shift and saturate the dates instead.
     if (m.g == plus_inf || m.d == minus_inf) return series::top();
-    series x = series::from_fields(each_frac(s.p(), m), each_frac(s.q(), m), s.r(), series::form::raw);
-    x.canonize();
-    return x;
+    return detail::from_fields(each_frac(s.p(), m), each_frac(s.q(), m), s.r(), detail::fields::raw);
 }
 
 series frac(const series& a, const series& b) {
-    a.canonize();
-    b.canonize();
     // Moved back by the difference of the shifts, with the monomial residuation's message.
     constexpr detail::exponents difference{"exponent overflow: a difference of finite exponents reaches an infinity"};
     if (const detail::offset ta = detail::centring({&a}), tb = detail::centring({&b}); ta || tb)

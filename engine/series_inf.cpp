@@ -99,9 +99,7 @@ poly lower_bound(const poly& a, const poly& b) { return inf(a, b); }
 
 // (p, q, r) brought to canonical form.
 series assemble(const poly& p, const poly& q, const gd& r) {
-    series x = series::from_fields(p, q, r, series::form::raw);
-    x.canonize();
-    return x;
+    return detail::from_fields(p, q, r, detail::fields::raw);
 }
 
 // Dater evaluations a domination check may spend before the size check refuses the call.
@@ -328,8 +326,6 @@ bool lies_below(const series& x, const series& y, wide k) {
 series inf(const series& s, const poly& P) { return inf_poly(s, P, plus_inf); }
 
 series inf(const series& s1, const series& s2) {
-    s1.canonize();
-    s2.canonize();
     if (const detail::offset t = detail::centring({&s1, &s2}))
         return detail::moved(inf(detail::moved(s1, -t, exponent), detail::moved(s2, -t, exponent)), t, exponent);
     using shape = canonical_shape;

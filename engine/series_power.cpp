@@ -100,7 +100,6 @@ series by_squaring(const series& s, const gd& m0, std::uint64_t k) {
 
 series power(const series& s, std::uint64_t k) {
     if (k == 0) return series::unit();
-    s.canonize();
     const canonical_shape shape = s.shape();
     if (k == 1 || shape == canonical_shape::zero || shape == canonical_shape::top) return s;
     const wide K = k;

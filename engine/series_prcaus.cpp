@@ -38,9 +38,7 @@ series prcaus(const series& s) {
     // result is canonized: a monomial of p moved to γ exponent 0 may be dominated by q[0].
     const gd q0 = s.q().first();
     if (q0.g >= 0 && q0.d >= 0) {
-        series out = series::from_fields(prcaus(s.p()), s.q(), r, series::form::raw);
-        out.canonize();
-        return out;
+        return detail::from_fields(prcaus(s.p()), s.q(), r, detail::fields::raw);
     }
 
     // t is the least number of periods after which q[0], and with it the pattern, is
@@ -53,9 +51,7 @@ series prcaus(const series& s) {
     poly before, at;
     exponent.moved(s.q(), r, t - 1, before);
     exponent.moved(s.q(), r, t, at);
-    series out = series::from_fields(prcaus(before), at, r, series::form::raw);
-    out.canonize();
-    return out;
+    return detail::from_fields(prcaus(before), std::move(at), r, detail::fields::raw);
 }
 
 }  // namespace quorvane

@@ -99,8 +99,6 @@ series different_rate_stars(const series& v, const series& u, const poly& Q) {
 }  // namespace
 
 series otimes(const series& a, const series& b) {
-    a.canonize();
-    b.canonize();
     // Moved back by the sum of the shifts, with the monomial product's own message.
     constexpr exponents sum{"exponent overflow: a sum of finite exponents reaches an infinity"};
     if (const offset ta = centring({&a}), tb = centring({&b}); ta || tb)

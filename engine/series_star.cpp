@@ -492,7 +492,7 @@ series star(poly P) {
 
     // Saturation: γ^0 δ^d with d > 0 gives every date at every event from 0 on.
     if (P.first().g == 0)
-        return series::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), series::form::canonical);
+        return detail::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), detail::fields::canonical);
 
     // A monomial γ^a δ^+∞ (the last one) covers everything from event a on; below a the
     // star is that of the other monomials, products of several of them included.
@@ -517,13 +517,12 @@ series star(poly P) {
                 }
             }
         }
-        return series::from_fields(below, poly(gd(a, plus_inf)), gd(0, plus_inf), series::form::canonical);
+        return detail::from_fields(below, poly(gd(a, plus_inf)), gd(0, plus_inf), detail::fields::canonical);
     }
     return star_finite(P);
 }
 
 series star(const series& s) {
-    s.canonize();
     if (s.p().first().g < 0 || s.q().first().g < 0) {
         if (series_star_is_top(s)) return series::top();
         throw taille_incorrecte(size_code::not_periodic, not_periodic);

@@ -176,8 +176,6 @@ series different_rates(const series& v, const series& u) {
 }  // namespace
 
 series oplus(const series& a, const series& b) {
-    a.canonize();
-    b.canonize();
     if (const offset t = centring({&a, &b}))
         return moved(oplus(moved(a, -t, exponent), moved(b, -t, exponent)), t, exponent);
     using shape = canonical_shape;

@@ -19,9 +19,7 @@ std::unique_ptr<smatrix::row[]> smatrix::allocate(std::int32_t r, std::int32_t c
     return table;
 }
 
-smatrix::smatrix() : rows_(1), cols_(1), data_(allocate(1, 1, memory_code::matrix_default_table, memory_code::matrix_default_row)) {
-    data_[0][0].init(gd(), gd(), gd(0, 0));
-}
+smatrix::smatrix() : rows_(1), cols_(1), data_(allocate(1, 1, memory_code::matrix_default_table, memory_code::matrix_default_row)) {}
 
 smatrix::smatrix(std::int32_t rows, std::int32_t cols) {
     if (rows <= 0 || cols <= 0) return;

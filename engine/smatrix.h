@@ -1,6 +1,9 @@
 // smatrix: a rectangular matrix of periodic series, stored row by row, and the matrix
 // algebra over it. Every matrix operation of the engine is declared here; each is built
 // entrywise or by accumulation over the series operations of engine/series.h.
+//
+// Every element is a series, so canonical; a const matrix is never written, and any number
+// of threads may read one at once without a lock, as the tasks of one operation do.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +16,7 @@ namespace quorvane {
 
 class smatrix {
 public:
-    // 1 x 1 holding the zero series, set by init(ε, ε, e) (so flagged canonical).
+    // 1 x 1 holding the zero series.
     // mem_limite 17 (row table) or 18 (the row) when storage cannot be had.
     smatrix();
     // rows x cols default-constructed series; a non-positive dimension gives the empty

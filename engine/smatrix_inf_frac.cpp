@@ -2,10 +2,9 @@
 // bound of scalar residuations combined in ascending k, started from the first term that
 // is not ⊤. A term with a ⊤ dividend or an ε divisor is ⊤, neutral for ∧, and is skipped;
 // an entry whose running bound reaches ε is ε whatever the later terms, which are not
-// formed. Every element is canonized on the calling thread first, so that the tasks only
-// read the operands. The rows of the result run on several threads; an entry depends on
-// nothing but its own terms, so the fields never depend on the thread count, and the
-// error reported is that of the lowest failing row.
+// formed. The rows of the result run on several threads, which only read the operands;
+// an entry depends on nothing but its own terms, so the fields never depend on the thread
+// count, and the error reported is that of the lowest failing row.
 #include <cstdint>
 
 #include <quorvane/errors.h>
@@ -56,8 +55,6 @@ smatrix inf(const smatrix& a, const smatrix& b) {
 // X(i, j) = ∧_k P(k, j) ◦/ Q(k, i): column i of Q against column j of P.
 smatrix lfrac(const smatrix& p, const smatrix& q) {
     detail::check_shapes(p.rows() == q.rows(), "lfrac", p, q, "do not fit: their row counts differ");
-    detail::canonize_all(p);
-    detail::canonize_all(q);
     smatrix out(q.cols(), p.cols());
     const std::int64_t work = std::int64_t{q.cols()} * p.cols() * q.rows();
     detail::parallel_for(q.cols(), work, [&](std::int32_t i) {
@@ -73,8 +70,6 @@ smatrix lfrac(const smatrix& p, const smatrix& q) {
 smatrix rfrac(const smatrix& p, const smatrix& q) {
     detail::check_shapes(p.cols() == q.cols(), "rfrac", p, q,
                          "do not fit: their column counts differ");
-    detail::canonize_all(p);
-    detail::canonize_all(q);
     smatrix out(p.rows(), q.rows());
     const std::int64_t work = std::int64_t{p.rows()} * q.rows() * q.cols();
     detail::parallel_for(p.rows(), work, [&](std::int32_t i) {

@@ -128,7 +128,6 @@ smatrix power(const smatrix& a, std::uint64_t k) {
                                                       " x " + std::to_string(a.cols()) +
                                                       ", not square");
     if (k == 0) return identity(a.rows(), a.cols());
-    detail::canonize_all(a);
     if (a.rows() == 1) {
         smatrix r(1, 1);
         r(0, 0) = power(a(0, 0), k);

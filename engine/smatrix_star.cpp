@@ -63,7 +63,6 @@ smatrix star(smatrix a) {
                                 "star : shape " + detail::shape_text(a) + " is not square");
     smatrix w = std::move(a);
     const std::int32_t n = w.rows();
-    detail::canonize_all(w);
     std::vector<std::int32_t> rows, cols;
     // Each factor, and each copy of a row's W(i, k), is replaced by the task that makes it,
     // where its last storage is freed.
@@ -82,7 +81,6 @@ smatrix star(smatrix a) {
     for (std::int32_t k = 0; k < n; ++k) {
         check_interrupt();
         const series s = star(w(k, k));
-        s.canonize();  // the factor tasks share it
         rows.clear();
         cols.clear();
         std::int64_t row_monomials = 0, column_monomials = 0;
@@ -110,7 +108,6 @@ smatrix star(smatrix a) {
                         series& f = factors[static_cast<std::size_t>(c)];
                         f = series::zero();
                         detail::accumulate_product(f, s, w(k, cols[static_cast<std::size_t>(c)]));
-                        f.canonize();  // the row tasks then only read it
                     }
                     return true;
                 } catch (...) {

@@ -116,9 +116,6 @@ poly of_monomials(const std::vector<gd>& v) {
 }  // namespace
 
 void accumulate_product(series& acc, const series& a, const series& b) {
-    a.canonize();
-    b.canonize();
-    acc.canonize();
     const bool acc_zero = is_zero(acc);
     if (small_periodic(a) && small_periodic(b) && a.r() == b.r() &&
         (acc_zero || (small_periodic(acc) && acc.r() == a.r()))) {
@@ -140,7 +137,7 @@ void accumulate_product(series& acc, const series& a, const series& b) {
         // canonical fields, not that of the longer raw lists: most patterns shrink to a
         // monomial or two, which a polynomial holds inline.
         const series sum(of_monomials(s.p), of_monomials(s.q), a.r());
-        acc = series::from_fields(sum.p(), sum.q(), sum.r(), series::form::canonical);
+        acc = detail::from_fields(sum.p(), sum.q(), sum.r(), detail::fields::canonical);
         return;
     }
     if (small_polynomial(a) && small_polynomial(b) && (acc_zero || small_polynomial(acc))) {
@@ -172,8 +169,6 @@ void accumulate_product(series& acc, const series& a, const series& b) {
 
 smatrix oplus(const smatrix& a, const smatrix& b) {
     detail::check_shapes(a.rows() == b.rows() && a.cols() == b.cols(), "oplus", a, b, "differ");
-    detail::canonize_all(a);
-    detail::canonize_all(b);
     smatrix r(a.rows(), b.cols());
     std::int64_t work = 0;
     for (std::int32_t i = 0; i < a.rows(); ++i)
@@ -197,8 +192,6 @@ smatrix oplus(const smatrix& a, const smatrix& b) {
 smatrix otimes(const smatrix& a, const smatrix& b) {
     detail::check_shapes(a.cols() == b.rows(), "otimes", a, b,
                          "do not fit: the columns of the first and the rows of the second differ");
-    detail::canonize_all(a);
-    detail::canonize_all(b);
     const std::vector<std::vector<std::int32_t>> a_rows = detail::nonzero_columns(a);
     const std::vector<std::vector<std::int32_t>> b_rows = detail::nonzero_columns(b);
     std::int64_t work = 0;

@@ -31,17 +31,19 @@ bytes block_of(const smatrix& m) {
     return {b.bytes.get(), b.bytes.get() + b.size};
 }
 
-series element(std::int32_t k) {
-    poly p(gd(k, 2 * k + 1));
-    p.add(gd(k + 2, 3 * k + 4));
-    return series::from_fields(p, poly(gd(k + 3, 3 * k + 6)), gd(1 + k % 3, 2), series::form::raw);
-}
-
-smatrix matrix(std::int32_t rows, std::int32_t cols) {
-    smatrix m(rows, cols);
-    for (std::int32_t i = 0; i < m.rows(); ++i)
-        for (std::int32_t j = 0; j < m.cols(); ++j) m(i, j) = element(i * cols + j);
-    return m;
+// rows x cols elements, element k (row-major) with the fields p = γ^k δ^(2k+1) ⊕
+// γ^(k+2) δ^(3k+4), q = γ^(k+3) δ^(3k+6), r = γ^(1+k%3) δ^2 written as they stand: some are
+// not canonical, so that the seeds reach the codec's rebuilding too.
+bytes matrix(std::int32_t rows, std::int32_t cols) {
+    const std::int32_t n = rows * cols;
+    const std::int32_t size = *block::block_size(n, 3 * n);
+    bytes b(static_cast<std::size_t>(size));
+    block::writer w(b.data(), size, rows, cols);
+    for (std::int32_t k = 0; k < n; ++k) {
+        w.element(2, 1);
+        for (const std::int32_t e : {k, k + 2, 2 * k + 1, 3 * k + 4, k + 3, 3 * k + 6, 1 + k % 3, 2}) w.exponent(e);
+    }
+    return b;
 }
 
 // Arguments in the blocks target's format (see blocks_fuzz.cpp).
@@ -72,9 +74,9 @@ struct call {
 
 void blocks_seeds(const std::string& dir) {
     const bytes one = block_of(smatrix(1, 1));
-    const bytes two = block_of(matrix(2, 2));
-    const bytes wide = block_of(matrix(1, 3));
-    const bytes tall = block_of(matrix(3, 1));
+    const bytes two = matrix(2, 2);
+    const bytes wide = matrix(1, 3);
+    const bytes tall = matrix(3, 1);
     const bytes none = block_of(smatrix(0, 0));
     bytes cut = two;
     cut.resize(cut.size() - 5);

@@ -7,8 +7,8 @@
 //   then per element of a, then of b: a count byte (1 to 3 monomials in p, 0 to 3 in
 //   q), two bytes per monomial and two for the period.
 // Exponent bytes give -30 to 30 and the two infinities; periods 0 to 10 and +infinity.
-// The matrices are written through the codec as they stand, not canonized, so the
-// entries' reading is exercised as well. On top of the checks of every call: a call
+// The matrices are written to blocks as they stand, not canonized, so the entries'
+// reading is exercised as well. On top of the checks of every call: a call
 // whose shapes fit succeeds with the shape it must have (the product, the star and the
 // residuations may instead refuse a value with error 999), one whose shapes do not fit
 // fails with error 999, and a ⊕ a, a ∧ a, (a')' and prcaus(prcaus(a)) compare equal to
@@ -19,9 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "blocks/codec.h"
+#include "blocks/block.h"
 #include "call_check.h"
-#include <quorvane/smatrix.h>
+#include <quorvane/poly.h>
+#include "support/testhost.h"
 
 using namespace quorvane;
 using namespace quorvane::fuzz;
@@ -54,23 +55,25 @@ poly monomials(reader& in, int n) {
     return p;
 }
 
-smatrix read_matrix(reader& in, shape s) {
-    smatrix m(s.rows, s.cols);
-    for (std::int32_t i = 0; i < m.rows(); ++i)
-        for (std::int32_t j = 0; j < m.cols(); ++j) {
-            const std::uint8_t c = in.byte();
-            const poly p = monomials(in, 1 + c % 3);
-            const poly q = monomials(in, (c / 3) % 4);  // none: q stays ε
-            const std::int32_t nu = period_exponent(in.byte());
-            m(i, j) = series::from_fields(p, q, gd(nu, period_exponent(in.byte())), series::form::raw);
-        }
-    return m;
-}
-
-arg block_arg(const smatrix& m) {
-    const block::owned b = codec::write(m);
+// The fields of each element exactly as read, written to a block as they stand.
+arg read_matrix(reader& in, shape s) {
+    if (s.rows <= 0 || s.cols <= 0) s = {0, 0};
+    std::vector<test::block_element> elements;
+    const auto stored = [](const poly& x) {
+        std::vector<test::block_element::mono> out;
+        for (const gd& m : x) out.push_back({block::exponent_to_double(m.g), block::exponent_to_double(m.d)});
+        return out;
+    };
+    for (std::int32_t k = 0; k < s.rows * s.cols; ++k) {
+        const std::uint8_t c = in.byte();
+        const poly p = monomials(in, 1 + c % 3);
+        const poly q = monomials(in, (c / 3) % 4);  // none: q stays ε
+        const std::int32_t nu = period_exponent(in.byte());
+        const std::int32_t tau = period_exponent(in.byte());
+        elements.push_back({stored(p), stored(q), block::exponent_to_double(nu), block::exponent_to_double(tau)});
+    }
     arg a;
-    a.bytes.assign(b.bytes.get(), b.bytes.get() + b.size);
+    a.bytes = test::block_of(s.rows, s.cols, elements);
     return a;
 }
 
@@ -186,10 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t sb = in.byte();
     const std::int32_t i = static_cast<std::int32_t>(in.byte() % 5);
     const std::int32_t j = static_cast<std::int32_t>(in.byte() % 5);
-    const smatrix ma = read_matrix(in, fin == 11 && sb < 192 ? shape{sa.rows, sa.rows} : sa);
-    const arg a = block_arg(ma);
+    const arg a = read_matrix(in, fin == 11 && sb < 192 ? shape{sa.rows, sa.rows} : sa);
     const shape a_shape = shape_of(a.bytes);
-    const arg b = block_arg(read_matrix(in, sb < 192 ? fitting_shape(fin, a_shape, sb) : any_shape(sb)));
+    const arg b = read_matrix(in, sb < 192 ? fitting_shape(fin, a_shape, sb) : any_shape(sb));
     const shape b_shape = shape_of(b.bytes);
 
     if (fin == 0) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "blocks/codec.h"
+#include "engine/internal/detail.h"
 #include "support/engine_error.h"
 #include "support/testhost.h"
 
@@ -171,8 +172,7 @@ TEST(Codec, EmptyMatrixRoundTrips) {
 }
 
 TEST(Codec, WriterKeepsElementsAsTheyStand) {
-    // Default series are not canonized on the way out (their block is the same either way,
-    // but no element is touched: the matrix is the writer's own copy).
+    // Default series are the zero series.
     smatrix m(1, 2);
     EXPECT_EQ(written(m), block_of(1, 2, {zero, zero}));
 }
@@ -324,9 +324,9 @@ bool written_by_definition(const elem& e) {
     poly P, Q;
     P.assign(static_cast<std::uint32_t>(p.size()), p.data(), poly::raw);
     Q.assign(static_cast<std::uint32_t>(q.size()), q.data(), poly::raw);
-    return series::from_fields(P, Q, gd(block::exponent_from_double(e.nu), block::exponent_from_double(e.tau)),
-                               series::form::raw)
-        .has_canonical_shape();
+    series s;
+    return quorvane::detail::take_if_canonical(P, Q, gd(block::exponent_from_double(e.nu), block::exponent_from_double(e.tau)),
+                                     s);
 }
 
 // Records near the canonical shapes: canonical elements as the writer stores them, and
@@ -400,7 +400,7 @@ TEST(Codec, RecordsAreTakenAsTheyAreOnlyWhenCanonical) {
         // field, and the writer stores an as-written record unchanged.
         const series got = codec::element(rec);
         const series want = rebuilt(e);
-        EXPECT_TRUE(got.canonical()) << "case " << k;
+        EXPECT_TRUE(got.has_canonical_shape()) << "case " << k;
         EXPECT_TRUE(got == want) << "case " << k << ": " << got << " instead of " << want;
         smatrix one(1, 1);
         one(0, 0) = got;

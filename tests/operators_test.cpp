@@ -208,5 +208,5 @@ TEST(Operators, TransposePowerIdentity) {
     // A raw operand: the power is canonical even for k = 1.
     const series r = raw_series(poly_of({{0, 1}}), poly_of({{3, 5}}), {0, 0});
     EXPECT_EQ(power(r, 1), series_of({{0, 1}}, {{3, 5}}, {0, 0}));
-    EXPECT_TRUE(power(r, 1).canonical());
+    EXPECT_TRUE(power(r, 1).has_canonical_shape());
 }

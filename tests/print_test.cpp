@@ -12,6 +12,7 @@
 
 #include "blocks/codec.h"
 #include <quorvane/smatrix.h>
+#include "engine/internal/detail.h"
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"
@@ -135,9 +136,9 @@ TEST(Print, MonomialsPolynomialsAndSeries) {
         {to_string(series_of({{1, 2}, {3, plus_inf}}, {}, e)), "g^1d^2+(g^3d^+oo)[g^0d^+oo]*"},
         {to_string(series_of({{-3, -1}}, {{0, 0}, {1, 2}}, {3, 5})), "g^-3d^-1+(g^0d^0+g^1d^2)[g^3d^5]*"},
         {to_string(series_of({{0, 0}}, {{0, 0}, {1, 2}}, {2, 4})), "eps+(g^0d^0)[g^1d^2]*"},
-        {to_string(series::from_fields(raw_poly({{5, 1}}), raw_poly({{0, 0}, {1, 2}}), {2, 4}, series::form::raw)),
+        {to_string(quorvane::detail::from_fields(raw_poly({{5, 1}}), raw_poly({{0, 0}, {1, 2}}), {2, 4}, quorvane::detail::fields::raw)),
          "eps+(g^0d^0)[g^1d^2]*"},
-        {to_string(series::from_fields(raw_poly({{1, 3}}), raw_poly({top}), {1, 1}, series::form::raw)),
+        {to_string(quorvane::detail::from_fields(raw_poly({{1, 3}}), raw_poly({top}), {1, 1}, quorvane::detail::fields::raw)),
          "eps+(Top)[g^0d^0]*"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
@@ -163,7 +164,7 @@ TEST(Print, StreamsWriteTheSameText) {
     smatrix m(1, 2);
     m(0, 0) = series_of({{0, 1}}, {{2, 2}}, {1, 1});
     const poly p = raw_poly({{1, 2}, {0, 0}});
-    const series s = series::from_fields(raw_poly({{0, 0}}), raw_poly({{0, 0}, {1, 2}}), {2, 4}, series::form::raw);
+    const series s = quorvane::detail::from_fields(raw_poly({{0, 0}}), raw_poly({{0, 0}, {1, 2}}), {2, 4}, quorvane::detail::fields::raw);
     EXPECT_EQ(streamed(gd(1, -7)), to_string(gd(1, -7)));
     EXPECT_EQ(streamed(p), to_string(p));
     EXPECT_EQ(streamed(s), "eps+(g^0d^0)[g^1d^2]*");
@@ -189,7 +190,7 @@ TEST(Print, MatchesTheHostDisplayAndReadsBackAsTheSameValue) {
                 const reference::Series in = reference::random_series(
                     rng, {.causal = round % 3 == 0, .max_monomials = 1 + round % 5});
                 inputs.push_back(in);
-                m(i, j) = series::from_fields(to_engine(in.p), to_engine(in.q), to_engine(in.r), series::form::raw);
+                m(i, j) = quorvane::detail::from_fields(to_engine(in.p), to_engine(in.q), to_engine(in.r), quorvane::detail::fields::raw);
             }
         }
         const std::string shown = host_display(m);

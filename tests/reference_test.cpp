@@ -264,7 +264,7 @@ TEST(EngineBridge, ConversionsAndCanonicalFormKeepTheValue) {
         const Series in = random_series(rng);
         SCOPED_TRACE(to_string(in));
         const series s = test::to_engine(in);
-        EXPECT_TRUE(s.canonical());
+        EXPECT_TRUE(s.has_canonical_shape());
         EXPECT_SAME_VALUE(s, sampled(in), lo, hi);
     }
 }

@@ -13,6 +13,7 @@
 #include <quorvane/gd.h>
 #include <quorvane/poly.h>
 #include <quorvane/series.h>
+#include "engine/internal/detail.h"
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"
@@ -53,13 +54,12 @@ TEST(SeriesFrac, ByMonomial) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const series got = frac(c.s, c.m);
-        EXPECT_EQ(got.canonical(), 1);
+        EXPECT_TRUE(got.has_canonical_shape());
         EXPECT_EQ(show(got), show(c.want));
     }
-    // The operand is used as stored: a series flagged 0 stays so.
-    const series raw_s = series::from_fields(poly_of({{0, 0}}), poly_of({{2, 2}}), gd(2, 2), series::form::raw);
+    // An operand built from fields in any shape.
+    const series raw_s = quorvane::detail::from_fields(poly_of({{0, 0}}), poly_of({{2, 2}}), gd(2, 2), quorvane::detail::fields::raw);
     const series got = frac(raw_s, gd(1, 1));
-    EXPECT_EQ(raw_s.canonical(), 0);
     EXPECT_EQ(w.diff(got, reference::frac(w.sample(series_of({{0, 0}}, {{2, 2}}, {2, 2})),
                                              w.sample(series(poly_of({{1, 1}}))), lo, hi)),
               "");
@@ -79,7 +79,7 @@ TEST(SeriesFrac, ByMonomialWithInfiniteExponents) {
                 const reference::Series rm{.p = {}, .q = {{to_reference(g), to_reference(d)}}, .r = {0, 0}};
                 SCOPED_TRACE(a.text + "  /  " + show(g) + "," + show(d));
                 const series got = frac(a.s, m);
-                ASSERT_EQ(got.canonical(), 1);
+                ASSERT_TRUE(got.has_canonical_shape());
                 ASSERT_EQ(w.diff(got, reference::frac(a.dater, reference::sample(rm, lo, hi), lo, hi)), "")
                     << show(got);
             }
@@ -114,17 +114,17 @@ TEST(SeriesFrac, EdgeCases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const series got = frac(c.a, c.b);
-        EXPECT_EQ(got.canonical(), 1);
+        EXPECT_TRUE(got.has_canonical_shape());
         EXPECT_EQ(show(got), show(c.want));
     }
 }
 
-TEST(SeriesFrac, OperandsFlaggedZeroAreCanonizedInPlace) {
-    const series a = series::from_fields(poly_of({{0, 0}}), poly_of({{2, 2}}), gd(2, 2), series::form::raw);
-    const series b = series::from_fields(poly(), poly_of({{0, 0}}), gd(1, 1), series::form::raw);
+TEST(SeriesFrac, OperandsBuiltFromRawFieldsAreCanonical) {
+    const series a = quorvane::detail::from_fields(poly_of({{0, 0}}), poly_of({{2, 2}}), gd(2, 2), quorvane::detail::fields::raw);
+    const series b = quorvane::detail::from_fields(poly(), poly_of({{0, 0}}), gd(1, 1), quorvane::detail::fields::raw);
     (void)frac(a, b);
-    EXPECT_EQ(a.canonical(), 1);
-    EXPECT_EQ(b.canonical(), 1);
+    EXPECT_TRUE(a.has_canonical_shape());
+    EXPECT_TRUE(b.has_canonical_shape());
 }
 
 // The strongest test: every shape of dividend and divisor, causal or not, against the
@@ -133,7 +133,7 @@ TEST(SeriesFrac, RandomAgainstReference) {
     for_random_pairs(w, pairs::any, 20261221, 3000, "  /  ", [&](const input& a, const input& b) {
         const series x = frac(a.s, b.s);
         ASSERT_TRUE(x.has_canonical_shape()) << show(x);
-        ASSERT_EQ(x.canonical(), 1);
+        ASSERT_TRUE(x.has_canonical_shape());
         ASSERT_EQ(w.diff(x, reference::frac(a.dater, b.dater, lo, hi)), "") << show(x);
     });
 }

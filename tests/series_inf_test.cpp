@@ -13,6 +13,7 @@
 #include <quorvane/gd.h>
 #include <quorvane/poly.h>
 #include <quorvane/series.h>
+#include "engine/internal/detail.h"
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"
@@ -59,7 +60,7 @@ TEST(SeriesInf, EdgeCases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const series got = inf(c.a, c.b);
-        EXPECT_EQ(got.canonical(), 1);
+        EXPECT_TRUE(got.has_canonical_shape());
         EXPECT_EQ(show(got), show(c.want));
         EXPECT_EQ(show(inf(c.b, c.a)), show(c.want));
     }
@@ -87,7 +88,7 @@ TEST(SeriesInf, WithPolynomial) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         const series got = inf(c.s, c.P);
-        EXPECT_EQ(got.canonical(), 1);
+        EXPECT_TRUE(got.has_canonical_shape());
         EXPECT_EQ(show(got), show(c.want));
     }
     // A polynomial flagged raw is read through a canonical copy, the argument unchanged.
@@ -98,12 +99,12 @@ TEST(SeriesInf, WithPolynomial) {
     EXPECT_TRUE(P == before);
 }
 
-TEST(SeriesInf, OperandsFlaggedZeroAreCanonizedInPlace) {
+TEST(SeriesInf, OperandBuiltFromRawFields) {
     poly p = poly_of({{0, 0}}), q = poly_of({{2, 2}});
-    const series a = series::from_fields(p, q, gd(2, 2), series::form::raw);  // (γ²δ²)*-ish, not canonical
+    const series a = quorvane::detail::from_fields(p, q, gd(2, 2), quorvane::detail::fields::raw);  // (γ²δ²)*-ish, not canonical as given
     const series b = series_of({}, {{0, 0}}, {1, 1});
     const series got = inf(a, b);
-    EXPECT_EQ(a.canonical(), 1);
+    EXPECT_TRUE(a.has_canonical_shape());
     EXPECT_TRUE(a.has_canonical_shape());
     EXPECT_EQ(w.diff(got, inf(w.sample(a), w.sample(b))), "");
 }
@@ -114,7 +115,7 @@ TEST(SeriesInf, RandomAgainstReference) {
     for_random_pairs(w, pairs::any, 20261220, 6000, "  ^  ", [&](const input& a, const input& b) {
         const series got = inf(a.s, b.s);
         ASSERT_TRUE(got.has_canonical_shape()) << show(got);
-        ASSERT_EQ(got.canonical(), 1);
+        ASSERT_TRUE(got.has_canonical_shape());
         ASSERT_EQ(w.diff(got, reference::inf(a.dater, b.dater)), "") << show(got);
         ASSERT_EQ(show(inf(b.s, a.s)), show(got));
     });

@@ -39,7 +39,6 @@ TEST(SeriesPower, MatchesTheReference) {
         for (std::uint64_t k = 0; k <= 7; ++k) {
             SCOPED_TRACE(testing::Message() << "k = " << k);
             const series got = power(x.s, k);
-            ASSERT_TRUE(got.canonical());
             ASSERT_TRUE(got.has_canonical_shape());
             ASSERT_SAME_VALUE(got, want, w.cmp_lo, w.cmp_hi);
             want = reference::otimes(want, x.dater);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <quorvane/series.h>
+#include "engine/internal/detail.h"
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"
@@ -60,17 +61,17 @@ TEST(SeriesProduct, CasesByShape) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(otimes(c.a, c.b), c.want);
         EXPECT_EQ(otimes(c.b, c.a), c.want);
-        EXPECT_EQ(otimes(c.a, c.b).canonical(), 1);
+        EXPECT_TRUE(otimes(c.a, c.b).has_canonical_shape());
     }
 }
 
-TEST(SeriesProduct, CanonizesAnOperandInPlace) {
-    const series a = series::from_fields(poly_of({{2, 2}}), poly_of({{0, 0}}), {1, 1}, series::form::raw);
+TEST(SeriesProduct, OperandBuiltFromRawFields) {
+    const series a = quorvane::detail::from_fields(poly_of({{2, 2}}), poly_of({{0, 0}}), {1, 1}, quorvane::detail::fields::raw);
     EXPECT_EQ(otimes(a, series::unit()), fields({eps}, {{0, 0}}, {1, 1}));
-    EXPECT_EQ(a.canonical(), 1);
+    EXPECT_TRUE(a.has_canonical_shape());
     const series z;
     EXPECT_EQ(otimes(z, series_of({eps}, {top}, e)), series::zero());
-    EXPECT_EQ(z.canonical(), 1);
+    EXPECT_TRUE(z.has_canonical_shape());
 }
 
 TEST(SeriesProduct, MixedFormsMultiplyBySeriesOfThePolynomial) {
@@ -132,7 +133,7 @@ TEST(SeriesProduct, MatchesTheReferenceOnRandomPairs) {
     for_random_pairs(w, pairs::by_round, 20261221, 2000, " (x) ", [&](const drawn& da, const drawn& db) {
         const series &a = da.s, &b = db.s;
         const series s = otimes(a, b);
-        ASSERT_EQ(s.canonical(), 1);
+        ASSERT_TRUE(s.has_canonical_shape());
         ASSERT_TRUE(s.has_canonical_shape());
         ASSERT_SAME_VALUE(s, reference::otimes(da.dater, db.dater), w.lo, w.hi);
         ASSERT_EQ(otimes(b, a), s);

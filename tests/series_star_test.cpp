@@ -11,6 +11,7 @@
 #include <quorvane/errors.h>
 #include <quorvane/series.h>
 #include <quorvane/smatrix.h>
+#include "engine/internal/detail.h"
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"
@@ -39,7 +40,7 @@ bool has_negative_event(const series& s) { return s.p().first().g < 0 || s.q().f
 
 TEST(PolyStar, EdgeCases) {
     const series unit = series::unit();
-    const series saturated0 = series::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), series::form::canonical);
+    const series saturated0 = quorvane::detail::from_fields(poly(), poly(gd(0, plus_inf)), gd(0, plus_inf), quorvane::detail::fields::canonical);
     struct Case {
         const char* name;
         poly operand;
@@ -50,7 +51,7 @@ TEST(PolyStar, EdgeCases) {
         {"events without delay", poly_of({gd(3, 0)}), unit},
         {"top", poly_of({gd::top()}), series::top()},
         {"saturation", poly_of({gd(0, 2), gd(5, 7)}), saturated0},
-        {"infinite date", poly_of({gd(4, plus_inf)}), series::from_fields(poly_of({gd(0, 0)}), poly(gd(4, plus_inf)), gd(0, plus_inf), series::form::canonical)},
+        {"infinite date", poly_of({gd(4, plus_inf)}), quorvane::detail::from_fields(poly_of({gd(0, 0)}), poly(gd(4, plus_inf)), gd(0, plus_inf), quorvane::detail::fields::canonical)},
         {"one monomial", poly_of({gd(2, 3)}), series_of({}, {gd(0, 0)}, gd(2, 3))},
         {"power of the steepest", poly_of({gd(2, 3), gd(4, 6)}), series_of({}, {gd(0, 0)}, gd(2, 3))},
         {"two steepest, lcm period", poly_of({gd(4, 6), gd(6, 9)}),
@@ -78,9 +79,9 @@ TEST(PolyStar, EdgeCases) {
         // Below γ^10 δ^+∞ the transient holds products of the two finite monomials:
         // γ^5δ^7 = γ^2δ^3 ⊗ γ^3δ^4 and γ^7δ^10, γ^9δ^13, which powers alone miss.
         {"infinite date over two finite monomials", poly_of({gd(2, 3), gd(3, 4), gd(10, plus_inf)}),
-         series::from_fields(poly_of({gd(0, 0), gd(2, 3), gd(3, 4), gd(4, 6), gd(5, 7), gd(6, 9), gd(7, 10), gd(8, 12),
+         quorvane::detail::from_fields(poly_of({gd(0, 0), gd(2, 3), gd(3, 4), gd(4, 6), gd(5, 7), gd(6, 9), gd(7, 10), gd(8, 12),
                                 gd(9, 13)}),
-                             poly(gd(10, plus_inf)), gd(0, plus_inf), series::form::canonical)},
+                             poly(gd(10, plus_inf)), gd(0, plus_inf), quorvane::detail::fields::canonical)},
         // Five coprime steps on the ray of slope 1: the stars combine into the numerical
         // monoid ⟨7, 10, 13, 16, 17⟩, every event from 26 on (an lcm period would need
         // 123760 events and about 10^19 pattern monomials).
@@ -101,7 +102,7 @@ TEST(PolyStar, EdgeCases) {
         SCOPED_TRACE(c.name);
         const series got = star(c.operand);
         EXPECT_TRUE(same_fields(got, c.want)) << show(got) << " want " << show(c.want);
-        EXPECT_EQ(got.canonical(), 1);
+        EXPECT_TRUE(got.has_canonical_shape());
         EXPECT_TRUE(got.has_canonical_shape());
         if (c.want != series::top()) {
             EXPECT_EQ(star_diff(as_series(c.operand), got), "");
@@ -198,11 +199,11 @@ TEST(SeriesStar, EdgeCases) {
     }
 }
 
-TEST(SeriesStar, CanonizesItsOperandInPlace) {
-    series s = series::from_fields(poly_of({gd(0, 0)}), poly_of({gd(2, 2)}), gd(2, 2), series::form::raw);
+TEST(SeriesStar, OperandBuiltFromRawFields) {
+    series s = quorvane::detail::from_fields(poly_of({gd(0, 0)}), poly_of({gd(2, 2)}), gd(2, 2), quorvane::detail::fields::raw);
     const series want = star(series_of({gd(0, 0)}, {gd(2, 2)}, gd(2, 2)));
     EXPECT_TRUE(same_fields(star(s), want));
-    EXPECT_EQ(s.canonical(), 1);
+    EXPECT_TRUE(s.has_canonical_shape());
     EXPECT_TRUE(same_fields(s, series_of({}, {gd(0, 0)}, gd(2, 2))));
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <quorvane/series.h>
+#include "engine/internal/detail.h"
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"
@@ -58,19 +59,19 @@ TEST(SeriesSum, CasesByShape) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(oplus(c.a, c.b), c.want);
         EXPECT_EQ(oplus(c.b, c.a), c.want);
-        EXPECT_EQ(oplus(c.a, c.b).canonical(), 1);
+        EXPECT_TRUE(oplus(c.a, c.b).has_canonical_shape());
         EXPECT_EQ(oplus(c.a, c.a), c.a);
     }
 }
 
-TEST(SeriesSum, CanonizesAnOperandInPlace) {
-    const series a = series::from_fields(poly_of({{2, 2}}), poly_of({{0, 0}}), {1, 1}, series::form::raw);
+TEST(SeriesSum, OperandBuiltFromRawFields) {
+    const series a = quorvane::detail::from_fields(poly_of({{2, 2}}), poly_of({{0, 0}}), {1, 1}, quorvane::detail::fields::raw);
     const series b = series_of({eps}, {{0, 0}}, {1, 1});
     EXPECT_EQ(oplus(a, b), fields({eps}, {{0, 0}}, {1, 1}));
-    EXPECT_EQ(a.canonical(), 1);
+    EXPECT_TRUE(a.has_canonical_shape());
     EXPECT_EQ(a, fields({eps}, {{0, 0}}, {1, 1}));
 
-    const series z;  // default: flag 0, value ε
+    const series z;  // default: ε
     EXPECT_EQ(oplus(z, b), b);
     EXPECT_EQ(z, series::zero());
 }
@@ -175,7 +176,7 @@ TEST(SeriesSum, MatchesTheReferenceOnRandomPairs) {
     for_random_pairs(w, pairs::by_round, 20261220, 4000, " (+) ", [&](const drawn& da, const drawn& db) {
         const series &a = da.s, &b = db.s;
         const series s = oplus(a, b);
-        ASSERT_EQ(s.canonical(), 1);
+        ASSERT_TRUE(s.has_canonical_shape());
         ASSERT_TRUE(s.has_canonical_shape());
         ASSERT_SAME_VALUE(s, reference::oplus(da.dater, db.dater), w.lo, w.hi);
         ASSERT_EQ(oplus(b, a), s);

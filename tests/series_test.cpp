@@ -22,6 +22,7 @@
 #include <quorvane/gd.h>
 #include <quorvane/poly.h>
 #include <quorvane/series.h>
+#include "engine/internal/detail.h"
 #include "reference/dater.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"
@@ -34,22 +35,44 @@ namespace {
 using test::e;
 using test::eps;
 using test::raw_poly;
-using test::raw_series;
 using test::sat;
 using test::top;
 
-series canon(const poly& p, const poly& q, const gd& r) {
-    series s = raw_series(p, q, r);
-    s.canonize();
-    return s;
+// Fields as given, before any canonical form: what the canonical form starts from.
+struct given {
+    poly p_, q_;
+    gd r_;
+    const poly& p() const { return p_; }
+    const poly& q() const { return q_; }
+    const gd& r() const { return r_; }
+};
+given raw(const poly& p, const poly& q, const gd& r) { return {p, q, r}; }
+
+void PrintTo(const given& f, std::ostream* os) {
+    *os << "(" << test::show(f.p()) << "; " << test::show(f.q()) << "; " << test::show(f.r()) << ") as given";
+}
+
+// The canonical form of the fields.
+series canon(const given& f) { return detail::from_fields(f.p(), f.q(), f.r(), detail::fields::raw); }
+series canon(const poly& p, const poly& q, const gd& r) { return canon(raw(p, q, r)); }
+
+// Whether the fields as given have a canonical shape (series::has_canonical_shape).
+bool canonical_fields(const given& f) {
+    series s;
+    return detail::take_if_canonical(f.p(), f.q(), f.r(), s);
 }
 
 // ---- Values through the independent reference model: the dater of the fields as they
-// stand, exact at every event.
-std::int64_t dater(const series& s, std::int64_t k) { return reference::eval(test::to_reference(s), k); }
+// stand (of a series or as given), exact at every event.
+template <class Fields>
+std::int64_t dater(const Fields& s, std::int64_t k) {
+    return reference::eval(
+        reference::Series{test::to_reference(s.p()), test::to_reference(s.q()), test::to_reference(s.r())}, k);
+}
 
 // Finite events at which the representation changes, to size a comparison window.
-void event_range(const series& s, std::int64_t& lo, std::int64_t& hi) {
+template <class Fields>
+void event_range(const Fields& s, std::int64_t& lo, std::int64_t& hi) {
     for (const poly* x : {&s.p(), &s.q()})
         for (const gd& m : *x)
             if (is_finite(m.g)) {
@@ -61,7 +84,8 @@ void event_range(const series& s, std::int64_t& lo, std::int64_t& hi) {
 // Two representations have the same value when their daters agree from below every
 // finite event to beyond every transient plus several periods of the longer period: both
 // are periodic with a period dividing the larger one from there on.
-::testing::AssertionResult same_value(const series& a, const series& b) {
+template <class A, class B>
+::testing::AssertionResult same_value(const A& a, const B& b) {
     std::int64_t lo = 0, hi = 0;
     event_range(a, lo, hi);
     event_range(b, lo, hi);
@@ -70,8 +94,7 @@ void event_range(const series& s, std::int64_t& lo, std::int64_t& hi) {
         if (is_finite(r.g)) period = std::max<std::int64_t>(period, r.g);
     // A transient monomial can hide the pattern until the pattern's dates, growing by at
     // least one per period, pass it.
-    for (const series* s : {&a, &b})
-        for (const poly* x : {&s->p(), &s->q()})
+    for (const poly* x : {&a.p(), &a.q(), &b.p(), &b.q()})
             for (const gd& m : *x)
                 if (is_finite(m.d)) {
                     dlo = std::min<std::int64_t>(dlo, m.d);
@@ -106,7 +129,6 @@ bool strictly_before(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; 
 ::testing::AssertionResult canonical_shape(const series& s) {
     const poly &p = s.p(), &q = s.q();
     const gd r = s.r();
-    if (s.canonical() != 1) return ::testing::AssertionFailure() << "flag not set";
     const bool no_transient = p.size() == 1 && p[0] == eps;
     if (q.size() == 1 && (q[0] == eps || q[0] == top)) {
         if (no_transient && r == e) return ::testing::AssertionSuccess();
@@ -139,8 +161,7 @@ bool strictly_before(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; 
     // property 5, through values: a smaller period with the same pattern start
     for (std::int64_t s_ = 2; s_ <= std::min(nu, tau); ++s_) {
         if (nu % s_ || tau % s_) continue;
-        const series shorter = series::from_fields(p, q, gd(static_cast<std::int32_t>(nu / s_),
-                                                             static_cast<std::int32_t>(tau / s_)), series::form::raw);
+        const given shorter = raw(p, q, gd(static_cast<std::int32_t>(nu / s_), static_cast<std::int32_t>(tau / s_)));
         bool same = true;
         for (std::int64_t k = q[0].g; same && k < q[0].g + 3 * nu; ++k)
             same = dater(shorter, k) == dater(s, k);
@@ -151,20 +172,23 @@ bool strictly_before(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; 
 
 // ---- Construction and resetting.
 
-TEST(SeriesInit, DefaultIsZeroButNotFlagged) {
+TEST(SeriesInit, DefaultIsTheZeroSeries) {
     series s;
-    EXPECT_EQ(s.canonical(), 0);
     EXPECT_EQ(s.p(), poly());
     EXPECT_EQ(s.q(), poly());
     EXPECT_EQ(s.r(), e);
-    s.canonize();
-    EXPECT_EQ(s.canonical(), 1);
+    EXPECT_TRUE(canonical_shape(s));
     EXPECT_EQ(s, series::zero());
+    // So is a series moved from.
+    series t = series::unit();
+    const series u = std::move(t);
+    EXPECT_EQ(t, series::zero());
+    EXPECT_EQ(u, series::unit());
 }
 
 TEST(SeriesInit, FromPolynomialSplitsAtTheLastMonomial) {
     series s(raw_poly({gd(3, 4), gd(1, 2), gd(2, 1)}));  // (2,1) is dominated by (1,2)
-    EXPECT_EQ(s.canonical(), 1);
+    EXPECT_TRUE(s.has_canonical_shape());
     EXPECT_EQ(s.p(), raw_poly({gd(1, 2)}));
     EXPECT_EQ(s.q(), raw_poly({gd(3, 4)}));
     EXPECT_EQ(s.r(), e);
@@ -182,21 +206,21 @@ TEST(SeriesInit, FromPolynomialSplitsAtTheLastMonomial) {
 TEST(SeriesInit, FromMonomial) {
     series s;
     s.init(eps);
-    EXPECT_EQ(s.canonical(), 1);
+    EXPECT_TRUE(s.has_canonical_shape());
     EXPECT_EQ(s, series::zero());
     s.init(gd(2, 5));
-    EXPECT_EQ(s, series::from_fields(poly(), raw_poly({gd(2, 5)}), e, series::form::canonical));
+    EXPECT_EQ(s, test::fields({}, {gd(2, 5)}, e));
     // A saturated monomial gets the saturated period: the same value, in canonical shape.
     s.init(gd(2, plus_inf));
-    EXPECT_EQ(s, series::from_fields(poly(), raw_poly({gd(2, plus_inf)}), sat, series::form::canonical));
+    EXPECT_EQ(s, test::fields({}, {gd(2, plus_inf)}, sat));
     EXPECT_TRUE(canonical_shape(s));
 }
 
 TEST(SeriesInit, ThreeArgumentFormsCanonize) {
     series a;
     a.init(raw_poly({gd(0, 0)}), raw_poly({gd(2, 2)}), gd(2, 2));
-    EXPECT_EQ(a.canonical(), 1);
-    EXPECT_EQ(a, series::from_fields(poly(), raw_poly({gd(0, 0)}), gd(2, 2), series::form::canonical));
+    EXPECT_TRUE(a.has_canonical_shape());
+    EXPECT_EQ(a, test::fields({}, {gd(0, 0)}, gd(2, 2)));
 
     series b;
     b.init(gd(0, 0), gd(2, 2), gd(2, 2));
@@ -226,11 +250,11 @@ TEST(SeriesInit, NegativePeriodExponentIsRejectedAndChangesNothing) {
                             size_code::negative_period)
             << "period " << test::show(r);
         EXPECT_EQ(s, before);
-        EXPECT_EQ(s.canonical(), 1);
+        EXPECT_TRUE(s.has_canonical_shape());
         EXPECT_THROW(s.init(gd(0, 0), gd(1, 1), r), taille_incorrecte);
         EXPECT_EQ(s, before);
     }
-    EXPECT_THROW(raw_series(poly(), raw_poly({gd(1, 1)}), gd(-1, 2)).canonize(), taille_incorrecte);
+    EXPECT_THROW(canon(poly(), raw_poly({gd(1, 1)}), gd(-1, 2)), taille_incorrecte);
     // Zero and +∞ are valid exponents of a period.
     for (const gd& r : {gd(0, 0), gd(plus_inf, 3), gd(3, plus_inf), gd(plus_inf, plus_inf), gd(0, 7)}) {
         series s;
@@ -238,26 +262,24 @@ TEST(SeriesInit, NegativePeriodExponentIsRejectedAndChangesNothing) {
     }
 }
 
-TEST(SeriesEquality, ComparesFieldsNotFlags) {
-    const series a = series::from_fields(raw_poly({gd(1, 1)}), raw_poly({gd(2, 3)}), gd(1, 1), series::form::canonical);
-    const series b = series::from_fields(raw_poly({gd(1, 1)}), raw_poly({gd(2, 3)}), gd(1, 1), series::form::raw);
+TEST(SeriesEquality, ComparesFields) {
+    const series a = test::fields({gd(1, 1)}, {gd(2, 3)}, gd(1, 1));
+    const series b = canon(raw_poly({gd(1, 1)}), raw_poly({gd(2, 3)}), gd(1, 1));
     EXPECT_TRUE(a == b);
     EXPECT_FALSE(a != b);
-    EXPECT_NE(a, series::from_fields(raw_poly({gd(1, 1)}), raw_poly({gd(2, 3)}), gd(1, 2), series::form::canonical));
-    EXPECT_NE(a, series::from_fields(raw_poly({gd(1, 2)}), raw_poly({gd(2, 3)}), gd(1, 1), series::form::canonical));
-    EXPECT_NE(a, series::from_fields(raw_poly({gd(1, 1)}), raw_poly({gd(2, 4)}), gd(1, 1), series::form::canonical));
-    // Copies keep the flag.
+    EXPECT_NE(a, test::series_of({gd(1, 1)}, {gd(2, 3)}, gd(1, 2)));
+    EXPECT_NE(a, test::series_of({gd(1, 2)}, {gd(2, 3)}, gd(1, 1)));
+    EXPECT_NE(a, test::series_of({gd(1, 1)}, {gd(2, 4)}, gd(1, 1)));
     const series c = b;
-    EXPECT_EQ(c.canonical(), 0);
+    EXPECT_EQ(c, a);
 }
 
-TEST(SeriesCanonize, ThroughAConstReferenceKeepsTheValue) {
-    const series s = raw_series(raw_poly({gd(0, 0)}), raw_poly({gd(2, 2)}), gd(2, 2));
-    const series copy = s;
-    s.canonize();
-    EXPECT_EQ(s.canonical(), 1);
-    EXPECT_TRUE(same_value(s, copy));
-    EXPECT_EQ(s, series::from_fields(poly(), raw_poly({gd(0, 0)}), gd(2, 2), series::form::canonical));
+TEST(SeriesCanonize, FieldsGivenRawKeepTheirValue) {
+    const given in = raw(raw_poly({gd(0, 0)}), raw_poly({gd(2, 2)}), gd(2, 2));
+    const series s = canon(in);
+    EXPECT_TRUE(canonical_shape(s));
+    EXPECT_TRUE(same_value(s, in));
+    EXPECT_EQ(s, test::fields({}, {gd(0, 0)}, gd(2, 2)));
 }
 
 // ---- Canonical form: one case per step and pass, input → expected fields.
@@ -274,10 +296,9 @@ class SeriesCanonTable : public ::testing::TestWithParam<canon_case> {};
 
 TEST_P(SeriesCanonTable, GivesTheExpectedFields) {
     const canon_case& c = GetParam();
-    const series in = raw_series(raw_poly(c.p), raw_poly(c.q), c.r);
-    const series s = canon(raw_poly(c.p), raw_poly(c.q), c.r);
-    const series want = series::from_fields(raw_poly(c.want_p.empty() ? std::vector<gd>{eps} : c.want_p),
-                                            raw_poly(c.want_q), c.want_r, series::form::canonical);
+    const given in = raw(raw_poly(c.p), raw_poly(c.q), c.r);
+    const series s = canon(in);
+    const series want = test::fields(c.want_p, c.want_q, c.want_r);
     EXPECT_EQ(s, want);
     EXPECT_TRUE(canonical_shape(s));
     EXPECT_TRUE(same_value(s, in));
@@ -339,8 +360,8 @@ TEST(SeriesCanonize, SecondCallChangesNothing) {
     EXPECT_EQ(again, once);
 }
 
-// shape() canonizes first and names the shape of the canonical form, which may differ
-// from what the raw fields suggest.
+// shape() names the shape of the canonical form, which may differ from what the raw
+// fields suggest.
 TEST(SeriesCanonize, ShapeNamesTheCanonicalShape) {
     using shape = ::quorvane::canonical_shape;
     struct Case {
@@ -350,82 +371,78 @@ TEST(SeriesCanonize, ShapeNamesTheCanonicalShape) {
     };
     const Case cases[] = {
         {"default series", series(), shape::zero},
-        {"ε pattern under a period", raw_series(raw_poly({eps}), raw_poly({eps}), gd(2, 3)), shape::zero},
-        {"⊤ in the transient", raw_series(raw_poly({gd(1, 1), top}), raw_poly({gd(2, 2)}), gd(1, 1)), shape::top},
-        {"no pattern", raw_series(raw_poly({gd(1, 1), gd(0, 4)}), raw_poly({eps}), gd(2, 3)), shape::polynomial},
-        {"period e", raw_series(raw_poly({eps}), raw_poly({gd(1, 1), gd(3, 5)}), e), shape::polynomial},
-        {"period without events", raw_series(raw_poly({eps}), raw_poly({gd(1, 1)}), gd(plus_inf, 2)), shape::polynomial},
-        {"period without time", raw_series(raw_poly({eps}), raw_poly({gd(1, 1)}), gd(0, 2)), shape::saturated},
-        {"period of infinite time", raw_series(raw_poly({eps}), raw_poly({gd(1, 1)}), gd(2, plus_inf)), shape::saturated},
-        {"saturated transient", raw_series(raw_poly({gd(4, plus_inf)}), raw_poly({gd(1, 1)}), gd(1, 1)), shape::saturated},
-        {"true period", raw_series(raw_poly({gd(0, 0)}), raw_poly({gd(2, 3)}), gd(1, 2)), shape::periodic},
+        {"ε pattern under a period", canon(raw_poly({eps}), raw_poly({eps}), gd(2, 3)), shape::zero},
+        {"⊤ in the transient", canon(raw_poly({gd(1, 1), top}), raw_poly({gd(2, 2)}), gd(1, 1)), shape::top},
+        {"no pattern", canon(raw_poly({gd(1, 1), gd(0, 4)}), raw_poly({eps}), gd(2, 3)), shape::polynomial},
+        {"period e", canon(raw_poly({eps}), raw_poly({gd(1, 1), gd(3, 5)}), e), shape::polynomial},
+        {"period without events", canon(raw_poly({eps}), raw_poly({gd(1, 1)}), gd(plus_inf, 2)), shape::polynomial},
+        {"period without time", canon(raw_poly({eps}), raw_poly({gd(1, 1)}), gd(0, 2)), shape::saturated},
+        {"period of infinite time", canon(raw_poly({eps}), raw_poly({gd(1, 1)}), gd(2, plus_inf)), shape::saturated},
+        {"saturated transient", canon(raw_poly({gd(4, plus_inf)}), raw_poly({gd(1, 1)}), gd(1, 1)), shape::saturated},
+        {"true period", canon(raw_poly({gd(0, 0)}), raw_poly({gd(2, 3)}), gd(1, 2)), shape::periodic},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.s.shape(), c.want);
-        EXPECT_TRUE(c.s.canonical());
         EXPECT_TRUE(c.s.has_canonical_shape());
     }
 }
 
 // The shape check accepts each canonical shape and refuses fields that break exactly one
-// of its properties; the flag is not looked at.
+// of its properties.
 TEST(SeriesCanonize, ShapeCheckRefusesEachBrokenProperty) {
     struct Case {
         const char* name;
-        series s;
+        given f;
         bool want;
     };
     const Case cases[] = {
-        {"zero", series::zero(), true},
-        {"top", series::top(), true},
-        {"polynomial", raw_series(raw_poly({gd(0, 0)}), raw_poly({gd(1, 1)}), e), true},
-        {"saturated", raw_series(raw_poly({gd(0, 0)}), raw_poly({gd(1, plus_inf)}), sat), true},
-        {"periodic", raw_series(raw_poly({gd(-1, -1)}), raw_poly({gd(0, 0), gd(1, 2)}), gd(3, 3)), true},
-        {"zero with a transient", raw_series(raw_poly({gd(1, 1)}), raw_poly({eps}), e), false},
-        {"top with a period", raw_series(raw_poly({eps}), raw_poly({top}), gd(1, 1)), false},
-        {"polynomial with two pattern monomials", raw_series(raw_poly({eps}), raw_poly({gd(1, 1), gd(2, 2)}), e), false},
-        {"polynomial transient not before", raw_series(raw_poly({gd(3, 3)}), raw_poly({gd(2, 4)}), e), false},
-        {"saturated period, finite pattern", raw_series(raw_poly({eps}), raw_poly({gd(1, 1)}), sat), false},
-        {"period e, saturated pattern", raw_series(raw_poly({eps}), raw_poly({gd(1, plus_inf)}), e), false},
-        {"unordered transient", raw_series(raw_poly({gd(2, 2), gd(1, 1)}), raw_poly({gd(3, 3)}), e), false},
-        {"periodic, infinite date", raw_series(raw_poly({eps}), raw_poly({gd(0, plus_inf)}), gd(1, 1)), false},
-        {"periodic, pattern spans a period", raw_series(raw_poly({eps}), raw_poly({gd(0, 0), gd(2, 1)}), gd(2, 3)), false},
-        {"periodic, transient not before", raw_series(raw_poly({gd(0, 5)}), raw_poly({gd(1, 1)}), gd(2, 3)), false},
-        {"periodic, transient can be rotated", raw_series(raw_poly({gd(0, 0)}), raw_poly({gd(2, 3)}), gd(2, 3)), false},
-        {"periodic, period not the least", raw_series(raw_poly({eps}), raw_poly({gd(0, 0), gd(1, 1)}), gd(2, 2)), false},
+        {"zero", raw(poly(), poly(), e), true},
+        {"top", raw(poly(), poly(top), e), true},
+        {"polynomial", raw(raw_poly({gd(0, 0)}), raw_poly({gd(1, 1)}), e), true},
+        {"saturated", raw(raw_poly({gd(0, 0)}), raw_poly({gd(1, plus_inf)}), sat), true},
+        {"periodic", raw(raw_poly({gd(-1, -1)}), raw_poly({gd(0, 0), gd(1, 2)}), gd(3, 3)), true},
+        {"zero with a transient", raw(raw_poly({gd(1, 1)}), raw_poly({eps}), e), false},
+        {"top with a period", raw(raw_poly({eps}), raw_poly({top}), gd(1, 1)), false},
+        {"polynomial with two pattern monomials", raw(raw_poly({eps}), raw_poly({gd(1, 1), gd(2, 2)}), e), false},
+        {"polynomial transient not before", raw(raw_poly({gd(3, 3)}), raw_poly({gd(2, 4)}), e), false},
+        {"saturated period, finite pattern", raw(raw_poly({eps}), raw_poly({gd(1, 1)}), sat), false},
+        {"period e, saturated pattern", raw(raw_poly({eps}), raw_poly({gd(1, plus_inf)}), e), false},
+        {"unordered transient", raw(raw_poly({gd(2, 2), gd(1, 1)}), raw_poly({gd(3, 3)}), e), false},
+        {"periodic, infinite date", raw(raw_poly({eps}), raw_poly({gd(0, plus_inf)}), gd(1, 1)), false},
+        {"periodic, pattern spans a period", raw(raw_poly({eps}), raw_poly({gd(0, 0), gd(2, 1)}), gd(2, 3)), false},
+        {"periodic, transient not before", raw(raw_poly({gd(0, 5)}), raw_poly({gd(1, 1)}), gd(2, 3)), false},
+        {"periodic, transient can be rotated", raw(raw_poly({gd(0, 0)}), raw_poly({gd(2, 3)}), gd(2, 3)), false},
+        {"periodic, period not the least", raw(raw_poly({eps}), raw_poly({gd(0, 0), gd(1, 1)}), gd(2, 2)), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.s.has_canonical_shape(), c.want) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(canonical_fields(c.f), c.want) << c.name;
 }
 
 // A transient far from the pattern costs nothing: the periods it dominates are skipped.
 TEST(SeriesCanonize, LargeGapsAreSkipped) {
     const std::int32_t far = plus_inf - 3;
     const series s = canon(raw_poly({gd(0, far)}), raw_poly({gd(0, 0)}), gd(1, 1));
-    EXPECT_EQ(s, series::from_fields(raw_poly({gd(0, far)}), raw_poly({gd(far + 1, far + 1)}), gd(1, 1), series::form::canonical));
+    EXPECT_EQ(s, test::fields({gd(0, far)}, {gd(far + 1, far + 1)}, gd(1, 1)));
     const series t = canon(raw_poly({gd(0, 1000000000), gd(1000000000, plus_inf)}), raw_poly({gd(0, 0)}), gd(1, 1));
-    EXPECT_EQ(t, series::from_fields(raw_poly({gd(0, 1000000000)}), raw_poly({gd(1000000000, plus_inf)}), sat, series::form::canonical));
+    EXPECT_EQ(t, test::fields({gd(0, 1000000000)}, {gd(1000000000, plus_inf)}, sat));
 }
 
 // A canonical form that needs an exponent beyond the range is an error, never a wrong
 // value: here the pattern would have to start at event 2^31 − 1, the +∞ sentinel.
 TEST(SeriesCanonize, ExponentOverflowIsAnError) {
-    series s = raw_series(raw_poly({gd(0, plus_inf - 1)}), raw_poly({gd(0, 0)}), gd(1, 1));
-    EXPECT_ENGINE_ERROR(s.canonize(), taille_incorrecte, size_code::exponent_range);
-    EXPECT_EQ(s.canonical(), 0);
+    EXPECT_ENGINE_ERROR(canon(raw_poly({gd(0, plus_inf - 1)}), raw_poly({gd(0, 0)}), gd(1, 1)), taille_incorrecte,
+                        size_code::exponent_range);
     // Moving the pattern past the transient takes about 2^32 periods of 2^31 events.
-    series u = raw_series(raw_poly({gd(0, plus_inf - 10)}), raw_poly({gd(0, minus_inf + 10)}), gd(plus_inf - 5, 1));
-    EXPECT_THROW(u.canonize(), taille_incorrecte);
-    series t = raw_series(poly(), raw_poly({gd(5, 0)}), gd(plus_inf - 3, plus_inf));
-    EXPECT_THROW(t.canonize(), taille_incorrecte);
+    EXPECT_THROW(canon(raw_poly({gd(0, plus_inf - 10)}), raw_poly({gd(0, minus_inf + 10)}), gd(plus_inf - 5, 1)),
+                 taille_incorrecte);
+    EXPECT_THROW(canon(poly(), raw_poly({gd(5, 0)}), gd(plus_inf - 3, plus_inf)), taille_incorrecte);
 }
 
 // A saturation cut before any power that would leave the exponent range: the pattern
 // spans more than a period, but the cut needs only the powers it already has.
 TEST(SeriesCanonize, SaturationCutBeforeTheExponentLimit) {
     const series s = canon(raw_poly({gd(40, plus_inf)}), raw_poly({gd(0, 0), gd(30, 2147483000)}), gd(25, 2147482990));
-    EXPECT_EQ(s, series::from_fields(raw_poly({gd(0, 0), gd(25, 2147482990), gd(30, 2147483000)}),
-                                     poly(gd(40, plus_inf)), sat, series::form::raw));
+    EXPECT_EQ(s, test::fields({gd(0, 0), gd(25, 2147482990), gd(30, 2147483000)}, {gd(40, plus_inf)}, sat));
 }
 
 // ---- Randomised: every shape, canonized, against the value model.
@@ -454,16 +471,15 @@ struct generator {
         static const std::int32_t choices[] = {0, 1, 1, 2, 2, 3, 4, 4, 6, 6, 8, 12, plus_inf};
         return choices[pick(0, 12)];
     }
-    series make() {
+    given make() {
         poly p = polynomial(pick(0, 1) ? 3 : 6);
         poly q = polynomial(pick(0, 3) ? 4 : 8);
-        return raw_series(p, q, gd(period_exponent(), period_exponent()));
+        return raw(p, q, gd(period_exponent(), period_exponent()));
     }
 };
 
-::testing::AssertionResult canonizes_well(const series& in) {
-    series s = in;
-    s.canonize();
+::testing::AssertionResult canonizes_well(const given& in) {
+    const series s = canon(in);
     const std::string where = ::testing::PrintToString(in) + " -> " + ::testing::PrintToString(s);
     if (auto r = same_value(s, in); !r) return r << "\n" << where;
     if (auto r = canonical_shape(s); !r) return r << "\n" << where;
@@ -483,11 +499,9 @@ TEST(SeriesCanonizeRandom, KeepsTheValueAndReachesACanonicalShape) {
     std::map<std::string, int> shapes;
     generator gen(20261220);
     for (int n = 0; n < 20000; ++n) {
-        const series in = gen.make();
+        const given in = gen.make();
         ASSERT_TRUE(canonizes_well(in));
-        series s = in;
-        s.canonize();
-        ++shapes[shape_of(s)];
+        ++shapes[shape_of(canon(in))];
     }
     // The reference's own inputs of every shape, with dominated, repeated and unordered
     // monomials and patterns longer than a period.
@@ -495,8 +509,7 @@ TEST(SeriesCanonizeRandom, KeepsTheValueAndReachesACanonicalShape) {
     for (int n = 0; n < 10000; ++n) {
         const reference::Series r = reference::random_series(rng);
         SCOPED_TRACE(reference::to_string(r));
-        ASSERT_TRUE(canonizes_well(
-            series::from_fields(test::to_engine(r.p), test::to_engine(r.q), test::to_engine(r.r), series::form::raw)));
+        ASSERT_TRUE(canonizes_well(raw(test::to_engine(r.p), test::to_engine(r.q), test::to_engine(r.r))));
     }
     for (const auto& [name, count] : shapes) std::cout << count << " " << name << "\n";
     for (const char* name : {"zero", "top", "polynomial", "saturated", "periodic"})
@@ -504,41 +517,41 @@ TEST(SeriesCanonizeRandom, KeepsTheValueAndReachesACanonicalShape) {
 }
 
 // Different representations of one value canonize to the same fields.
-std::vector<series> variants_of(const series& s) {
+std::vector<given> variants_of(const series& s) {
     const poly &p = s.p(), &q = s.q();
     const gd r = s.r();
     const gd m = q[0];
-    std::vector<series> v;
+    std::vector<given> v;
     if (m == eps || m == top) {
-        v.push_back(raw_series(poly(), poly(m), gd(3, 5)));
-        v.push_back(raw_series(poly(m), poly(), gd(2, 0)));
+        v.push_back(raw(poly(), poly(m), gd(3, 5)));
+        v.push_back(raw(poly(m), poly(), gd(2, 0)));
     } else if (r == e) {  // polynomial
-        v.push_back(raw_series(poly(), oplus(p, q), e));
-        v.push_back(raw_series(oplus(p, q), poly(), gd(2, 2)));
-        v.push_back(raw_series(p, q, gd(3, 0)));
-        v.push_back(raw_series(p, q, gd(plus_inf, 5)));
-        v.push_back(raw_series(oplus(p, poly(gd(m.g + 1, m.d - 1))), q, gd(plus_inf, plus_inf)));
+        v.push_back(raw(poly(), oplus(p, q), e));
+        v.push_back(raw(oplus(p, q), poly(), gd(2, 2)));
+        v.push_back(raw(p, q, gd(3, 0)));
+        v.push_back(raw(p, q, gd(plus_inf, 5)));
+        v.push_back(raw(oplus(p, poly(gd(m.g + 1, m.d - 1))), q, gd(plus_inf, plus_inf)));
     } else if (r == sat) {  // the value reaches +∞ at event m.g
-        v.push_back(raw_series(p, poly(gd(m.g, -3)), gd(0, 2)));
-        v.push_back(raw_series(oplus(p, q), poly(), e));
-        v.push_back(raw_series(poly(), oplus(p, q), e));
+        v.push_back(raw(p, poly(gd(m.g, -3)), gd(0, 2)));
+        v.push_back(raw(oplus(p, q), poly(), e));
+        v.push_back(raw(poly(), oplus(p, q), e));
         // The saturation produced by a period with τ = +∞ from a monomial that p covers.
         for (const gd& x : p)
-            if (x != eps && x.g <= m.g - 2) v.push_back(raw_series(p, poly(gd(m.g - 2, x.d)), gd(2, plus_inf)));
-        v.push_back(raw_series(p, q, gd(5, 7)));
-        v.push_back(raw_series(p, oplus(q, poly(gd(m.g + 4, 9))), gd(0, plus_inf)));
+            if (x != eps && x.g <= m.g - 2) v.push_back(raw(p, poly(gd(m.g - 2, x.d)), gd(2, plus_inf)));
+        v.push_back(raw(p, q, gd(5, 7)));
+        v.push_back(raw(p, oplus(q, poly(gd(m.g + 4, 9))), gd(0, plus_inf)));
     } else {  // periodic
         // The pattern over two periods, the period doubled.
-        v.push_back(raw_series(p, oplus(q, otimes(q, r)), otimes(r, r)));
+        v.push_back(raw(p, oplus(q, otimes(q, r)), otimes(r, r)));
         // One period moved into the transient part.
-        v.push_back(raw_series(oplus(p, q), otimes(q, r), r));
+        v.push_back(raw(oplus(p, q), otimes(q, r), r));
         // The first pattern monomial moved into the transient part, the pattern rotated.
         poly rest = q;
         rest.remove(0);
         if (q.size() == 1) rest = poly();
-        v.push_back(raw_series(oplus(p, poly(m)), oplus(rest, poly(otimes(m, r))), r));
+        v.push_back(raw(oplus(p, poly(m)), oplus(rest, poly(otimes(m, r))), r));
         // Dominated monomials added to both parts.
-        v.push_back(raw_series(oplus(p, poly(gd(m.g + 1, m.d - 1))),
+        v.push_back(raw(oplus(p, poly(gd(m.g + 1, m.d - 1))),
                         oplus(q, poly(otimes(gd(q.last().g + 1, q.last().d - 1), r))), r));
     }
     return v;
@@ -548,13 +561,10 @@ TEST(SeriesCanonizeRandom, EqualValuesGiveEqualFields) {
     generator gen(7);
     int checked = 0;
     for (int n = 0; n < 5000; ++n) {
-        series s = gen.make();
-        s.canonize();
-        for (const series& v : variants_of(s)) {
+        const series s = canon(gen.make());
+        for (const given& v : variants_of(s)) {
             ASSERT_TRUE(same_value(v, s)) << "bad variant " << ::testing::PrintToString(v);
-            series c = v;
-            c.canonize();
-            ASSERT_EQ(c, s) << "variant " << ::testing::PrintToString(v);
+            ASSERT_EQ(canon(v), s) << "variant " << ::testing::PrintToString(v);
             ++checked;
         }
     }
@@ -621,7 +631,7 @@ TEST(SeriesCanonize, RotatesBackOverManyPeriods) {
         std::vector<gd> want_q;
         for (std::int32_t i = c.n - c.tail; i < c.n; ++i) want_q.push_back(copy(i, 0));
         for (std::int32_t i = 0; i < c.n - c.tail; ++i) want_q.push_back(copy(i, 1));
-        const series want = series::from_fields(c.lead ? poly(lead) : poly(), raw_poly(want_q), r, series::form::raw);
+        const series want = test::fields(c.lead ? std::vector<gd>{lead} : std::vector<gd>{}, want_q, r);
         EXPECT_TRUE(s == want) << "p " << s.p().size() << " q " << s.q().size() << " from "
                                << ::testing::PrintToString(s.q().first());
         EXPECT_TRUE(s.has_canonical_shape());

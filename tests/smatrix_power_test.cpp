@@ -19,7 +19,7 @@ TEST(SmatrixPower, Identity) {
     for (std::int32_t i = 0; i < 2; ++i)
         for (std::int32_t j = 0; j < 3; ++j) {
             EXPECT_EQ(id(i, j), i == j ? series::unit() : series::zero());
-            EXPECT_TRUE(id(i, j).canonical());
+            EXPECT_TRUE(id(i, j).has_canonical_shape());
         }
     EXPECT_TRUE(identity(0, 4).empty());
 }
@@ -37,7 +37,7 @@ TEST(SmatrixPower, EqualsTheRepeatedProduct) {
             const smatrix got = power(a, k);
             ASSERT_TRUE(same(got, want)) << show(got) << "\ninstead of\n" << show(want);
             for (std::int32_t i = 0; i < n; ++i)
-                for (std::int32_t j = 0; j < n; ++j) ASSERT_TRUE(got(i, j).canonical());
+                for (std::int32_t j = 0; j < n; ++j) ASSERT_TRUE(got(i, j).has_canonical_shape());
             want = otimes(want, a);
         }
     }

@@ -56,7 +56,7 @@ TEST(SmatrixSumProduct, Shapes) {
     EXPECT_EQ(outer(1, 0), otimes(b, b));
     EXPECT_EQ(outer(0, 1), otimes(a, a));
 
-    // A matrix of zero series, default-constructed (flag 0): the product is all zero.
+    // A matrix of zero series, default-constructed: the product is all zero.
     const smatrix Z(3, 2);
     const smatrix AZ = otimes(A, Z);
     ASSERT_EQ(AZ.rows(), 2);
@@ -95,7 +95,7 @@ TEST(SmatrixSumProduct, MatchesTheReferenceOnRandom3x3) {
                     want = reference::oplus(want, reference::otimes(ra[static_cast<std::size_t>(3 * i + k)].dater,
                                                                     rb[static_cast<std::size_t>(3 * k + j)].dater));
                 ASSERT_SAME_VALUE(prod(i, j), want, w.lo, w.hi);
-                ASSERT_EQ(prod(i, j).canonical(), 1);
+                ASSERT_TRUE(prod(i, j).has_canonical_shape());
             }
     }
 }
@@ -125,7 +125,7 @@ TEST(SmatrixSumProduct, AccumulationStepGivesTheFieldsOfSumAndProduct) {
         SCOPED_TRACE(show(acc) + " + " + show(a) + " " + show(b));
         series got = acc;
         quorvane::detail::accumulate_product(got, a, b);
-        EXPECT_TRUE(same_fields(got, oplus(acc, otimes(a, b))) && got.canonical()) << show(got);
+        EXPECT_TRUE(same_fields(got, oplus(acc, otimes(a, b))) && got.has_canonical_shape()) << show(got);
         series own = a;
         quorvane::detail::accumulate_product(own, own, b);
         EXPECT_TRUE(same_fields(own, oplus(a, otimes(a, b)))) << show(own);

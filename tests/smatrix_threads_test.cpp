@@ -46,7 +46,7 @@ struct forced_threads {
     if (a.rows() != b.rows() || a.cols() != b.cols()) return ::testing::AssertionFailure() << "shapes differ";
     for (std::int32_t i = 0; i < a.rows(); ++i)
         for (std::int32_t j = 0; j < a.cols(); ++j)
-            if (!same_fields(a(i, j), b(i, j)) || !a(i, j).canonical())
+            if (!same_fields(a(i, j), b(i, j)) || !a(i, j).has_canonical_shape())
                 return ::testing::AssertionFailure() << "entry " << i << "," << j << ": " << show(a(i, j))
                                                      << " against " << show(b(i, j));
     return ::testing::AssertionSuccess();

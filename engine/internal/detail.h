@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <quorvane/errors.h>
@@ -115,10 +116,31 @@ inline series of_poly(const poly& P) { return series(P); }
 // p ⊕ q of a canonical series whose shape is not periodic: the polynomial it stands for.
 inline poly as_poly(const series& s) { return oplus(s.p(), s.q()); }
 
-// The periodic part ({ε}; q; r) of a canonical periodic series, itself canonical.
-inline series periodic_part(const series& s) {
-    return series::from_fields(poly(), s.q(), s.r(), series::form::canonical);
+// How the fields handed to from_fields stand: raw, any shape, which is brought to the
+// canonical one; canonical, which the caller vouches for (checked in debug builds).
+enum class fields { raw, canonical };
+
+// What builds a series from its fields, beside the series' own constructors.
+struct series_fields {
+    static series make(poly&& p, poly&& q, const gd& r, fields given);
+    static bool take_if_canonical(const poly& p, const poly& q, const gd& r, series& out);
+};
+
+// The series of the fields (p; q; r), canonical when it returns: for the algorithms
+// that form fields themselves. Raw fields with a negative period are taille_incorrecte 0.
+inline series from_fields(poly p, poly q, const gd& r, fields given) {
+    return series_fields::make(std::move(p), std::move(q), r, given);
 }
+
+// out ← (p; q; r) and true when the fields have a canonical shape, which is checked;
+// false, out the zero series, otherwise. For fields that come from outside, such as a
+// block.
+inline bool take_if_canonical(const poly& p, const poly& q, const gd& r, series& out) {
+    return series_fields::take_if_canonical(p, q, r, out);
+}
+
+// The periodic part ({ε}; q; r) of a canonical periodic series, itself canonical.
+inline series periodic_part(const series& s) { return from_fields(poly(), s.q(), s.r(), fields::canonical); }
 
 // The polynomial of the monomials v, flagged f (raw: brought to canonical form; sorted:
 // reduced; canonical: trusted); {ε} when v is empty.
@@ -181,7 +203,7 @@ inline series moved(const series& s, const offset& t, const exponents& exponent)
         out.assign(static_cast<std::uint32_t>(v.size()), v.data(), x.simplified());
         return out;
     };
-    return series::from_fields(move(s.p()), move(s.q()), s.r(), series::form::canonical);
+    return from_fields(move(s.p()), move(s.q()), s.r(), fields::canonical);
 }
 
 // ---- Shapes of the matrix operations.

@@ -1,6 +1,5 @@
-// Helpers of the matrix operations that skip ε entries. Entries are canonized on the
-// calling thread before any parallel work, so that the tasks then only read them: a
-// canonical series is never written by an operation that takes it as operand.
+// Helpers of the matrix operations that skip ε entries. The tasks of an operation share
+// its operands: they only read them, and a const series is never written.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +10,7 @@
 
 namespace quorvane::detail {
 
-inline void canonize_all(const smatrix& a) {
-    for (std::int32_t i = 0; i < a.rows(); ++i) {
-        const series* row = &a(i, 0);
-        for (std::int32_t j = 0; j < a.cols(); ++j)
-            if (!row[j].canonical()) row[j].canonize();
-    }
-}
-
-// For a canonical series: the zero shape is the only one whose pattern starts at ε.
+// The zero shape is the only one whose pattern starts at ε.
 inline bool is_zero(const series& s) { return s.q().first().g == plus_inf; }
 
 // Per row, the columns of the entries that are not ε, in increasing order.

@@ -2,6 +2,8 @@
 
 #include "support/engine_ref.h"
 
+#include "engine/internal/detail.h"
+
 namespace quorvane {
 
 void PrintTo(const gd& m, std::ostream* os) { *os << test::show(m); }
@@ -24,10 +26,7 @@ std::string show(const poly& p) {
     return out + "}";
 }
 
-std::string show(const series& s) {
-    return "(" + show(s.p()) + "; " + show(s.q()) + "; " + show(s.r()) + ") flag " +
-           std::to_string(s.canonical());
-}
+std::string show(const series& s) { return "(" + show(s.p()) + "; " + show(s.q()) + "; " + show(s.r()) + ")"; }
 
 std::string show(const smatrix& m) {
     std::string out;
@@ -57,10 +56,10 @@ series series_of(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
 }
 
 series fields(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {
-    return series::from_fields(raw_poly(p), raw_poly(q), r, series::form::canonical);
+    return quorvane::detail::from_fields(raw_poly(p), raw_poly(q), r, quorvane::detail::fields::canonical);
 }
 
-series raw_series(const poly& p, const poly& q, gd r) { return series::from_fields(p, q, r, series::form::raw); }
+series raw_series(const poly& p, const poly& q, gd r) { return quorvane::detail::from_fields(p, q, r, quorvane::detail::fields::raw); }
 
 smatrix random_causal_matrix(std::mt19937_64& rng, std::int32_t rows, std::int32_t cols, unsigned zero_in_5) {
     reference::RandomOptions o;

@@ -3,9 +3,9 @@
 //   using namespace quorvane; using namespace quorvane::test;
 //   poly_of({{1, 2}, {0, 5}})          the polynomial, canonical; raw_poly keeps the list as given
 //   series_of({{1, 2}}, {e}, {1, 1})   series(P, Q, r), canonical
-//   fields({eps}, {{0, 3}}, sat)       exactly these fields, flagged canonical (an expected result)
-//   raw_series(p, q, r)                exactly these fields, flagged 0 (an input to canonize)
-//   EXPECT_EQ(got, want)               failures print series as (p; q; r) flag f
+//   fields({eps}, {{0, 3}}, sat)       exactly these fields, which must be canonical (an expected result)
+//   raw_series(p, q, r)                the canonical form of these fields, in any shape
+//   EXPECT_EQ(got, want)               failures print series as (p; q; r)
 //   EXPECT_ENGINE_ERROR(stmt, E, code) and the other error checks: support/engine_error.h
 #pragma once
 
@@ -46,7 +46,7 @@ inline constexpr gd top{minus_inf, plus_inf};
 std::string show(std::int32_t exponent);
 std::string show(const gd& m);       // (g,d)
 std::string show(const poly& p);     // {(g,d) (g,d) ...}
-std::string show(const series& s);   // ({...}; {...}; (g,d)) flag f
+std::string show(const series& s);   // ({...}; {...}; (g,d))
 std::string show(const smatrix& m);  // one line a row
 
 // The monomials as given, flagged raw (an empty list gives {ε}).
@@ -55,9 +55,10 @@ poly raw_poly(const std::vector<gd>& ms);
 poly poly_of(const std::vector<gd>& ms);
 // series(P, Q, r): the constructor's canonical form.
 series series_of(const std::vector<gd>& p, const std::vector<gd>& q, gd r);
-// Exactly these fields (each list read as given), flagged canonical.
+// Exactly these fields (each list read as given), which have a canonical shape (checked in
+// debug builds).
 series fields(const std::vector<gd>& p, const std::vector<gd>& q, gd r);
-// Exactly these fields, flagged 0: what comes in before any canonical form.
+// The series of these fields in any shape: their canonical form.
 series raw_series(const poly& p, const poly& q, gd r);
 
 // The same fields (series ==, spelt out where a test compares representations).
@@ -66,7 +67,7 @@ inline bool same_fields(const series& a, const series& b) { return a == b; }
 // both periodic on odd ones (equal rates come up often with periods this small), causal
 // every third round.
 // rows x cols causal random series (exponents up to 6, two monomials, small periods), each ε
-// with probability zero_in_5 / 5; raw fields, so that operations canonize them too.
+// with probability zero_in_5 / 5.
 smatrix random_causal_matrix(std::mt19937_64& rng, std::int32_t rows, std::int32_t cols, unsigned zero_in_5);
 std::pair<reference::Series, reference::Series> random_pair(std::mt19937_64& rng, int round);
 

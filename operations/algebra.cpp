@@ -26,47 +26,82 @@ bool fits(rule r, const operand& a, const operand& b) {
     return false;
 }
 
+// Which operand may stand for a scalar, as a number does in Scilab: a 1 x 1 value with a
+// matrix whose shape does not fit the rule acts on every element of the matrix.
+enum class scalar { none, either, left, right };
+
+bool is_scalar(const operand& x) { return x.rows() == 1 && x.cols() == 1; }
+
+// each(x, y) applied to every element of the matrix with the 1 x 1 operand beside it, in
+// the operands' order.
+template <class Each>
+smatrix broadcast(const smatrix& a, const smatrix& b, bool a_scalar, Each each) {
+    const smatrix& m = a_scalar ? b : a;
+    const series& s = a_scalar ? a(0, 0) : b(0, 0);
+    smatrix out(m.rows(), m.cols());
+    for (std::int32_t i = 0; i < m.rows(); ++i)
+        for (std::int32_t j = 0; j < m.cols(); ++j) out(i, j) = a_scalar ? each(s, m(i, j)) : each(m(i, j), s);
+    return out;
+}
+
 // The frame of the two-operand functions: both operands checked, then the shapes, then
-// op on the values. Decoding follows the order of first: the left residuation decodes
-// its dividend b first, as it takes it first.
-template <class Op>
+// op on the values (or each on the elements when a 1 x 1 operand stands for a scalar).
+// Decoding follows the order of first: the left residuation decodes its dividend b first,
+// as it takes it first.
+template <class Op, class Each>
 smatrix binary(const char* function, const char* label, const char* inconsistent, const char* op_text,
-               rule r, const matrix_arg& a, const matrix_arg& b, bool b_first, Op op) {
+               rule r, scalar sc, const matrix_arg& a, const matrix_arg& b, bool b_first, Op op, Each each) {
     return run(function, label, [&] {
         const operand A = open_operand(a, function, 1, label);
         const operand B = open_operand(b, function, 2, label);
-        if (!fits(r, A, B)) throw failure(function, kind::shape, inconsistent, shapes(A, op_text, B));
+        bool a_scalar = false;
+        if (!fits(r, A, B)) {
+            const bool left = (sc == scalar::either || sc == scalar::left) && is_scalar(A);
+            const bool right = (sc == scalar::either || sc == scalar::right) && is_scalar(B);
+            if (!left && !right) throw failure(function, kind::shape, inconsistent, shapes(A, op_text, B));
+            a_scalar = left;
+        }
         const smatrix& first = b_first ? B.value() : A.value();
         const smatrix& second = b_first ? A.value() : B.value();
-        return b_first ? op(second, first) : op(first, second);
+        const smatrix& x = b_first ? second : first;
+        const smatrix& y = b_first ? first : second;
+        if (!fits(r, A, B)) return broadcast(x, y, a_scalar, each);
+        return op(x, y);
     });
 }
 
 }  // namespace
 
 smatrix add(const matrix_arg& a, const matrix_arg& b) {
-    return binary("add", msg::add_label, msg::inconsistent_add, "+", rule::same, a, b, false,
-                  [](const smatrix& x, const smatrix& y) { return oplus(x, y); });
+    return binary("add", msg::add_label, msg::inconsistent_add, "+", rule::same, scalar::either, a, b, false,
+                  [](const smatrix& x, const smatrix& y) { return oplus(x, y); },
+                  [](const series& x, const series& y) { return oplus(x, y); });
 }
 
+// A 1 x 1 factor scales every element (⊗ of series commutes).
 smatrix mul(const matrix_arg& a, const matrix_arg& b) {
-    return binary("mul", msg::mul_label, msg::inconsistent_mul, "*", rule::chain, a, b, false,
-                  [](const smatrix& x, const smatrix& y) { return otimes(x, y); });
+    return binary("mul", msg::mul_label, msg::inconsistent_mul, "*", rule::chain, scalar::either, a, b, false,
+                  [](const smatrix& x, const smatrix& y) { return otimes(x, y); },
+                  [](const series& x, const series& y) { return otimes(x, y); });
 }
 
 smatrix inf(const matrix_arg& a, const matrix_arg& b) {
-    return binary("inf", msg::inf_label, msg::inconsistent_inf, "^", rule::same, a, b, false,
-                  [](const smatrix& x, const smatrix& y) { return quorvane::inf(x, y); });
+    return binary("inf", msg::inf_label, msg::inconsistent_inf, "^", rule::same, scalar::either, a, b, false,
+                  [](const smatrix& x, const smatrix& y) { return quorvane::inf(x, y); },
+                  [](const series& x, const series& y) { return quorvane::inf(x, y); });
 }
 
 smatrix ldiv(const matrix_arg& a, const matrix_arg& b) {
-    return binary("ldiv", msg::lfrac_label, msg::inconsistent_lfrac, "\\", rule::same_rows, a, b, true,
-                  [](const smatrix& x, const smatrix& y) { return lfrac(y, x); });
+    // s \ M with s 1 x 1 is the residuation of the scaling by s: element by element.
+    return binary("ldiv", msg::lfrac_label, msg::inconsistent_lfrac, "\\", rule::same_rows, scalar::left, a, b, true,
+                  [](const smatrix& x, const smatrix& y) { return lfrac(y, x); },
+                  [](const series& x, const series& y) { return frac(y, x); });
 }
 
 smatrix rdiv(const matrix_arg& a, const matrix_arg& b) {
-    return binary("rdiv", msg::rfrac_label, msg::inconsistent_rfrac, "/", rule::same_cols, a, b, false,
-                  [](const smatrix& x, const smatrix& y) { return rfrac(x, y); });
+    return binary("rdiv", msg::rfrac_label, msg::inconsistent_rfrac, "/", rule::same_cols, scalar::right, a, b, false,
+                  [](const smatrix& x, const smatrix& y) { return rfrac(x, y); },
+                  [](const series& x, const series& y) { return frac(x, y); });
 }
 
 smatrix star(const matrix_arg& a) {

@@ -1,4 +1,5 @@
-// Element-wise comparisons of two matrices of one shape: equality and the dioid order
+// Element-wise comparisons of two matrices of one shape (or of a 1 x 1 value with each
+// element of a matrix): equality and the dioid order
 // (a ≼ b exactly when a ⊕ b = b; partial, so two series may be neither).
 #pragma once
 

@@ -602,7 +602,7 @@ TEST_F(Entries, Comparison) {
     EXPECT_EQ(cols, 3);
 
     for (const auto& [a, b] : {std::pair{block_of(1, 2, {A, B}), block_of(2, 1, {A, B})},
-                              std::pair{block_of(1, 2, {A, B}), block_of(1, 1, {A})}}) {
+                              std::pair{block_of(1, 2, {A, B}), block_of(1, 3, {A, B, A})}}) {
         host.reset();
         host.arg_block(1, a);
         host.arg_block(2, b);

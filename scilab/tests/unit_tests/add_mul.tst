@@ -37,3 +37,17 @@ assert_checkequal(bool2s(A + A == A), [1 1]);
 
 qv_fails("A + B", "inconsistent addition");
 qv_fails("A * A", "inconsistent multiplication");
+
+// A 1 x 1 value with a matrix acts on every element, as a number does: M + a, a + M,
+// M * a, M ^ a, the comparisons, and masks made of them.
+M = [a, b; c, d];
+for x = list(a, d, smatrix(1, 1))
+    assert_checkequal(M + x == [M(1, 1) + x, M(1, 2) + x; M(2, 1) + x, M(2, 2) + x], [%t %t; %t %t]);
+    assert_checkequal(x + M == M + x, [%t %t; %t %t]);
+    assert_checkequal(M * x == [M(1, 1) * x, M(1, 2) * x; M(2, 1) * x, M(2, 2) * x], [%t %t; %t %t]);
+    assert_checkequal(M ^ x == [M(1, 1) ^ x, M(1, 2) ^ x; M(2, 1) ^ x, M(2, 2) ^ x], [%t %t; %t %t]);
+    assert_checkequal(M <= x, [M(1, 1) <= x, M(1, 2) <= x; M(2, 1) <= x, M(2, 2) <= x]);
+end
+low = M(M <= a);
+assert_checkequal(size(low, "*"), size(find(M <= a), "*"));
+qv_fails("[a, b] + [a; b]", "inconsistent addition");

@@ -91,7 +91,13 @@ assert_checkequal(m == m, [%t %t; %t %t]);
 assert_checkequal(m == n, [%t %f; %f %t]);
 assert_checkequal(series([5 6; 2 3]) == a, %f);
 assert_checkequal(series([2 3], [5 6]) == series([5 6; 2 3]), %t);
-qv_fails("m == a", "comp : inconsistent comparaison");
+// A 1 x 1 value is compared with every element, as a number is; other shapes differ.
+for x = list(m(1, 1), m(2, 1), smatrix(1, 1))
+    assert_checkequal(m == x, [m(1, 1) == x, m(1, 2) == x; m(2, 1) == x, m(2, 2) == x]);
+    assert_checkequal(x == m, m == x);
+    assert_checkequal(m ~= x, ~(m == x));
+end
+qv_fails("m == [m, m]", "comp : inconsistent comparaison");
 
 // Insertion into a qvne value: the target grows, the new cells hold the default element.
 x = m;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "blocks/codec.h"
@@ -114,12 +115,20 @@ std::optional<ops::numbers> numbers_at(std::int32_t pos) {
 
 }  // namespace
 
-// series(p), series(p, q), series(p, q, r): the arguments are read from the last.
+// series(p), series(p, q), series(p, q, r): the arguments are read from the last;
+// series(text) reads the notation of the display and of string().
 extern "C" int intseries(const char* fname) {
     return entry::run(msg::series_label, [&] {
         if (!entry::check_rhs(fname, 1, 3)) return 0;
         if (!entry::check_lhs(fname, 1, 1)) return 0;
         const std::int32_t rhs = com_.rhs;
+        const std::int32_t first = 1;
+        if (rhs == 1 && isstring_(&first)) {
+            const char* text = nullptr;
+            std::int64_t length = 0;
+            if (!getrhsstring_(&first, &text, &length)) return 0;
+            return entry::write_result(4, ops::parse_series(std::string_view(text, static_cast<std::size_t>(length))));
+        }
         std::optional<ops::numbers> q, r;
         if (rhs == 3 && !(r = numbers_at(3))) return 0;
         if (rhs == 3 && (r->rows != 1 || r->cols != 2)) return entry::fail(msg::series_shape);

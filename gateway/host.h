@@ -30,6 +30,10 @@ int getrhsvar_(const std::int32_t* pos, const char* type, std::int32_t* rows, st
 // their count. Zero on failure (already reported).
 int getrhsstring_(const std::int32_t* pos, const char** text, std::int64_t* length);
 
+// Non-zero when the argument at *pos is one string (a 1 x 1 string matrix); reports
+// nothing either way, so an entry can choose how to read the argument.
+int isstring_(const std::int32_t* pos);
+
 // Creates a *rows x *cols matrix at *pos, column-major, and sets *index to its first
 // slot: type "b" (boolean, int32 slots 1/0) or "d" (double slots). Zero on failure.
 int createvar_(const std::int32_t* pos, const char* type, const std::int32_t* rows,

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include <quorvane/parse.h>
+
 #include "blocks/codec.h"
 #include "operations/failure.h"
 #include "operations/messages.h"
@@ -41,6 +43,14 @@ smatrix make_series(const numbers& p, const numbers* q, const numbers* r) {
         const auto v = block::view::open(b.bytes.get(), b.size, &why);
         if (!v) throw failure("series", kind::value, std::string(msg::series_invalid) + why.reason);
         return codec::read(*v);
+    });
+}
+
+smatrix parse_series(std::string_view text) {
+    return run("series", msg::series_label, [&] {
+        smatrix m(1, 1);
+        m(0, 0) = quorvane::parse_series(text);
+        return m;
     });
 }
 

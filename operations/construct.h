@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <quorvane/smatrix.h>
@@ -21,6 +22,10 @@ struct numbers {
 // sentinels); without r the period is e (so p alone is p, p with q is p ⊕ q). r, when
 // given, is checked first, then q, then p; each must have two columns (r one row).
 smatrix make_series(const numbers& p, const numbers* q, const numbers* r);
+
+// "series": the 1 x 1 value of a text in the notation of the display and of string()
+// (either spelling of the infinities), which parse_series reads.
+smatrix parse_series(std::string_view text);
 
 // "smatrix": a rows x cols matrix of zero series; "eyegd": e on the diagonal, ε
 // elsewhere. Both refuse a dimension below 1 or a shape no data block holds.

@@ -96,6 +96,33 @@ TEST_F(Entries, SeriesBuildsTheCanonicalElement) {
     }
 }
 
+// series(text): the display's notation, both spellings of an infinity, read back into the
+// same canonical element as the numbers give; a text that is no series names the place.
+TEST_F(Entries, SeriesOfText) {
+    const struct {
+        const char* text;
+        elem want;
+    } cases[] = {
+        {"g^1d^2+(g^3d^4)[g^0d^0]*", A},
+        {"g^3d^4+g^1d^2", A},
+        {"g^1d^2+(g^3d^+oo)[g^0d^+oo]*", B},
+        {"g^1d^2+(g^3d^+\xB0\xB0)[g^0d^+\xB0\xB0]*", B},
+        {"eps+(g^0d^0+g^1d^3)[g^3d^5]*", E},
+        {"Top", T},
+    };
+    for (const auto& c : cases) {
+        host.reset();
+        host.arg_string(1, c.text);
+        host.call_entry(intseries, "series");
+        SCOPED_TRACE(c.text);
+        expect_result(4, block_of(1, 1, {c.want}));
+    }
+    host.reset();
+    host.arg_string(1, "g^1d^");
+    host.call_entry(intseries, "series");
+    expect_error("series : expected an exponent (digits, +oo or -oo) at position 5, found the end");
+}
+
 TEST_F(Entries, SeriesBlockBuilder) {
     // Host matrices in the value area: p 2 x 2 and q 1 x 2, column-major.
     host.arg_double(1, {1, 3, 2, 4}, 2, 2);

@@ -200,6 +200,13 @@ int getrhsvar_(const std::int32_t* pos, const char* type, std::int32_t* rows, st
     return 1;
 }
 
+int isstring_(const std::int32_t* pos) {
+    if (!current || *pos < 1 || *pos > current->rhs) return 0;
+    int* addr = nullptr;
+    if (getVarAddressFromPosition(current->ctx, *pos, &addr).iErr) return 0;
+    return isStringType(current->ctx, addr) && isScalar(current->ctx, addr) ? 1 : 0;
+}
+
 int getrhsstring_(const std::int32_t* pos, const char** text, std::int64_t* length) {
     if (!current) return 0;
     call& c = *current;

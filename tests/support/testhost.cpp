@@ -221,6 +221,11 @@ int host::createvar(std::int32_t pos, char type, std::int32_t rows, std::int32_t
     return 1;
 }
 
+int host::isstring(std::int32_t pos) const {
+    const variable* v = find(pos);
+    return pos <= com_.rhs && v && v->what == variable::text ? 1 : 0;
+}
+
 int host::getrhsstring(std::int32_t pos, const char** text, std::int64_t* length) {
     const variable* v = find(pos);
     if (pos > com_.rhs || !v || v->what != variable::text) {
@@ -415,6 +420,8 @@ int createvar_(const std::int32_t* pos, const char* type, const std::int32_t* ro
                const std::int32_t* cols, std::int32_t* index, unsigned long) {
     return host::get().createvar(*pos, type[0], *rows, *cols, index);
 }
+
+int isstring_(const std::int32_t* pos) { return host::get().isstring(*pos); }
 
 int getrhsstring_(const std::int32_t* pos, const char** text, std::int64_t* length) {
     return host::get().getrhsstring(*pos, text, length);

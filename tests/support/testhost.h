@@ -97,6 +97,7 @@ public:
                   std::int32_t* index);
     int createvar(std::int32_t pos, char type, std::int32_t rows, std::int32_t cols,
                   std::int32_t* index);
+    int isstring(std::int32_t pos) const;
     int getrhsstring(std::int32_t pos, const char** text, std::int64_t* length);
     int createstrings(std::int32_t pos, std::int32_t rows, std::int32_t cols,
                       const char* const* texts);

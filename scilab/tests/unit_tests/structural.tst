@@ -152,3 +152,13 @@ counts = ["%qvne_p_qvne(a, a, a)", "%qvne_p_qvne: Wrong number of input argument
 for k = 1:size(counts, 1)
     qv_fails(counts(k, 1), counts(k, 2));
 end
+
+// series(text) reads back what the display and string() show, ±∞ written either way.
+v = list(series([0 3; 2 7], [4 9], [1 2]), series([1 %inf]), smatrix(1, 1), series([-%inf %inf]), ..
+         series([2 4], [5 %inf]), series([1 2; 3 5]));
+for k = 1:size(v)
+    assert_checkequal(series(string(v(k))) == v(k), %t);
+end
+assert_checkequal(series("g^1d^+oo") == series([1 %inf]), %t);
+assert_checkequal(series("eps+(g^0d^5)[g^1d^3]*") == series([%inf -%inf], [0 5], [1 3]), %t);
+qv_fails("series(""g^1d^"")", "series : expected an exponent (digits, +oo or -oo) at position 5, found the end");

@@ -138,6 +138,11 @@ std::int32_t lcm(std::int32_t a, std::int32_t b);
 #include <string>
 
 namespace quorvane {
+// The two forms of the text of a value: the display's full form, in which every series
+// shows its three parts ("eps+(g^0d^3)[g^0d^0]*"), and a compact one that leaves out
+// what is implied ("d^3"; see to_string(const series&, text_form)).
+enum class text_form { full, compact };
+
 std::string to_string(const gd& m);
 std::ostream& operator<<(std::ostream& os, const gd& m);
 }  // namespace quorvane

@@ -1,5 +1,7 @@
 #include "engine/internal/notation.h"
 
+#include <quorvane/series.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -51,6 +53,65 @@ void append_monomial(std::string& out, double g, double d, infinity style) {
     append_exponent(out, style == infinity::degrees && g == -inf && !infinite(d) ? inf : g, style);
     out += "d^";
     append_exponent(out, d, style);
+}
+
+namespace {
+
+double number_of(std::int32_t e) {
+    if (e == plus_inf) return inf;
+    if (e == minus_inf) return -inf;
+    return e;
+}
+
+void append_compact_monomial(std::string& out, const gd& m, infinity style) {
+    if (m == gd::epsilon()) {
+        out += "eps";
+    } else if (m == gd::top()) {
+        out += "Top";
+    } else if (m.g == 0 && m.d == 0) {
+        out += 'e';
+    } else if (m.d == 0) {
+        out += "g^";
+        append_exponent(out, number_of(m.g), style);
+    } else if (m.g == 0) {
+        out += "d^";
+        append_exponent(out, number_of(m.d), style);
+    } else {
+        append_monomial(out, number_of(m.g), number_of(m.d), style);
+    }
+}
+
+}  // namespace
+
+void append_compact(std::string& out, const series& s, infinity style) {
+    const auto terms = [&](const poly& P, bool trailing_plus) {
+        bool first = true;
+        for (const gd& m : P) {
+            if (m == gd::epsilon()) continue;
+            if (!first && !trailing_plus) out += '+';
+            append_compact_monomial(out, m, style);
+            if (trailing_plus) out += '+';
+            first = false;
+        }
+    };
+    switch (s.shape()) {
+        case canonical_shape::zero: out += "eps"; return;
+        case canonical_shape::top: out += "Top"; return;
+        case canonical_shape::polynomial:
+        case canonical_shape::saturated:
+            // The last monomial (q's one) closes the sum; (γ^G δ^+∞)(δ^+∞)* is γ^G δ^+∞.
+            terms(s.p(), true);
+            append_compact_monomial(out, s.q().first(), style);
+            return;
+        case canonical_shape::periodic:
+            terms(s.p(), true);
+            out += '(';
+            terms(s.q(), false);
+            out += ")(";
+            append_compact_monomial(out, s.r(), style);
+            out += ")*";
+            return;
+    }
 }
 
 }  // namespace quorvane::notation

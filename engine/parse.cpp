@@ -119,13 +119,17 @@ private:
         return static_cast<std::int32_t>(sign < 0 ? -v : v);
     }
 
+    // The compact form drops a zero exponent: "g^2" is γ^2 δ^0, "d^3" γ^0 δ^3, "e" γ^0 δ^0.
     gd monomial() {
         if (take("eps")) return gd::epsilon();
         if (take("Top")) return gd::top();
-        expect("g^", "a monomial (g^..d^.., eps or Top)");
-        const std::int32_t g = exponent();
-        expect("d^", "'d^'");
-        return gd(g, exponent());
+        if (take("g^")) {
+            const std::int32_t g = exponent();
+            return gd(g, take("d^") ? exponent() : 0);
+        }
+        if (take("d^")) return gd(0, exponent());
+        if (take("e")) return gd::unit();
+        fail("a monomial (g^..d^.., g^.., d^.., e, eps or Top)");
     }
 
     void part(parts& out) {
@@ -136,12 +140,15 @@ private:
         std::vector<gd> q{monomial()};
         while (take("+")) q.push_back(monomial());
         expect(")", "')'");
-        if (!take("[")) {
+        // The period: "[r]*" in the full form, "(r)*" in the compact one.
+        const bool full = take("[");
+        if (!full && !take("(")) {
             out.plain.insert(out.plain.end(), q.begin(), q.end());
             return;
         }
         const gd r = monomial();
-        expect("]", "']'");
+        if (full) expect("]", "']'");
+        else expect(")", "')'");
         expect("*", "'*' after the period");
         const auto [same, added] = period_index_.try_emplace({r.g, r.d}, out.periodic.size());
         if (added) out.periodic.emplace_back(r, std::move(q));

@@ -1,13 +1,14 @@
 // parse_series: the notation that every host displays, read back into a series.
 //
 //     series   := part ('+' part)*
-//     part     := monomial | '(' poly ')' [ '[' monomial ']' '*' ]
+//     part     := monomial | '(' poly ')' [ ('[' monomial ']' | '(' monomial ')') '*' ]
 //     poly     := monomial ('+' monomial)*
-//     monomial := 'eps' | 'Top' | 'g^' exponent 'd^' exponent
+//     monomial := 'eps' | 'Top' | 'e' | 'g^' exponent ['d^' exponent] | 'd^' exponent
 //     exponent := ['+' | '-'] digits | ('+' | '-') infinity
 //     infinity := 'oo' | degree degree        degree := the byte 0xB0 or its UTF-8 form C2 B0
 //
-// Blanks may stand between tokens. A part (q)[r]* is q ⊗ r*, a part (q) alone is the
+// A monomial of the compact form leaves out a zero exponent ("g^2", "d^3", "e" for γ^0 δ^0),
+// and its period is written "(r)*". Blanks may stand between tokens. A part (q)[r]* is q ⊗ r*, a part (q) alone is the
 // polynomial q, a monomial alone is itself, and the series is the sum of its parts: the
 // printed form p₁+…+(q₁+…)[r]* of every canonical series is one case, and the Scilab
 // console's "+°°" (two 0xB0 bytes, or their UTF-8 form) reads as "+oo".

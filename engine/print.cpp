@@ -62,7 +62,14 @@ void append_index(std::string& out, std::int64_t x) {
     out.append(digits, end);
 }
 
-void append(std::string& out, const smatrix& m) {
+void append(std::string& out, const series& s, text_form form) {
+    if (form == text_form::compact)
+        notation::append_compact(out, s, ascii);
+    else
+        append(out, s);
+}
+
+void append(std::string& out, const smatrix& m, text_form form) {
     if (m.empty()) {
         out += "[]";
         return;
@@ -75,7 +82,7 @@ void append(std::string& out, const smatrix& m) {
             out += ',';
             append_index(out, std::int64_t{j} + 1);
             out += "] ";
-            append(out, m(i, j));
+            append(out, m(i, j), form);
         }
     }
 }
@@ -100,15 +107,15 @@ std::string to_string(const poly& p) {
     return out;
 }
 
-std::string to_string(const series& s) {
+std::string to_string(const series& s, text_form form) {
     std::string out;
-    append(out, s);
+    append(out, s, form);
     return out;
 }
 
-std::string to_string(const smatrix& m) {
+std::string to_string(const smatrix& m, text_form form) {
     std::string out;
-    append(out, m);
+    append(out, m, form);
     return out;
 }
 

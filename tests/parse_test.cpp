@@ -65,6 +65,33 @@ TEST(Parse, EveryDisplayedTextReadsBackToItsValue) {
         EXPECT_EQ(parse_series(displayed(s)), s);
         EXPECT_EQ(parse_series(replaced(text, "oo", "\xC2\xB0\xC2\xB0")), s);  // the display's UTF-8
         EXPECT_EQ(parse_series(" " + replaced(replaced(text, "+(", " + ( "), "]*", "] *") + "\n"), s);
+        const std::string compact = to_string(s, text_form::compact);
+        SCOPED_TRACE(compact);
+        EXPECT_EQ(parse_series(compact), s);
+        EXPECT_LE(compact.size(), text.size());
+    }
+}
+
+TEST(Parse, CompactFormLeavesOutWhatIsImplied) {
+    const gd e = gd::unit();
+    const struct {
+        series s;
+        const char* want;
+    } cases[] = {
+        {series::zero(), "eps"},
+        {series::top(), "Top"},
+        {series::unit(), "e"},
+        {value_of({{0, 3}}, {}, e), "d^3"},
+        {value_of({{2, 0}}, {}, e), "g^2"},
+        {value_of({{0, 3}, {2, 7}}, {}, e), "d^3+g^2d^7"},
+        {value_of({{1, 2}}, {{3, 4}}, {1, 2}), "g^1d^2+(g^3d^4)(g^1d^2)*"},
+        {value_of({}, {{0, 0}}, {1, 3}), "(e)(g^1d^3)*"},
+        {value_of({{1, 2}}, {{3, plus_inf}}, e), "g^1d^2+g^3d^+oo"},
+        {value_of({}, {{0, plus_inf}}, e), "d^+oo"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(to_string(c.s, text_form::compact), c.want);
+        EXPECT_EQ(parse_series(c.want), c.s) << c.want;
     }
 }
 
@@ -107,18 +134,20 @@ TEST(Parse, RefusalsNameThePosition) {
     const struct {
         std::string text, want;
     } cases[] = {
-        {"", "expected a monomial (g^..d^.., eps or Top) at position 0, found the end"},
-        {"g^1", "expected 'd^' at position 3, found the end"},
+        {"", "expected a monomial (g^..d^.., g^.., d^.., e, eps or Top) at position 0, found the end"},
+        {"g^1d", "expected '+' or the end at position 3, found \"d\""},
         {"g^1d^", "expected an exponent (digits, +oo or -oo) at position 5, found the end"},
-        {"g^1d^2+", "expected a monomial (g^..d^.., eps or Top) at position 7, found the end"},
+        {"g^1d^2+", "expected a monomial (g^..d^.., g^.., d^.., e, eps or Top) at position 7, found the end"},
         {"g^1d^2g^3d^4", "expected '+' or the end at position 6, found \"g^3d^4\""},
         {"(g^1d^2", "expected ')' at position 7, found the end"},
         {"(g^1d^2)[g^1d^1", "expected ']' at position 15, found the end"},
         {"(g^1d^2)[g^1d^1]", "expected '*' after the period at position 16, found the end"},
-        {"g^1.5d^2", "expected 'd^' at position 3, found \".5d^2\""},
+        {"g^1.5d^2", "expected '+' or the end at position 3, found \".5d^2\""},
+        {"(g^1d^2)(g^1d^1", "expected ')' at position 15, found the end"},
+        {"(g^1d^2)(g^1d^1)", "expected '*' after the period at position 16, found the end"},
         {"g^oo d^1", "expected an exponent (digits, +oo or -oo) at position 2, found \"oo d^1\""},
         {"g^+\xB0" "d^1", "expected an exponent (digits, +oo or -oo) at position 3, found \"\\xB0d^1\""},
-        {"g^1d^2 + h", "expected a monomial (g^..d^.., eps or Top) at position 9, found \"h\""},
+        {"g^1d^2 + h", "expected a monomial (g^..d^.., g^.., d^.., e, eps or Top) at position 9, found \"h\""},
         {"g^0d^0+g^0d^0+g^0d^0x", "expected '+' or the end at position 20, found \"x\""},
         {"g^0d^0+g^0d^0+g^0d^0+g^0d^0x", "expected '+' or the end at position 27, found \"x\""},
         {"g^1d^2 @ 0123456789abcdef", "expected '+' or the end at position 7, found \"@ 0123456789...\""},

@@ -644,7 +644,13 @@ DEFUN_DLD(qv_subsasgn_, args, , "internal: qv_subsasgn_ (x, v, index, ...)")
         if (deletion) return value_of(ops::remove(positions(args(2), cells), nullptr, target.arg(), 3, false));
         const ops::index_arg K = positions(args(2), std::max(cells, static_cast<std::int64_t>(vm) * vc));
         const ops::matrix_arg t = target.arg();
-        return value_of(ops::insert(K, nullptr, value.arg(), 2, numeric_target ? nullptr : &t, 3, numeric_target));
+        const ops::arrangement r = ops::insert(K, nullptr, value.arg(), 2, numeric_target ? nullptr : &t, 3, numeric_target);
+        // x(k) = v on an empty x makes a row in Octave, a column in Scilab.
+        if (cells == 0 && r.cols() == 1 && r.rows() > 1) {
+            const qv::smatrix column = ops::materialize(r);
+            return value_of(ops::transpose(column));
+        }
+        return value_of(r);
     });
 }
 

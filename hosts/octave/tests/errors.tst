@@ -83,11 +83,10 @@
 %! ## Ctrl-C during a long power (minutes of work) ends the call with an error, and the
 %! ## session goes on. In a session of its own, so that a signal that comes early stops
 %! ## only that one.
-%! dir = fileparts (which ('series'));
-%! script = sprintf (['addpath (''%s''); t = series ([0 0; 1 1; 2 3]);' ...
+%! script = sprintf (['path (''%s''); t = series ([0 0; 1 1; 2 3]);' ...
 %!   'system (sprintf (''(sleep 1; kill -INT %%d) >/dev/null 2>&1 &'', getpid ()));' ...
 %!   'try, t ^ 600000; disp (''no interrupt''); catch err, disp (err.identifier); disp (err.message); end;' ...
-%!   'disp (isequal (t ^ 2, t * t));'], dir);
+%!   'disp (isequal (t ^ 2, t * t));'], path ());
 %! [status, out] = system (sprintf ('octave-cli --no-gui --no-history --norc -q --eval "%s" </dev/null', script));
 %! assert (status, 0);
 %! assert (strsplit (strtrim (out), "\n"), {'quorvane:power:interrupted', 'power : interrupted', '1'});

@@ -596,7 +596,12 @@ DEFUN_DLD(qv_subsref_, args, , "internal: qv_subsref_ (a, index, ...)")
         const block_arg a(args(0));
         const int n = args.length() - 1;
         if (n == 0) return args(0);
-        const auto shape = a.shape().value_or(std::pair{0, 0});
+        // The extents only where an index needs them (':' or a vector on a vector): a(i, j)
+        // reads the block's structure once, in the operation.
+        const auto needs_shape = [](const octave_value& v) { return !(v.is_scalar_type() && v.isnumeric()); };
+        bool any = false;
+        for (int k = 1; k <= n; ++k) any = any || needs_shape(args(k));
+        const auto shape = any ? a.shape().value_or(std::pair{0, 0}) : std::pair{0, 0};
         const std::int64_t rows = shape.first, cols = shape.second;
         if (n >= 2) {
             ops::index_arg I = positions(args(1), rows), J = positions(args(2), cols);

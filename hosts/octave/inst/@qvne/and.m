@@ -1,0 +1,7 @@
+% -*- texinfo -*-
+% @deftypefn {} {@var{c} =} and (@var{a}, @var{b})
+% @code{a & b}: the greatest lower bound (@math{\wedge}), as @code{a ^ b} between two values.
+% @end deftypefn
+function c = and (a, b)
+  c = qv_binary_ (2, a, b);
+end

@@ -1,0 +1,7 @@
+% -*- texinfo -*-
+% @deftypefn {} {@var{t} =} isempty (@var{a})
+% True when the matrix of series has no element.
+% @end deftypefn
+function t = isempty (a)
+  t = any (qv_size_ (a) == 0);
+end

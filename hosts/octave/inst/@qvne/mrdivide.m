@@ -1,0 +1,7 @@
+% -*- texinfo -*-
+% @deftypefn {} {@var{c} =} mrdivide (@var{a}, @var{b})
+% @code{a / b}: the right residuation, the greatest @var{x} with @code{x * b <= a}.
+% @end deftypefn
+function c = mrdivide (a, b)
+  c = qv_binary_ (4, a, b);
+end

@@ -1,0 +1,7 @@
+% -*- texinfo -*-
+% @deftypefn {} {@var{c} =} mtimes (@var{a}, @var{b})
+% @code{a * b}: the product (@math{\otimes}) of matrices of series.
+% @end deftypefn
+function c = mtimes (a, b)
+  c = qv_binary_ (1, a, b);
+end

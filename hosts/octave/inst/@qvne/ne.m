@@ -1,0 +1,8 @@
+% -*- texinfo -*-
+% @deftypefn {} {@var{t} =} ne (@var{a}, @var{b})
+% @code{a ~= b} element by element, for two values of one shape: a logical matrix. The
+% order is the dioid's (@code{a <= b} when @code{a + b == b}), a partial one.
+% @end deftypefn
+function t = ne (a, b)
+  t = qv_compare_ (1, a, b);
+end

@@ -1,0 +1,7 @@
+% -*- texinfo -*-
+% @deftypefn {} {@var{c} =} plus (@var{a}, @var{b})
+% @code{a + b}: the sum (@math{\oplus}, the least upper bound) of two values of one shape.
+% @end deftypefn
+function c = plus (a, b)
+  c = qv_binary_ (0, a, b);
+end

@@ -1,0 +1,8 @@
+% -*- texinfo -*-
+% @deftypefn {} {@var{c} =} string (@var{a})
+% The display text of each element, as a cell array of strings of @var{a}'s shape.
+% @seealso{char, num2str, disp}
+% @end deftypefn
+function c = string (a)
+  c = qv_strings_ (a);
+end

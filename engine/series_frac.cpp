@@ -264,9 +264,14 @@ series frac(const series& a, const series& b) {
     b.canonize();
     // Moved back by the difference of the shifts, with the monomial residuation's message.
     constexpr detail::exponents difference{"exponent overflow: a difference of finite exponents reaches an infinity"};
-    if (const detail::offset ta = detail::centring({&a}), tb = detail::centring({&b}); ta || tb)
-        return detail::moved(frac(detail::moved(a, -ta, exponent), detail::moved(b, -tb, exponent)), ta + -tb,
-                             difference);
+    if (const detail::offset ta = detail::centring({&a}), tb = detail::centring({&b}); ta || tb) {
+        try {
+            return detail::moved(frac(detail::moved(a, -ta, exponent), detail::moved(b, -tb, exponent)), ta + -tb,
+                                 difference);
+        } catch (const taille_incorrecte& e) {
+            if (!detail::out_of_range(e)) throw;
+        }
+    }
     using shape = canonical_shape;
     const shape ka = a.shape(), kb = b.shape();
     if (ka == shape::top || kb == shape::zero) return series::top();

@@ -99,8 +99,13 @@ series otimes(const series& a, const series& b) {
     b.canonize();
     // Moved back by the sum of the shifts, with the monomial product's own message.
     constexpr exponents sum{"exponent overflow: a sum of finite exponents reaches an infinity"};
-    if (const offset ta = centring({&a}), tb = centring({&b}); ta || tb)
-        return moved(otimes(moved(a, -ta, exponent), moved(b, -tb, exponent)), ta + tb, sum);
+    if (const offset ta = centring({&a}), tb = centring({&b}); ta || tb) {
+        try {
+            return moved(otimes(moved(a, -ta, exponent), moved(b, -tb, exponent)), ta + tb, sum);
+        } catch (const taille_incorrecte& e) {
+            if (!out_of_range(e)) throw;
+        }
+    }
     using shape = canonical_shape;
     const shape sa = a.shape(), sb = b.shape();
     if (sa == shape::zero || sb == shape::zero) return series::zero();

@@ -160,10 +160,14 @@ series q_times_stars(const poly& q, const std::vector<gd>& steep) {
         lg = lg / std::gcd(static_cast<std::int64_t>(lg), std::int64_t{steep[i].g}) * steep[i].g;
         ld = ld / std::gcd(static_cast<std::int64_t>(ld), std::int64_t{steep[i].d}) * steep[i].d;
     }
-    wide products = q.size();
-    for (std::size_t i = 0; i < steep.size() && lg < plus_inf && ld < plus_inf; ++i)
+    // The direct pattern reaches last(q) ⊗ ⊗ t^(r.g/t.g − 1), which may leave the range
+    // where the canonical result, of the ray's primitive period, does not.
+    wide products = q.size(), reach_g = q.last().g, reach_d = q.last().d;
+    for (std::size_t i = 0; i < steep.size() && lg < plus_inf && ld < plus_inf; ++i) {
+        reach_g += (lg / steep[i].g - 1) * steep[i].g, reach_d += (lg / steep[i].g - 1) * steep[i].d;
         if ((products *= lg / steep[i].g) > direct_products) break;
-    if (lg < plus_inf && ld < plus_inf && products <= direct_products) {
+    }
+    if (lg < plus_inf && ld < plus_inf && products <= direct_products && reach_g < plus_inf && reach_d < plus_inf) {
         const gd r(static_cast<std::int32_t>(lg), static_cast<std::int32_t>(ld));
         poly pattern = q;
         for (const gd& t : steep) {
@@ -532,10 +536,21 @@ series star(const series& s) {
         series out;
         if (star_by_period(s, out)) return out;
     }
-    const series X = star(oplus(s.q(), s.r()));
-    const series Y = oplus(gd::unit(), otimes(s.q(), X));
-    const series Z = star(s.p());
-    return otimes(Z, Y);
+    try {
+        const series X = star(oplus(s.q(), s.r()));
+        const series Y = oplus(gd::unit(), otimes(s.q(), X));
+        const series Z = star(s.p());
+        return otimes(Z, Y);
+    } catch (const taille_incorrecte& e) {
+        // The stars of the two parts of a polynomial have their own periods, whose product
+        // may form powers past the range where the star of the whole polynomial does not.
+        if (!detail::out_of_range(e) || s.shape() != canonical_shape::polynomial) throw;
+        try {
+            return star(oplus(s.p(), s.q()));
+        } catch (const mem_limite&) {
+            throw e;
+        }
+    }
 }
 
 }  // namespace quorvane

@@ -178,8 +178,13 @@ series different_rates(const series& v, const series& u) {
 series oplus(const series& a, const series& b) {
     a.canonize();
     b.canonize();
-    if (const offset t = centring({&a, &b}))
-        return moved(oplus(moved(a, -t, exponent), moved(b, -t, exponent)), t, exponent);
+    if (const offset t = centring({&a, &b})) {
+        try {
+            return moved(oplus(moved(a, -t, exponent), moved(b, -t, exponent)), t, exponent);
+        } catch (const taille_incorrecte& e) {
+            if (!out_of_range(e)) throw;
+        }
+    }
     using shape = canonical_shape;
     const shape sa = a.shape(), sb = b.shape();
     if (sa == shape::top || sb == shape::top) return series::top();

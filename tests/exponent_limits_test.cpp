@@ -156,9 +156,7 @@ operand draw(std::mt19937_64& rng, bool causal) {
 
 }  // namespace
 
-// The canonical form of the inputs, then ⊕, ⊗, ◦/ and prcaus. (∧ of two periodic
-// operands still unrolls the flatter one's periods past the range on the way to some
-// results within it.)
+// The canonical form of the inputs, then ⊕, ∧, ⊗, ◦/ and prcaus.
 TEST(ExponentLimits, SeriesOperationsAgreeWithTheReference) {
     std::mt19937_64 rng(1 << 30);
     int compared = 0;
@@ -178,6 +176,8 @@ TEST(ExponentLimits, SeriesOperationsAgreeWithTheReference) {
         const map unscaled{ma.mu, ma.lambda, 0, 0};
         ASSERT_EQ(compare(ma, oplus(a.small, b.small), reference::oplus(a.dater, b.dater), [&] { return oplus(A, A2); }), "")
             << "oplus";
+        ASSERT_EQ(compare(ma, inf(a.small, b.small), reference::inf(a.dater, b.dater), [&] { return inf(A, A2); }), "")
+            << "inf";
         ASSERT_EQ(compare(ma.with(mb, 1), otimes(a.small, b.small), reference::otimes(a.dater, b.dater),
                           [&] { return otimes(A, B); }), "")
             << "otimes";

@@ -251,3 +251,112 @@ TEST(ExponentLimits, MatrixStarOfATwoCircuit) {
     EXPECT_EQ(x(0, 1), half);
     EXPECT_EQ(x(1, 0), half);
 }
+
+// The matrix star commutes with φ applied to every entry and with a diagonal similarity
+// D A D⁻¹, D = diag(γ^G_i δ^D_i): (D φ(A) D⁻¹)* = D φ(A*) D⁻¹. So entry (i, j) of the star
+// of the moved matrix is the map with the shifts G_i − G_j, D_i − D_j of the small star's
+// entry, and the star is refused exactly when one of those leaves the range. Entries with
+// negative dates make products that the diagonal's e absorbs, and large scales put such
+// products past the range. Disabled: a sum or a product of the elimination may still pass
+// the range on the way to a star within it (2 x 2 and 3 x 3, scales from 2^25 on), and
+// scaled events make the polynomial stars' tables too long (about one round in twenty).
+TEST(ExponentLimits, DISABLED_MatrixStarAgreesWithTheSmallStar) {
+    std::mt19937_64 rng(1 << 29);
+    const Val scales[] = {1, 3, Val{1} << 20, (Val{1} << 25) + 1, (Val{1} << 29) + 1, Val{1} << 30, Val{1} << 30};
+    int compared = 0, refused = 0, too_long = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const auto n = static_cast<std::int32_t>(2 + rng() % 2);
+        // ε entries are left empty: ({}; {}; e).
+        std::vector<std::vector<reference::Series>> raw(n, std::vector<reference::Series>(n));
+        smatrix a(n, n);
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < n; ++j) {
+                if (rng() % 5 < 2) {
+                    a(i, j) = series::zero();
+                    continue;
+                }
+                raw[i][j] = reference::random_series(rng, {.causal = true, .max_exp = 6, .max_monomials = 2, .max_nu = 4, .max_tau = 6});
+                const Val down = static_cast<Val>(rng() % 9);
+                for (auto* list : {&raw[i][j].p, &raw[i][j].q})
+                    for (auto& m : *list)
+                        if (reference::finite(m.d)) m.d -= down;
+                a(i, j) = to_engine(raw[i][j]);
+            }
+        smatrix x;
+        try {
+            x = star(a);
+        } catch (const error&) {
+            continue;  // no star to map
+        }
+        const Val mu = scales[rng() % 7], lambda = scales[rng() % 6];
+        std::vector<Val> G(n), D(n);
+        for (std::int32_t i = 0; i < n; ++i) {
+            G[i] = rng() % 2 ? edge_shift(rng, mu) / 2 : 0;
+            D[i] = rng() % 2 ? edge_shift(rng, lambda) / 2 : 0;
+        }
+        const auto map_of = [&](std::int32_t i, std::int32_t j) { return map{mu, lambda, G[i] - G[j], D[i] - D[j]}; };
+        smatrix big(n, n);
+        bool input = true, all_fit = true;
+        std::string text;
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < n; ++j) {
+                reference::Series y;
+                input = input && mapped(map_of(i, j), raw[i][j], y) && fits(map_of(i, j), a(i, j));
+                if (input) big(i, j) = to_engine(y);
+                all_fit = all_fit && fits(map_of(i, j), x(i, j));
+                text += reference::to_string(raw[i][j]) + (j + 1 < n ? " , " : " ; ");
+            }
+        if (!input) continue;
+        SCOPED_TRACE(text + "under mu " + std::to_string(mu) + " lambda " + std::to_string(lambda));
+        smatrix got;
+        try {
+            got = star(big);
+        } catch (const mem_limite&) {
+            ++too_long;  // the polynomial star's table follows the γ exponents
+            continue;
+        } catch (const taille_incorrecte& e) {
+            ASSERT_FALSE(all_fit) << "refused: " << e.what();
+            ASSERT_EQ(e.code, static_cast<std::int32_t>(size_code::exponent_range)) << e.what();
+            ++refused;
+            continue;
+        }
+        ASSERT_TRUE(all_fit) << "accepted a result beyond the range: " << show(got);
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < n; ++j) {
+                const series& want = x(i, j);
+                ASSERT_EQ(compare(map_of(i, j), want, sample(want, w.lo, w.hi), [&] { return got(i, j); }), "")
+                    << "entry " << i << ", " << j;
+            }
+        ++compared;
+    }
+    EXPECT_GT(compared, 600);
+    EXPECT_GT(refused, 5);
+    EXPECT_LT(too_long, 100);
+}
+
+// A product of the elimination past the range that the diagonal's e absorbs: the star of
+// the circuit i → j → i of γ^2^30 δ^−5 has e on its diagonal, although the circuit's own
+// weight γ^2^31 δ^−10 cannot be written. With a positive date the circuit's weight is no
+// longer ≼ e and the diagonal would hold its star, which cannot be written: refused.
+TEST(ExponentLimits, MatrixStarAbsorbsAProductPastTheRange) {
+    const series a(gd(1 << 30, -5)), b(gd((1 << 30) + 7, -1));
+    smatrix two(2, 2);
+    two(0, 0) = two(1, 1) = series::zero();
+    two(0, 1) = two(1, 0) = a;
+    const smatrix x = star(two);
+    EXPECT_EQ(x(0, 0), series::unit());
+    EXPECT_EQ(x(1, 1), series::unit());
+    EXPECT_EQ(x(0, 1), a);
+    EXPECT_EQ(x(1, 0), a);
+
+    // 0 → 1 → 2 → 0 and back: every circuit past the range and ≼ e.
+    smatrix three(3, 3);
+    for (std::int32_t i = 0; i < 3; ++i)
+        for (std::int32_t j = 0; j < 3; ++j) three(i, j) = i == j ? series::zero() : (i < j ? a : b);
+    const smatrix y = star(three);
+    for (std::int32_t i = 0; i < 3; ++i)
+        for (std::int32_t j = 0; j < 3; ++j) EXPECT_EQ(y(i, j), i == j ? series::unit() : (i < j ? a : b)) << i << ", " << j;
+
+    two(0, 1) = two(1, 0) = series(gd(1 << 30, 5));
+    EXPECT_ENGINE_ERROR(star(two), taille_incorrecte, size_code::exponent_range);
+}

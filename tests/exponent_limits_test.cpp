@@ -17,6 +17,7 @@
 
 #include "engine/errors.h"
 #include "engine/evaluate.h"
+#include "engine/teg.h"
 #include "engine/gd.h"
 #include "engine/series.h"
 #include "engine/smatrix.h"
@@ -508,4 +509,29 @@ TEST(ExponentLimits, DISABLED_MatrixPowerAgreesWithTheSmallPower) {
     }
     EXPECT_GT(compared, 300);
     EXPECT_GT(refused, 20);
+}
+
+// u → x → y with a self-loop on x of one token and a holding time T up to the largest that
+// a model accepts: x's star is (γ δ^T)*, its cycle time T, and the dates of x for inputs at
+// 0, 0, 5 are 0, T, 2T and then +∞ (no fourth input), where 2T is no exponent.
+TEST(ExponentLimits, SelfLoopWithAHoldingTimeNearTheRangeEnd) {
+    for (const std::int64_t T : {std::int64_t{1} << 30, std::int64_t{plus_inf} - 1}) {
+        SCOPED_TRACE(T);
+        teg g;
+        g.add_transition("u", transition_kind::input);
+        g.add_transition("x", transition_kind::internal);
+        g.add_transition("y", transition_kind::output);
+        g.add_place("", "u", "x", 0, 0);
+        g.add_place("", "x", "x", 1, T);
+        g.add_place("", "x", "y", 0, 0);
+        const series loop = series_of({}, {e}, {1, static_cast<std::int32_t>(T)});
+        EXPECT_EQ(star(to_smatrix(matrices(g).a))(0, 0), loop);
+        EXPECT_EQ(cycle_time(g).lambda, ratio::of(T, 1));
+        const smatrix h = transfer(g);
+        EXPECT_EQ(h(0, 0), loop);
+        const std::int64_t events[] = {0, 1, 2, 1000};
+        EXPECT_EQ(dater(h(0, 0), events), (std::vector<std::int64_t>{0, T, 2 * T, 1000 * T}));
+        EXPECT_EQ(simulate(g, {{0, 0, 5}}, -1, 4),
+                  (std::vector<std::vector<std::int64_t>>{{value_minus_inf, 0, T, 2 * T, value_plus_inf, value_plus_inf}}));
+    }
 }

@@ -107,7 +107,9 @@ series assemble(const poly& p, const poly& q, const gd& r) {
     return x;
 }
 
-// Dater evaluations a domination check may spend before the size check refuses the call.
+// Dater evaluations a domination check may spend before the size check refuses the call:
+// a bound on time with no proof that the answer passes a limit (the lower operand's own
+// pattern may be short), until the check looks at the interrupt flag.
 constexpr wide scan_limit = wide{1} << 24;
 
 // Whether the dater of low is at most that of other at every event of [start, end), both
@@ -303,7 +305,8 @@ series inf_poly(const series& s, const poly& given, std::int64_t cut) {
     return of_poly(oplus(base, b));
 }
 
-// Pattern monomials a domination check may read before the bound is formed instead.
+// Pattern monomials a domination check may read before the bound is formed instead: a
+// method choice, both ways give the same value.
 constexpr wide domination_limit = 4096;
 
 // Whether the dater of the canonical periodic x is at most that of the canonical periodic

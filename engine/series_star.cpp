@@ -29,12 +29,18 @@ namespace {
 
 using detail::wide;
 
-// Largest per-exponent table (entries, one per γ exponent of the transient): 32 MiB.
-// A transient that long would in most cases exceed the polynomial limit anyway.
+// Work bounds of the polynomial star, with no proof that the answer passes a limit: the
+// tables hold one entry per γ exponent of the transient (or per member of the ray's
+// semigroup below its conductor), however few monomials the answer keeps, so a long
+// transient of few monomials (events scaled by 2^20, say) is refused with mem_limite
+// star_table, "the transient part of the star is too long". They bound the table's memory
+// (max_table entries, 32 MiB) and the time to fill it (max_table_work entry visits, tens
+// of seconds), and stay until the tables follow the kept monomials.
 constexpr std::int64_t max_table = std::int64_t{1} << 22;
-// Table entries visited while filling it, over all monomials.
 constexpr std::int64_t max_table_work = std::int64_t{1} << 31;
-// Monomial products that one polynomial product of the period step may form.
+// Candidate products q ⊗ R of the ray's stars, formed at once: a bound on working storage
+// (64 MiB), not on the result, which the canonical form may shorten; mem_limite 0, "the
+// periodic part of the star is too long".
 constexpr std::int64_t max_products = std::int64_t{1} << 23;
 
 constexpr const char* not_periodic =
@@ -135,6 +141,8 @@ std::int64_t power_count(const gd& m, const gd& s) {
     const std::int64_t c = std::gcd(g, gs);
     const std::int64_t n1 = ((gs - c) * ds + D - 1) / D;
     const std::int64_t window = gs / c;
+    // The count is then above n1 − window, so star_finite's table bound F ≥ g·count refuses it:
+    // the same refusal, made before the count-down.
     if (n1 > window && wide(g) * (n1 - window + 1) > max_table) throw mem_limite(memory_code::star_table, transient_too_long);
     // The count-down ends within `window` steps, by the same argument, so it needs no bound.
     std::int64_t n = n1;
@@ -154,6 +162,8 @@ std::int64_t power_count(const gd& m, const gd& s) {
 // by the c_i / c, c = gcd(c_i); H holds every n from its conductor N on, so
 //   ⊗ t_i* = (⊕ over n in H, n < N, of (c·n)·u) ⊕ (c·N)·u ⊗ (c·u)*.
 series q_times_stars(const poly& q, const std::vector<gd>& steep) {
+    // A method choice: beyond it (or where the direct pattern would leave the range) the
+    // ray's form gives the same value.
     constexpr std::int64_t direct_products = std::int64_t{1} << 16;
     wide lg = steep[0].g, ld = steep[0].d;
     for (std::size_t i = 1; i < steep.size() && lg < plus_inf; ++i) {
@@ -380,6 +390,7 @@ poly part_below(const series& X, std::int32_t a) {
 // transient can be long while that of s* is short (p steeper than everything in q and r).
 // Returns false, leaving P alone, when no such t exists or the polynomial would be large.
 bool unrolled_generators(const series& s, poly& P) {
+    // A method choice: beyond it the other ways of star(series) give the same value.
     constexpr wide max_unrolled = wide{1} << 16;
     const gd r = s.r();
     const gd* t = nullptr;
@@ -438,6 +449,8 @@ bool star_by_period(const series& s, series& out) {
             if (a <= 0) k0 = std::max(k0, detail::floor_div(-a, B) + 1);
         }
         // Later powers of r make t steeper but longer: try k0 and doubling steps past it.
+        // Every candidate gives the same value, so the 2^24 steps (26 candidates) only
+        // bound the search for the cheapest.
         for (wide step = 0; step <= wide{1} << 24; step = step ? 2 * step : 1) {
             const wide k = k0 + step;
             const wide gt = m.g + k * r.g, dt = m.d + k * r.d;
@@ -502,7 +515,8 @@ series star(poly P) {
             poly rest;
             rest.assign(P.size() - 1, P.begin(), poly::canonical);
             // The table below a costs (n − 1)·a; the whole star may cost far more or far
-            // less, so take the table when it is cheap or when the whole star is refused.
+            // less, so take the table when it is cheap (2^22 entry visits, a method choice)
+            // or when the whole star is refused.
             const wide work = wide(rest.size()) * a;
             const bool fits = a <= max_table && work <= max_table_work;
             if (fits && work <= wide{1} << 22) {

@@ -220,9 +220,12 @@ TEST(ExponentLimits, SeriesOperationsAgreeWithTheReference) {
     EXPECT_GT(compared, 800);
 }
 
-// Stars of causal operands whose dates are scaled towards the range's end. Disabled: the
-// stars of the pattern and of the transient, and the common periods they are combined
-// under, still form exponents past the range for some stars within it.
+// Stars of causal operands whose dates are scaled towards the range's end. Disabled: 9 of
+// the 3000 stars are still refused although they fit: the product of the stars of the
+// parts forms the flatter period's powers past the range (the different-rate product of
+// two periods, or its centred result moved back), the star of q ⊕ r has pattern dates
+// past it, and the unrolled generators under a steeper monomial are given up where the
+// last of them passes it.
 TEST(ExponentLimits, DISABLED_SeriesStarAgreesWithTheReference) {
     std::mt19937_64 rng(2147483646);
     int compared = 0;

@@ -120,6 +120,39 @@ struct parts {
     }
 };
 
+// t + D for a finite date t and a dater value D: ±∞ absorb, as in the product of
+// monomials (no input date is infinite, so −∞ + +∞ does not arise).
+std::int64_t plus_date(std::int64_t t, std::int64_t D) {
+    if (D == value_minus_inf || D == value_plus_inf) return D;
+    return shifted(D, 1, t);
+}
+
+// D_y(k) at every event given for y = ⊕_j H(i, j) ⊗ u_j, straight from the input dates:
+// u_j's monomials are γ^l δ^t_l (l < K) and γ^K δ^+∞, so D_y(k) is the largest of
+// t_l + D_H(i, j)(k − l) and, where D_H(i, j)(k − K) > −∞, +∞. The dates are 64-bit, so
+// this holds where y's own canonical form would leave the exponent range (a transient of
+// the input dates times a long period); it costs the events times the input dates.
+std::vector<std::int64_t> direct_dates(const smatrix& h, std::int32_t i, const std::vector<std::vector<std::int64_t>>& inputs,
+                                       const std::vector<std::int64_t>& events) {
+    std::vector<std::int64_t> out(events.size(), value_minus_inf);
+    const auto before = [](std::int64_t k, std::int64_t l) {
+        return wide{k} - l <= value_minus_inf ? value_minus_inf : static_cast<std::int64_t>(k - l);
+    };
+    for (std::int32_t j = 0; j < h.cols(); ++j) {
+        const parts H(h(i, j));
+        const auto& t = inputs[static_cast<std::size_t>(j)];
+        const auto K = static_cast<std::int64_t>(t.size());
+        for (std::size_t e = 0; e < events.size(); ++e) {
+            std::int64_t& v = out[e];
+            const std::int64_t k = events[e];
+            if (H.dater(before(k, K)) != value_minus_inf) v = value_plus_inf;
+            for (std::int64_t l = 0; l < K && v != value_plus_inf; ++l)
+                v = std::max(v, plus_date(t[static_cast<std::size_t>(l)], H.dater(before(k, l))));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::int64_t dater(const series& s, std::int64_t k) { return parts(s).dater(k); }
@@ -189,9 +222,14 @@ std::vector<std::vector<std::int64_t>> simulate(const smatrix& h,
     for (std::size_t k = 0; k < events.size(); ++k) events[k] = first + static_cast<std::int64_t>(k);
     std::vector<std::vector<std::int64_t>> out;
     for (std::int32_t i = 0; i < h.rows(); ++i) {
-        series y = series::zero();
-        for (std::int32_t j = 0; j < h.cols(); ++j) y = oplus(y, otimes(h(i, j), u[j]));
-        out.push_back(dater(y, events));
+        try {
+            series y = series::zero();
+            for (std::int32_t j = 0; j < h.cols(); ++j) y = oplus(y, otimes(h(i, j), u[j]));
+            out.push_back(dater(y, events));
+        } catch (const taille_incorrecte& e) {
+            if (e.code != static_cast<std::int32_t>(size_code::exponent_range)) throw;
+            out.push_back(direct_dates(h, i, inputs, events));
+        }
     }
     return out;
 }

@@ -266,6 +266,7 @@ poly oplus(const gd& m, const poly& p) { return oplus(poly(m), p); }
 // the operands do not qualify or working storage is refused, so that the row merge takes
 // over with its own requests and failure codes.
 std::optional<poly> dense_product(const poly& a, const poly& b) {
+    // Method choices: outside them the row merge forms the same product.
     constexpr std::int64_t max_span = std::int64_t{1} << 22, min_pairs = std::int64_t{1} << 12;
     if (a.empty() || b.empty()) return std::nullopt;
     const std::int64_t pairs = std::int64_t{a.size()} * b.size();

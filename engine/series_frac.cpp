@@ -73,7 +73,8 @@ series inf_of_translates(const series& s, const gd& step, std::int64_t h0, std::
     return translated(acc, exponent.power(step, h0));
 }
 
-// Dater evaluations one domination check may spend before giving up.
+// Dater evaluations one domination check may spend before giving up: a method choice,
+// the general residuation then gives the same value.
 constexpr wide check_limit = wide{1} << 20;
 
 // Whether x ≼ y for canonical periodic x and y of the same period, checked at the events
@@ -109,7 +110,8 @@ bool below(const series& x, const series& y) {
 // enough inside the 32-bit range that neither that pass nor the shift-by-shift path it
 // replaces can meet a sentinel.
 constexpr wide safe_exponent = wide{1} << 30;
-// The most monomials of s unrolled for that pass.
+// The most monomials of s unrolled for that pass: a method choice, past it the bound is
+// taken shift by shift with the same value.
 constexpr wide max_unrolled = wide{1} << 22;
 
 // ∧_{m in Q} s ⊗ m^(−1), the residuation s ◦/ Q, for a canonical periodic s and a
@@ -213,7 +215,7 @@ std::optional<series> lower_of_shifts(const series& s, const poly& Q) {
 
 // Work of a one-pass bound over several periods of shifts, in monomials read, below which
 // it beats forming s ◦/ rb* first (a few lower bounds of series): beyond it, that path
-// merges fewer shifts, one per monomial of bq instead of one per period.
+// merges fewer shifts, one per monomial of bq instead of one per period. A method choice.
 constexpr wide small_shift_work = wide{1} << 13;
 
 // ∧_{m} s ⊗ m^(−1) over the monomials m of bp ⊕ bq ⊗ (e ⊕ rb ⊕ … ⊕ rb^(periods−1)) for a
@@ -258,9 +260,14 @@ series frac(const series& s, const gd& m) {
 series frac(const series& a, const series& b) {
     // Moved back by the difference of the shifts, with the monomial residuation's message.
     constexpr detail::exponents difference{"exponent overflow: a difference of finite exponents reaches an infinity"};
-    if (const detail::offset ta = detail::centring({&a}), tb = detail::centring({&b}); ta || tb)
-        return detail::moved(frac(detail::moved(a, -ta, exponent), detail::moved(b, -tb, exponent)), ta + -tb,
-                             difference);
+    if (const detail::offset ta = detail::centring({&a}), tb = detail::centring({&b}); ta || tb) {
+        try {
+            return detail::moved(frac(detail::moved(a, -ta, exponent), detail::moved(b, -tb, exponent)), ta + -tb,
+                                 difference);
+        } catch (const taille_incorrecte& e) {
+            if (!detail::out_of_range(e)) throw;
+        }
+    }
     using shape = canonical_shape;
     const shape ka = a.shape(), kb = b.shape();
     if (ka == shape::top || kb == shape::zero) return series::top();

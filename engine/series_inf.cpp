@@ -9,7 +9,8 @@
 // period of a canonical pattern precedes the next in both exponents) and its size is
 // known before it is built: a request beyond the polynomial limit is refused at once with
 // mem_limite 0 rather than grown monomial by monomial. Counts and bounds are exact 64- or
-// 128-bit integers; exponents go through the checked arithmetic of gd.
+// 128-bit integers; a monomial moved on by h periods is formed in 128 bits and narrowed
+// once, since r^h alone may leave the range where the moved monomial does not.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -49,8 +50,7 @@ poly unroll_periods(const poly& q, const gd& r, std::int64_t h0, std::int64_t h1
     std::vector<gd> v;
     v.reserve(static_cast<std::size_t>(h1 - h0) * q.size());
     for (std::int64_t h = h0; h < h1; ++h) {
-        const gd rh = exponent.power(r, h);
-        for (const gd& m : q) v.push_back(otimes(m, rh));
+        for (const gd& m : q) v.push_back(exponent.moved(m, r, h));
     }
     return from_sorted(v);
 }
@@ -62,7 +62,9 @@ poly unroll_periods(const poly& q, const gd& r, std::int64_t h0, std::int64_t h1
 // x.d reaches D and then (x.g, D) with growing events, dominated by the first of them.
 // So for each j only the periods from the one holding the last event ≤ G up to the first
 // one whose dates all reach D count, and the work follows the size of the result
-// rather than the span of P.
+// rather than the span of P. The lower bound with P keeps no date above P's last, so the
+// dates formed are capped there: a steep period's unrolled dates may pass the range where
+// the bound does not.
 poly unroll_periods_against(const poly& q, const gd& r, std::int64_t h_max, const poly& P) {
     const gd q0 = q.first();
     std::vector<std::pair<std::int64_t, std::int64_t>> spans;
@@ -83,12 +85,13 @@ poly unroll_periods_against(const poly& q, const gd& r, std::int64_t h_max, cons
     wide periods = 0;
     for (const auto& sp : merged) periods += sp.second - sp.first + 1;
     check_budget(periods * q.size());
+    const wide cap = P.last().d;
     std::vector<gd> v;
     v.reserve(static_cast<std::size_t>(periods) * q.size());
     for (const auto& sp : merged) {
         for (std::int64_t k = sp.first; k <= sp.second; ++k) {
-            const gd rk = exponent.power(r, k);
-            for (const gd& m : q) v.push_back(otimes(m, rk));
+            for (const gd& m : q)
+                v.push_back(exponent.monomial(wide(m.g) + wide(k) * r.g, std::min<wide>(wide(m.d) + wide(k) * r.d, cap)));
         }
     }
     return from_sorted(v);
@@ -102,7 +105,9 @@ series assemble(const poly& p, const poly& q, const gd& r) {
     return detail::from_fields(p, q, r, detail::fields::raw);
 }
 
-// Dater evaluations a domination check may spend before the size check refuses the call.
+// Dater evaluations a domination check may spend before the size check refuses the call:
+// a bound on time with no proof that the answer passes a limit (the lower operand's own
+// pattern may be short), until the check looks at the interrupt flag.
 constexpr wide scan_limit = wide{1} << 24;
 
 // Whether the dater of low is at most that of other at every event of [start, end), both
@@ -225,9 +230,9 @@ poly equal_rate_patterns(const series& s1, const series& s2, gd& c) {
         return patterns_by_events(s1, s2, c);
     std::vector<gd> u1, u2;
     for (std::int64_t w = 0; w < e; ++w)
-        for (const gd& m : s1.q()) u1.push_back(otimes(m, exponent.power(s1.r(), w)));
+        for (const gd& m : s1.q()) u1.push_back(exponent.moved(m, s1.r(), w));
     for (std::int64_t v = 0; v < rr; ++v)
-        for (const gd& m : s2.q()) u2.push_back(otimes(m, exponent.power(s2.r(), v)));
+        for (const gd& m : s2.q()) u2.push_back(exponent.moved(m, s2.r(), v));
     std::vector<gd> out;
     out.reserve(u1.size() * u2.size() * 2);
     for (const gd& x : u1) {
@@ -282,7 +287,9 @@ series inf_poly(const series& s, const poly& given, std::int64_t cut) {
         // The saturated monomial meets the periods before it at its own event, so only
         // the last of those counts, as for a finite monomial.
         const poly a = h > 0 ? unroll_periods_against(s.q(), r, h - 1, P) : poly();
-        return assemble(oplus(base, lower_bound(P, a)), otimes(s.q(), exponent.power(r, h)), r);
+        poly at;
+        exponent.moved(s.q(), r, h, at);
+        return assemble(oplus(base, lower_bound(P, a)), at, r);
     }
     // P's dates never exceed D. From the first period h whose dates all exceed D on,
     // q r^h ∧ P is P cut below the period's first event, so later periods add nothing.
@@ -296,7 +303,8 @@ series inf_poly(const series& s, const poly& given, std::int64_t cut) {
     return of_poly(oplus(base, b));
 }
 
-// Pattern monomials a domination check may read before the bound is formed instead.
+// Pattern monomials a domination check may read before the bound is formed instead: a
+// method choice, both ways give the same value.
 constexpr wide domination_limit = 4096;
 
 // Whether the dater of the canonical periodic x is at most that of the canonical periodic
@@ -321,13 +329,31 @@ bool lies_below(const series& x, const series& y, wide k) {
     return true;
 }
 
+// The least j ≤ k such that every monomial of the periods j … k − 1 of the periodic
+// series x lies at or below the dater of y's periodic part, knowing that those from k on
+// do. Exponents in 128 bits: the periods scanned may lie past the range.
+wide first_period_below(const series& x, const series& y, wide k) {
+    const gd r = x.r(), yq0 = y.q().first();
+    for (wide h = k - 1; h >= 0; --h)
+        for (const gd& m : x.q()) {
+            const wide g = m.g + h * r.g, d = m.d + h * r.d;
+            if (g < yq0.g || d > detail::pattern_date(y.q(), y.r(), g)) return h + 1;
+        }
+    return 0;
+}
+
 }  // namespace
 
 series inf(const series& s, const poly& P) { return inf_poly(s, P, plus_inf); }
 
 series inf(const series& s1, const series& s2) {
-    if (const detail::offset t = detail::centring({&s1, &s2}))
-        return detail::moved(inf(detail::moved(s1, -t, exponent), detail::moved(s2, -t, exponent)), t, exponent);
+    if (const detail::offset t = detail::centring({&s1, &s2})) {
+        try {
+            return detail::moved(inf(detail::moved(s1, -t, exponent), detail::moved(s2, -t, exponent)), t, exponent);
+        } catch (const taille_incorrecte& e) {
+            if (!detail::out_of_range(e)) throw;
+        }
+    }
     using shape = canonical_shape;
     const shape k1 = s1.shape(), k2 = s2.shape();
     if (k1 == shape::zero || k2 == shape::zero) return series::zero();
@@ -376,10 +402,17 @@ series inf(const series& s1, const series& s2) {
     // The check runs in 64 bits on at most domination_limit monomials, so it cannot leave
     // the range even where unrolling the periods would: A below B is returned, not refused.
     if (k * A.q().size() <= domination_limit && lies_below(A, B, k)) return A;
-    const auto kk = static_cast<std::int64_t>(k);
+    // k only bounds the first period of A below B's periodic part, by a period or more; its
+    // pattern may leave the range where the canonical result, which starts it earlier,
+    // does not. Then the periods that already lie below are found one by one, backwards.
+    const gd al = A.q().last();
+    const bool far = wide(al.g) + k * ra.g >= plus_inf || wide(al.d) + k * ra.d >= plus_inf;
+    const auto kk = static_cast<std::int64_t>(far ? first_period_below(A, B, k) : k);
     const poly head = unroll_periods(A.q(), ra, 0, std::max<std::int64_t>(kk, 1));
     const series t = inf(perB, head);
-    return assemble(oplus(as_poly(t), acc), otimes(A.q(), exponent.power(ra, kk)), ra);
+    poly at;
+    exponent.moved(A.q(), ra, kk, at);
+    return assemble(oplus(as_poly(t), acc), at, ra);
 }
 
 }  // namespace quorvane

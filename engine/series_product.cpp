@@ -19,9 +19,13 @@ namespace {
 using namespace detail;
 
 // Candidate monomials allowed in one polynomial product; larger products are formed slice
-// by slice so that working storage follows the reduced size.
+// by slice so that working storage follows the reduced size. A method choice: every slice
+// size gives the same product.
 constexpr wide slice_monomials = wide(1) << 20;
-// Powers examined for the different-rates star before giving up.
+// Powers examined for the different-rates star before giving up: a guard against a call
+// that runs for minutes, with no proof that the answer passes a limit (the dominated
+// powers cost a test each and add nothing). It stays until the loop checks the interrupt
+// flag or skips the dominated runs; mem_limite 0 with its own message.
 constexpr wide max_steps = wide(1) << 28;
 
 constexpr exponents exponent{"series product: an exponent of the result leaves the 32-bit range"};
@@ -101,8 +105,13 @@ series different_rate_stars(const series& v, const series& u, const poly& Q) {
 series otimes(const series& a, const series& b) {
     // Moved back by the sum of the shifts, with the monomial product's own message.
     constexpr exponents sum{"exponent overflow: a sum of finite exponents reaches an infinity"};
-    if (const offset ta = centring({&a}), tb = centring({&b}); ta || tb)
-        return moved(otimes(moved(a, -ta, exponent), moved(b, -tb, exponent)), ta + tb, sum);
+    if (const offset ta = centring({&a}), tb = centring({&b}); ta || tb) {
+        try {
+            return moved(otimes(moved(a, -ta, exponent), moved(b, -tb, exponent)), ta + tb, sum);
+        } catch (const taille_incorrecte& e) {
+            if (!out_of_range(e)) throw;
+        }
+    }
     using shape = canonical_shape;
     const shape sa = a.shape(), sb = b.shape();
     if (sa == shape::zero || sb == shape::zero) return series::zero();

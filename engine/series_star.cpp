@@ -30,12 +30,18 @@ namespace {
 
 using detail::wide;
 
-// Largest per-exponent table (entries, one per γ exponent of the transient): 32 MiB.
-// A transient that long would in most cases exceed the polynomial limit anyway.
+// Work bounds of the polynomial star, with no proof that the answer passes a limit: the
+// tables hold one entry per γ exponent of the transient (or per member of the ray's
+// semigroup below its conductor), however few monomials the answer keeps, so a long
+// transient of few monomials (events scaled by 2^20, say) is refused with mem_limite
+// star_table, "the transient part of the star is too long". They bound the table's memory
+// (max_table entries, 32 MiB) and the time to fill it (max_table_work entry visits, tens
+// of seconds), and stay until the tables follow the kept monomials.
 constexpr std::int64_t max_table = std::int64_t{1} << 22;
-// Table entries visited while filling it, over all monomials.
 constexpr std::int64_t max_table_work = std::int64_t{1} << 31;
-// Monomial products that one polynomial product of the period step may form.
+// Candidate products q ⊗ R of the ray's stars, formed at once: a bound on working storage
+// (64 MiB), not on the result, which the canonical form may shorten; mem_limite 0, "the
+// periodic part of the star is too long".
 constexpr std::int64_t max_products = std::int64_t{1} << 23;
 
 constexpr const char* not_periodic =
@@ -136,6 +142,8 @@ std::int64_t power_count(const gd& m, const gd& s) {
     const std::int64_t c = std::gcd(g, gs);
     const std::int64_t n1 = ((gs - c) * ds + D - 1) / D;
     const std::int64_t window = gs / c;
+    // The count is then above n1 − window, so star_finite's table bound F ≥ g·count refuses it:
+    // the same refusal, made before the count-down.
     if (n1 > window && wide(g) * (n1 - window + 1) > max_table) throw mem_limite(memory_code::star_table, transient_too_long);
     // The count-down ends within `window` steps, by the same argument, so it needs no bound.
     std::int64_t n = n1;
@@ -155,16 +163,22 @@ std::int64_t power_count(const gd& m, const gd& s) {
 // by the c_i / c, c = gcd(c_i); H holds every n from its conductor N on, so
 //   ⊗ t_i* = (⊕ over n in H, n < N, of (c·n)·u) ⊕ (c·N)·u ⊗ (c·u)*.
 series q_times_stars(const poly& q, const std::vector<gd>& steep) {
+    // A method choice: beyond it (or where the direct pattern would leave the range) the
+    // ray's form gives the same value.
     constexpr std::int64_t direct_products = std::int64_t{1} << 16;
     wide lg = steep[0].g, ld = steep[0].d;
     for (std::size_t i = 1; i < steep.size() && lg < plus_inf; ++i) {
         lg = lg / std::gcd(static_cast<std::int64_t>(lg), std::int64_t{steep[i].g}) * steep[i].g;
         ld = ld / std::gcd(static_cast<std::int64_t>(ld), std::int64_t{steep[i].d}) * steep[i].d;
     }
-    wide products = q.size();
-    for (std::size_t i = 0; i < steep.size() && lg < plus_inf && ld < plus_inf; ++i)
+    // The direct pattern reaches last(q) ⊗ ⊗ t^(r.g/t.g − 1), which may leave the range
+    // where the canonical result, of the ray's primitive period, does not.
+    wide products = q.size(), reach_g = q.last().g, reach_d = q.last().d;
+    for (std::size_t i = 0; i < steep.size() && lg < plus_inf && ld < plus_inf; ++i) {
+        reach_g += (lg / steep[i].g - 1) * steep[i].g, reach_d += (lg / steep[i].g - 1) * steep[i].d;
         if ((products *= lg / steep[i].g) > direct_products) break;
-    if (lg < plus_inf && ld < plus_inf && products <= direct_products) {
+    }
+    if (lg < plus_inf && ld < plus_inf && products <= direct_products && reach_g < plus_inf && reach_d < plus_inf) {
         const gd r(static_cast<std::int32_t>(lg), static_cast<std::int32_t>(ld));
         poly pattern = q;
         for (const gd& t : steep) {
@@ -381,6 +395,7 @@ poly part_below(const series& X, std::int32_t a) {
 // transient can be long while that of s* is short (p steeper than everything in q and r).
 // Returns false, leaving P alone, when no such t exists or the polynomial would be large.
 bool unrolled_generators(const series& s, poly& P) {
+    // A method choice: beyond it the other ways of star(series) give the same value.
     constexpr wide max_unrolled = wide{1} << 16;
     const gd r = s.r();
     const gd* t = nullptr;
@@ -439,6 +454,8 @@ bool star_by_period(const series& s, series& out) {
             if (a <= 0) k0 = std::max(k0, detail::floor_div(-a, B) + 1);
         }
         // Later powers of r make t steeper but longer: try k0 and doubling steps past it.
+        // Every candidate gives the same value, so the 2^24 steps (26 candidates) only
+        // bound the search for the cheapest.
         for (wide step = 0; step <= wide{1} << 24; step = step ? 2 * step : 1) {
             const wide k = k0 + step;
             const wide gt = m.g + k * r.g, dt = m.d + k * r.d;
@@ -503,7 +520,8 @@ series star(poly P) {
             poly rest;
             rest.assign(P.size() - 1, P.begin(), poly::canonical);
             // The table below a costs (n − 1)·a; the whole star may cost far more or far
-            // less, so take the table when it is cheap or when the whole star is refused.
+            // less, so take the table when it is cheap (2^22 entry visits, a method choice)
+            // or when the whole star is refused.
             const wide work = wide(rest.size()) * a;
             const bool fits = a <= max_table && work <= max_table_work;
             if (fits && work <= wide{1} << 22) {
@@ -536,10 +554,21 @@ series star(const series& s) {
         series out;
         if (star_by_period(s, out)) return out;
     }
-    const series X = star(oplus(s.q(), s.r()));
-    const series Y = oplus(gd::unit(), otimes(s.q(), X));
-    const series Z = star(s.p());
-    return otimes(Z, Y);
+    try {
+        const series X = star(oplus(s.q(), s.r()));
+        const series Y = oplus(gd::unit(), otimes(s.q(), X));
+        const series Z = star(s.p());
+        return otimes(Z, Y);
+    } catch (const taille_incorrecte& e) {
+        // The stars of the two parts of a polynomial have their own periods, whose product
+        // may form powers past the range where the star of the whole polynomial does not.
+        if (!detail::out_of_range(e) || s.shape() != canonical_shape::polynomial) throw;
+        try {
+            return star(oplus(s.p(), s.q()));
+        } catch (const mem_limite&) {
+            throw e;
+        }
+    }
 }
 
 }  // namespace quorvane

@@ -17,8 +17,13 @@ namespace {
 
 using namespace detail;
 
-// Scan steps allowed to one unrolling; each step is a monomial kept or a jump over a run
-// of dominated ones, so only a pathological pair of operands comes near it.
+// Scan steps allowed to one unrolling. Each step keeps a monomial (at most max_monomials,
+// checked) or jumps over a run of dominated ones, and between two jumps of one pattern
+// monomial lies a kept monomial or a step of the cover's dater; so the steps are bounded
+// by the kept monomials and the cover's steps passed, which a cover of short period under
+// a long scan makes many while the result stays short. A guard against a call that runs for minutes, with no proof that the
+// answer passes a limit, until the scan checks the interrupt flag; mem_limite 0 with its
+// own message.
 constexpr wide max_steps = wide(1) << 28;
 // A period count or event number beyond every exponent.
 constexpr wide unbounded = wide(1) << 64;
@@ -129,6 +134,9 @@ series equal_rates(const series& a, const series& b) {
     const wide ka = N / a.r().g, kb = N / b.r().g;
     const wide count = ka * a.q().size() + kb * b.q().size();
     if (count > max_monomials || N >= plus_inf || M >= plus_inf) {
+        // Tests per covering check (each a binary search): a bound on time with no proof;
+        // past it the size or range check below refuses a sum that covering might have
+        // written, as it does where neither operand covers the other.
         constexpr wide budget = wide(1) << 24;
         if (covered_from_start(b, a, budget)) return covering(a, b);
         if (covered_from_start(a, b, budget)) return covering(b, a);
@@ -176,8 +184,13 @@ series different_rates(const series& v, const series& u) {
 }  // namespace
 
 series oplus(const series& a, const series& b) {
-    if (const offset t = centring({&a, &b}))
-        return moved(oplus(moved(a, -t, exponent), moved(b, -t, exponent)), t, exponent);
+    if (const offset t = centring({&a, &b})) {
+        try {
+            return moved(oplus(moved(a, -t, exponent), moved(b, -t, exponent)), t, exponent);
+        } catch (const taille_incorrecte& e) {
+            if (!out_of_range(e)) throw;
+        }
+    }
     using shape = canonical_shape;
     const shape sa = a.shape(), sb = b.shape();
     if (sa == shape::top || sb == shape::top) return series::top();

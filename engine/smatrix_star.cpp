@@ -63,6 +63,10 @@ smatrix star(smatrix a) {
                                 "star : shape " + detail::shape_text(a) + " is not square");
     smatrix w = std::move(a);
     const std::int32_t n = w.rows();
+    // The elimination runs on E ⊕ A, whose star is A*'s and whose W⁽ⁿ⁾ is A* itself: with e on
+    // the diagonal from the start, a term that the final e absorbs (a product past the
+    // range, W(i, k) ⊗ W(k, i) ≼ e) is absorbed where it is formed.
+    for (std::int32_t i = 0; i < n; ++i) w(i, i) = oplus(gd::unit(), w(i, i));
     std::vector<std::int32_t> rows, cols;
     // Each factor, and each copy of a row's W(i, k), is replaced by the task that makes it,
     // where its last storage is freed.
@@ -173,7 +177,6 @@ smatrix star(smatrix a) {
             }
         });
     }
-    for (std::int32_t i = 0; i < n; ++i) w(i, i) = oplus(gd::unit(), w(i, i));
     return w;
 }
 

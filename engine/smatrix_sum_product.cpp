@@ -107,6 +107,17 @@ void append_monomials(const series& y, std::vector<gd>& out) {
     out.push_back(y.q().first());
 }
 
+// a ≼ acc ◦/ b; false when the quotient itself leaves the range.
+bool below_quotient(const series& a, const series& acc, const series& b) {
+    try {
+        const series bound = frac(acc, b);
+        return oplus(a, bound) == bound;
+    } catch (const taille_incorrecte& e) {
+        if (!out_of_range(e)) throw;
+        return false;
+    }
+}
+
 poly of_monomials(const std::vector<gd>& v) {
     poly P;
     if (!v.empty()) P.init(static_cast<std::uint32_t>(v.size()), v.data(), poly::raw);
@@ -159,10 +170,16 @@ void accumulate_product(series& acc, const series& a, const series& b) {
         return;
     }
     if (is_zero(a) || is_zero(b)) return;  // ε ⊗ b = ε, and acc ⊕ ε = acc
-    if (acc_zero)
-        acc = otimes(a, b);
-    else
-        acc = oplus(acc, otimes(a, b));
+    series term;
+    try {
+        term = otimes(a, b);
+    } catch (const taille_incorrecte& e) {
+        // A product past the range adds nothing to an acc that dominates it, and
+        // a ⊗ b ≼ acc exactly when a ≼ acc ◦/ b.
+        if (!out_of_range(e) || acc_zero || !below_quotient(a, acc, b)) throw;
+        return;
+    }
+    acc = acc_zero ? std::move(term) : oplus(acc, term);
 }
 
 }  // namespace detail

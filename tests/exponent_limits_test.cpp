@@ -16,6 +16,8 @@
 #include <vector>
 
 #include <quorvane/errors.h>
+#include <quorvane/evaluate.h>
+#include <quorvane/teg.h>
 #include <quorvane/gd.h>
 #include <quorvane/series.h>
 #include <quorvane/smatrix.h>
@@ -140,6 +142,29 @@ bool read(const map& m, const reference::Series& s, const series& small, const r
     return ok;
 }
 
+// The dater and the counter of φ(s), read in 64 bits, at the images of a few events and
+// dates against the reference's dater of s: D_φ(s)(μk + G) = λ·D_s(k) + D, and the counter
+// at λx + D is μ·(the first k with D_s(k) ≥ x) + G. "" when they agree.
+std::string evaluates(const map& m, const series& big, const reference::Dater& small) {
+    const auto image = [](Val v, Val scale, Val shift) {
+        return v == reference::pos_inf ? value_plus_inf : v == reference::neg_inf ? value_minus_inf : scale * v + shift;
+    };
+    for (const Val k : {Val{-20}, Val{0}, Val{7}, Val{50}, Val{200}}) {
+        const Val want = image(small.at(k), m.lambda, m.D), got = dater(big, m.mu * k + m.G);
+        if (got != want) return "dater at " + std::to_string(k) + ": " + std::to_string(got) + " for " + std::to_string(want);
+    }
+    for (const Val x : {Val{-9}, Val{0}, Val{5}, Val{40}}) {
+        Val first = reference::pos_inf;  // within the window, where the dater is sampled
+        for (Val k = w.cmp_lo; k <= w.cmp_hi && first == reference::pos_inf; ++k)
+            if (small.at(k) >= x) first = k;
+        if (first == reference::pos_inf || first == w.cmp_lo) continue;
+        const Val got = counter(big, m.lambda * x + m.D);
+        if (got != m.mu * first + m.G)
+            return "counter at " + std::to_string(x) + ": " + std::to_string(got) + " for " + std::to_string(first);
+    }
+    return "";
+}
+
 struct operand {
     reference::Series raw;
     series small;
@@ -156,9 +181,7 @@ operand draw(std::mt19937_64& rng, bool causal) {
 
 }  // namespace
 
-// The canonical form of the inputs, then ⊕, ⊗, ◦/ and prcaus. (∧ of two periodic
-// operands still unrolls the flatter one's periods past the range on the way to some
-// results within it.)
+// The canonical form of the inputs, then ⊕, ∧, ⊗, ◦/ and prcaus.
 TEST(ExponentLimits, SeriesOperationsAgreeWithTheReference) {
     std::mt19937_64 rng(1 << 30);
     int compared = 0;
@@ -175,9 +198,12 @@ TEST(ExponentLimits, SeriesOperationsAgreeWithTheReference) {
                      std::to_string(ma.mu) + " lambda " + std::to_string(ma.lambda) + " shifts (" +
                      std::to_string(ma.G) + ", " + std::to_string(ma.D) + ") and (" + std::to_string(mb.G) +
                      ", " + std::to_string(mb.D) + ")");
+        ASSERT_EQ(evaluates(ma, A, a.dater), "") << "dater and counter";
         const map unscaled{ma.mu, ma.lambda, 0, 0};
         ASSERT_EQ(compare(ma, oplus(a.small, b.small), reference::oplus(a.dater, b.dater), [&] { return oplus(A, A2); }), "")
             << "oplus";
+        ASSERT_EQ(compare(ma, inf(a.small, b.small), reference::inf(a.dater, b.dater), [&] { return inf(A, A2); }), "")
+            << "inf";
         ASSERT_EQ(compare(ma.with(mb, 1), otimes(a.small, b.small), reference::otimes(a.dater, b.dater),
                           [&] { return otimes(A, B); }), "")
             << "otimes";
@@ -194,9 +220,12 @@ TEST(ExponentLimits, SeriesOperationsAgreeWithTheReference) {
     EXPECT_GT(compared, 800);
 }
 
-// Stars of causal operands whose dates are scaled towards the range's end. Disabled: the
-// stars of the pattern and of the transient, and the common periods they are combined
-// under, still form exponents past the range for some stars within it.
+// Stars of causal operands whose dates are scaled towards the range's end. Disabled: 9 of
+// the 3000 stars are still refused although they fit: the product of the stars of the
+// parts forms the flatter period's powers past the range (the different-rate product of
+// two periods, or its centred result moved back), the star of q ⊕ r has pattern dates
+// past it, and the unrolled generators under a steeper monomial are given up where the
+// last of them passes it.
 TEST(ExponentLimits, DISABLED_SeriesStarAgreesWithTheReference) {
     std::mt19937_64 rng(2147483646);
     int compared = 0;
@@ -250,4 +279,262 @@ TEST(ExponentLimits, MatrixStarOfATwoCircuit) {
     EXPECT_EQ(x(1, 1), series::unit());
     EXPECT_EQ(x(0, 1), half);
     EXPECT_EQ(x(1, 0), half);
+}
+
+// The matrix star commutes with φ applied to every entry and with a diagonal similarity
+// D A D⁻¹, D = diag(γ^G_i δ^D_i): (D φ(A) D⁻¹)* = D φ(A*) D⁻¹. So entry (i, j) of the star
+// of the moved matrix is the map with the shifts G_i − G_j, D_i − D_j of the small star's
+// entry, and the star is refused exactly when one of those leaves the range. Entries with
+// negative dates make products that the diagonal's e absorbs, and large scales put such
+// products past the range. Disabled: a sum or a product of the elimination may still pass
+// the range on the way to a star within it (2 x 2 and 3 x 3, scales from 2^25 on), and
+// scaled events make the polynomial stars' tables too long (about one round in twenty).
+TEST(ExponentLimits, DISABLED_MatrixStarAgreesWithTheSmallStar) {
+    std::mt19937_64 rng(1 << 29);
+    const Val scales[] = {1, 3, Val{1} << 20, (Val{1} << 25) + 1, (Val{1} << 29) + 1, Val{1} << 30, Val{1} << 30};
+    int compared = 0, refused = 0, too_long = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const auto n = static_cast<std::int32_t>(2 + rng() % 2);
+        // ε entries are left empty: ({}; {}; e).
+        std::vector<std::vector<reference::Series>> raw(n, std::vector<reference::Series>(n));
+        smatrix a(n, n);
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < n; ++j) {
+                if (rng() % 5 < 2) {
+                    a(i, j) = series::zero();
+                    continue;
+                }
+                raw[i][j] = reference::random_series(rng, {.causal = true, .max_exp = 6, .max_monomials = 2, .max_nu = 4, .max_tau = 6});
+                const Val down = static_cast<Val>(rng() % 9);
+                for (auto* list : {&raw[i][j].p, &raw[i][j].q})
+                    for (auto& m : *list)
+                        if (reference::finite(m.d)) m.d -= down;
+                a(i, j) = to_engine(raw[i][j]);
+            }
+        smatrix x;
+        try {
+            x = star(a);
+        } catch (const error&) {
+            continue;  // no star to map
+        }
+        const Val mu = scales[rng() % 7], lambda = scales[rng() % 6];
+        std::vector<Val> G(n), D(n);
+        for (std::int32_t i = 0; i < n; ++i) {
+            G[i] = rng() % 2 ? edge_shift(rng, mu) / 2 : 0;
+            D[i] = rng() % 2 ? edge_shift(rng, lambda) / 2 : 0;
+        }
+        const auto map_of = [&](std::int32_t i, std::int32_t j) { return map{mu, lambda, G[i] - G[j], D[i] - D[j]}; };
+        smatrix big(n, n);
+        bool input = true, all_fit = true;
+        std::string text;
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < n; ++j) {
+                reference::Series y;
+                input = input && mapped(map_of(i, j), raw[i][j], y) && fits(map_of(i, j), a(i, j));
+                if (input) big(i, j) = to_engine(y);
+                all_fit = all_fit && fits(map_of(i, j), x(i, j));
+                text += reference::to_string(raw[i][j]) + (j + 1 < n ? " , " : " ; ");
+            }
+        if (!input) continue;
+        SCOPED_TRACE(text + "under mu " + std::to_string(mu) + " lambda " + std::to_string(lambda));
+        smatrix got;
+        try {
+            got = star(big);
+        } catch (const mem_limite&) {
+            ++too_long;  // the polynomial star's table follows the γ exponents
+            continue;
+        } catch (const taille_incorrecte& e) {
+            ASSERT_FALSE(all_fit) << "refused: " << e.what();
+            ASSERT_EQ(e.code, static_cast<std::int32_t>(size_code::exponent_range)) << e.what();
+            ++refused;
+            continue;
+        }
+        ASSERT_TRUE(all_fit) << "accepted a result beyond the range: " << show(got);
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < n; ++j) {
+                const series& want = x(i, j);
+                ASSERT_EQ(compare(map_of(i, j), want, sample(want, w.lo, w.hi), [&] { return got(i, j); }), "")
+                    << "entry " << i << ", " << j;
+            }
+        ++compared;
+    }
+    EXPECT_GT(compared, 600);
+    EXPECT_GT(refused, 5);
+    EXPECT_LT(too_long, 100);
+}
+
+// A product of the elimination past the range that the diagonal's e absorbs: the star of
+// the circuit i → j → i of γ^2^30 δ^−5 has e on its diagonal, although the circuit's own
+// weight γ^2^31 δ^−10 cannot be written. With a positive date the circuit's weight is no
+// longer ≼ e and the diagonal would hold its star, which cannot be written: refused.
+TEST(ExponentLimits, MatrixStarAbsorbsAProductPastTheRange) {
+    const series a(gd(1 << 30, -5)), b(gd((1 << 30) + 7, -1));
+    smatrix two(2, 2);
+    two(0, 0) = two(1, 1) = series::zero();
+    two(0, 1) = two(1, 0) = a;
+    const smatrix x = star(two);
+    EXPECT_EQ(x(0, 0), series::unit());
+    EXPECT_EQ(x(1, 1), series::unit());
+    EXPECT_EQ(x(0, 1), a);
+    EXPECT_EQ(x(1, 0), a);
+
+    // 0 → 1 → 2 → 0 and back: every circuit past the range and ≼ e.
+    smatrix three(3, 3);
+    for (std::int32_t i = 0; i < 3; ++i)
+        for (std::int32_t j = 0; j < 3; ++j) three(i, j) = i == j ? series::zero() : (i < j ? a : b);
+    const smatrix y = star(three);
+    for (std::int32_t i = 0; i < 3; ++i)
+        for (std::int32_t j = 0; j < 3; ++j) EXPECT_EQ(y(i, j), i == j ? series::unit() : (i < j ? a : b)) << i << ", " << j;
+
+    two(0, 1) = two(1, 0) = series(gd(1 << 30, 5));
+    EXPECT_ENGINE_ERROR(star(two), taille_incorrecte, size_code::exponent_range);
+}
+
+// Simulation gives 64-bit dates: the output y = H ⊗ u of input dates under a long period
+// is read where y's own canonical form, whose transient holds the input dates moved on by
+// the periods, cannot be written. The reference forms H ⊗ u as a dater.
+TEST(ExponentLimits, SimulationAgreesWithTheReference) {
+    std::mt19937_64 rng(1 << 28);
+    const Val lambdas[] = {1 << 20, 50'000'000, (1 << 28) + 1, 500'000'000, 1 << 30};
+    int compared = 0, past = 0;
+    for (int round = 0; round < 1000; ++round) {
+        const Val lambda = lambdas[rng() % 5];
+        const map m{1, lambda, 0, 0};
+        const auto cols = static_cast<std::int32_t>(1 + rng() % 2);
+        smatrix h(1, cols);
+        std::vector<std::vector<std::int64_t>> inputs(static_cast<std::size_t>(cols));
+        reference::Dater want;
+        bool input = true;
+        std::string text;
+        for (std::int32_t j = 0; j < cols; ++j) {
+            const reference::Series x = reference::random_series(rng, {.causal = true, .max_exp = 3, .max_tau = 2});
+            reference::Series y, u{.p = {}, .q = {}, .r = {0, 0}};
+            input = input && mapped(m, x, y);
+            if (!input) break;
+            try {
+                h(0, j) = to_engine(y);
+            } catch (const taille_incorrecte&) {
+                input = false;
+                break;
+            }
+            Val t = static_cast<Val>(rng() % 2) * lambda;
+            for (std::size_t l = 0, n = rng() % 6; l < n && t < plus_inf; ++l, t += static_cast<Val>(rng() % 2) * lambda) {
+                inputs[static_cast<std::size_t>(j)].push_back(t);
+                u.p.push_back({static_cast<Val>(l), t});
+            }
+            u.p.push_back({static_cast<Val>(inputs[static_cast<std::size_t>(j)].size()), reference::pos_inf});
+            const reference::Dater term = reference::otimes(reference::sample(y, w.lo, w.hi), reference::sample(u, w.lo, w.hi));
+            want = j == 0 ? term : reference::oplus(want, term);
+            text += reference::to_string(y) + " on " + reference::to_string(u) + " ; ";
+        }
+        if (!input) continue;
+        SCOPED_TRACE(text);
+        try {
+            (void)oplus(otimes(h(0, 0), dates_to_series(inputs[0])), cols > 1 ? otimes(h(0, 1), dates_to_series(inputs[1])) : series::zero());
+        } catch (const taille_incorrecte&) {
+            ++past;  // y cannot be written
+        }
+        const auto got = simulate(h, inputs, -3, 40);
+        for (Val k = -3; k <= 40; ++k) {
+            const Val d = got[0][static_cast<std::size_t>(k + 3)];
+            const Val engine = d == value_plus_inf ? reference::pos_inf : d == value_minus_inf ? reference::neg_inf : d;
+            ASSERT_EQ(engine, want.at(k)) << "event " << k;
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 600);
+    EXPECT_GT(past, 40);
+}
+
+// A ^ k under the same maps: (D φ(A) D⁻¹)^k = D φ(A^k) D⁻¹ with φ's scalings alone, so
+// entry (i, j) of the moved power is the map with the shifts G_i − G_j, D_i − D_j of the
+// small power's entry, and the power is refused exactly when one of those leaves the range.
+// Disabled: as in the matrix star, a series product or sum of the squarings may still pass
+// the range on the way to a power within it (the canonical form of an intermediate
+// product, at scales from 2^20 on).
+TEST(ExponentLimits, DISABLED_MatrixPowerAgreesWithTheSmallPower) {
+    std::mt19937_64 rng(1 << 27);
+    const Val scales[] = {1, 3, Val{1} << 20, (Val{1} << 25) + 1, 50'000'000};
+    const std::uint64_t powers[] = {1, 2, 3, 5, 8, 13};
+    int compared = 0, refused = 0;
+    for (int round = 0; round < 1000; ++round) {
+        const std::int32_t n = 2;
+        std::vector<std::vector<reference::Series>> raw(n, std::vector<reference::Series>(n));
+        smatrix a(n, n);
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < n; ++j) {
+                raw[i][j] = reference::random_series(rng, {.causal = rng() % 2 == 0, .max_exp = 6, .max_monomials = 2, .max_nu = 4, .max_tau = 6});
+                a(i, j) = to_engine(raw[i][j]);
+            }
+        const std::uint64_t k = powers[rng() % 6];
+        smatrix x;
+        try {
+            x = power(a, k);
+        } catch (const error&) {
+            continue;
+        }
+        const Val mu = scales[rng() % 5], lambda = scales[rng() % 5];
+        std::vector<Val> G(n), D(n);
+        for (std::int32_t i = 0; i < n; ++i) {
+            G[i] = rng() % 2 ? edge_shift(rng, mu) / 2 : 0;
+            D[i] = rng() % 2 ? edge_shift(rng, lambda) / 2 : 0;
+        }
+        const auto map_of = [&](std::int32_t i, std::int32_t j) { return map{mu, lambda, G[i] - G[j], D[i] - D[j]}; };
+        smatrix big(n, n);
+        bool input = true, all_fit = true;
+        std::string text;
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < n; ++j) {
+                reference::Series y;
+                input = input && mapped(map_of(i, j), raw[i][j], y) && fits(map_of(i, j), a(i, j));
+                if (input) big(i, j) = to_engine(y);
+                all_fit = all_fit && fits(map_of(i, j), x(i, j));
+                text += reference::to_string(raw[i][j]) + (j + 1 < n ? " , " : " ; ");
+            }
+        if (!input) continue;
+        SCOPED_TRACE(text + "to the power " + std::to_string(k) + " under mu " + std::to_string(mu) + " lambda " +
+                     std::to_string(lambda));
+        smatrix got;
+        try {
+            got = power(big, k);
+        } catch (const taille_incorrecte& e) {
+            ASSERT_FALSE(all_fit) << "refused: " << e.what();
+            ASSERT_EQ(e.code, static_cast<std::int32_t>(size_code::exponent_range)) << e.what();
+            ++refused;
+            continue;
+        }
+        ASSERT_TRUE(all_fit) << "accepted a result beyond the range: " << show(got);
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t j = 0; j < n; ++j)
+                ASSERT_EQ(compare(map_of(i, j), x(i, j), sample(x(i, j), w.lo, w.hi), [&] { return got(i, j); }), "")
+                    << "entry " << i << ", " << j;
+        ++compared;
+    }
+    EXPECT_GT(compared, 300);
+    EXPECT_GT(refused, 20);
+}
+
+// u → x → y with a self-loop on x of one token and a holding time T up to the largest that
+// a model accepts: x's star is (γ δ^T)*, its cycle time T, and the dates of x for inputs at
+// 0, 0, 5 are 0, T, 2T and then +∞ (no fourth input), where 2T is no exponent.
+TEST(ExponentLimits, SelfLoopWithAHoldingTimeNearTheRangeEnd) {
+    for (const std::int64_t T : {std::int64_t{1} << 30, std::int64_t{plus_inf} - 1}) {
+        SCOPED_TRACE(T);
+        teg g;
+        g.add_transition("u", transition_kind::input);
+        g.add_transition("x", transition_kind::internal);
+        g.add_transition("y", transition_kind::output);
+        g.add_place("", "u", "x", 0, 0);
+        g.add_place("", "x", "x", 1, T);
+        g.add_place("", "x", "y", 0, 0);
+        const series loop = series_of({}, {e}, {1, static_cast<std::int32_t>(T)});
+        EXPECT_EQ(star(to_smatrix(matrices(g).a))(0, 0), loop);
+        EXPECT_EQ(cycle_time(g).lambda, ratio::of(T, 1));
+        const smatrix h = transfer(g);
+        EXPECT_EQ(h(0, 0), loop);
+        const std::int64_t events[] = {0, 1, 2, 1000};
+        EXPECT_EQ(dater(h(0, 0), events), (std::vector<std::int64_t>{0, T, 2 * T, 1000 * T}));
+        EXPECT_EQ(simulate(g, {{0, 0, 5}}, -1, 4),
+                  (std::vector<std::vector<std::int64_t>>{{value_minus_inf, 0, T, 2 * T, value_plus_inf, value_plus_inf}}));
+    }
 }

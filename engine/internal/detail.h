@@ -206,6 +206,14 @@ inline series moved(const series& s, const offset& t, const exponents& exponent)
     return from_fields(move(s.p()), move(s.q()), s.r(), fields::canonical);
 }
 
+// Whether e is the exponent range error: an operation run on centred operands that is
+// refused for the range runs again on the operands as given, since its result may lie far
+// from the middle of its operands (a pattern unrolled to where the periods cross), in
+// either direction. Both frames are exact, so whichever gives a result gives the same one.
+inline bool out_of_range(const taille_incorrecte& e) {
+    return e.code == static_cast<std::int32_t>(size_code::exponent_range);
+}
+
 // ---- Shapes of the matrix operations.
 
 // These take any matrix type with rows() and cols(), so that the series algorithms that

@@ -5,7 +5,7 @@
 #include "gateway/entries.h"
 #include "gateway/entry.h"
 #include "gateway/host.h"
-#include "operations/algebra.h"
+#include "operations/power.h"
 #include "operations/construct.h"
 #include "operations/messages.h"
 

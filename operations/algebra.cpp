@@ -1,6 +1,5 @@
 #include "operations/algebra.h"
 
-#include <cmath>
 #include <string>
 
 #include "operations/failure.h"
@@ -83,42 +82,6 @@ smatrix prcaus(const matrix_arg& a) {
     return run("prcaus", msg::prcaus_label, [&] {
         const operand A = open_operand(a, "prcaus", 1, msg::prcaus_label, msg::prcaus_bad_type);
         return quorvane::prcaus(A.value());
-    });
-}
-
-namespace {
-
-smatrix square_power(const operand& A, std::uint64_t k) {
-    if (A.rows() != A.cols())
-        throw failure("power", kind::shape, msg::power_not_square, shape_text(A.rows(), A.cols()));
-    return quorvane::power(A.value(), k);
-}
-
-}  // namespace
-
-smatrix power(const operand& a, const numbers& k) {
-    return run("power", msg::power_label, [&] {
-        if (k.count() != 1) throw failure("power", kind::shape, msg::power_not_scalar);
-        const double x = k.at[0];
-        // NaN fails the first test; a fraction, an infinity or a negative number the second.
-        if (!(x >= 0) || std::trunc(x) != x || std::isinf(x))
-            throw failure("power", kind::value, msg::power_bad_exponent);
-        if (x >= 18446744073709551616.0) throw failure("power", kind::range, msg::power_too_large);
-        return square_power(a, static_cast<std::uint64_t>(x));
-    });
-}
-
-smatrix power(const matrix_arg& a, const numbers& k) {
-    return run("power", msg::power_label, [&] {
-        return power(open_operand(a, "power", 1, msg::power_label), k);
-    });
-}
-
-smatrix power(const matrix_arg& a, std::int64_t k) {
-    return run("power", msg::power_label, [&] {
-        const operand A = open_operand(a, "power", 1, msg::power_label);
-        if (k < 0) throw failure("power", kind::value, msg::power_bad_exponent);
-        return square_power(A, static_cast<std::uint64_t>(k));
     });
 }
 

@@ -4,10 +4,7 @@
 // ops::failure of the function named in the comment.
 #pragma once
 
-#include <cstdint>
-
 #include <quorvane/smatrix.h>
-#include "operations/construct.h"
 #include "operations/values.h"
 
 namespace quorvane::ops {
@@ -19,13 +16,5 @@ smatrix ldiv(const matrix_arg& a, const matrix_arg& b);  // "ldiv": a ◦\ b, ro
 smatrix rdiv(const matrix_arg& a, const matrix_arg& b);  // "rdiv": a ◦/ b, cols(a) = cols(b)
 smatrix star(const matrix_arg& a);                       // "star": a*, a square
 smatrix prcaus(const matrix_arg& a);                     // "prcaus": causal projection
-
-// "power": A^k, the k-th ⊗ power of a square A. k as a host with only doubles gives it
-// (a 1 x 1 matrix holding a non-negative integer below 2^64; checked before A's shape),
-// or as an exact integer (not negative). The operand form is for hosts that check A
-// before they read k (open_operand with "power" and its label).
-smatrix power(const matrix_arg& a, const numbers& k);
-smatrix power(const operand& a, const numbers& k);
-smatrix power(const matrix_arg& a, std::int64_t k);
 
 }  // namespace quorvane::ops

@@ -29,7 +29,7 @@ HOSTS = ("scilab", "python", "testhost")
 
 def case_id(k):
     c = CASES[k]
-    return f"{k:02d}-{c['op']}-{'value' if c['expect'] == 'value' else c['expect']['kind']}"
+    return f"{k:02d}-{c['op']}-{'ok' if c['expect'] == 'value' else 'fails-' + c['expect']['kind']}"
 
 
 def hosts_of(c):

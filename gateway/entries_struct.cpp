@@ -101,20 +101,6 @@ extern "C" void sci_to_quorvane(std::int32_t p_slot, std::int32_t p_rows, std::i
     *out = reinterpret_cast<char*>(b);
 }
 
-namespace {
-
-// The double matrix at pos, copied.
-std::optional<ops::numbers> numbers_at(std::int32_t pos) {
-    const auto a = entry::matrix_at(pos, "d");
-    if (!a) return std::nullopt;
-    ops::numbers n{a->rows, a->cols, std::vector<double>(static_cast<std::size_t>(a->count()))};
-    for (std::int64_t k = 0; k < a->count(); ++k)
-        n.at[static_cast<std::size_t>(k)] = host::stack_double(static_cast<std::int32_t>(a->index + k));
-    return n;
-}
-
-}  // namespace
-
 // series(p), series(p, q), series(p, q, r): the arguments are read from the last;
 // series(text) reads the notation of the display and of string().
 extern "C" int intseries(const char* fname) {
@@ -130,11 +116,11 @@ extern "C" int intseries(const char* fname) {
             return entry::write_result(4, ops::parse_series(std::string_view(text, static_cast<std::size_t>(length))));
         }
         std::optional<ops::numbers> q, r;
-        if (rhs == 3 && !(r = numbers_at(3))) return 0;
+        if (rhs == 3 && !(r = entry::numbers_at(3))) return 0;
         if (rhs == 3 && (r->rows != 1 || r->cols != 2)) return entry::fail(msg::series_shape);
-        if (rhs >= 2 && !(q = numbers_at(2))) return 0;
+        if (rhs >= 2 && !(q = entry::numbers_at(2))) return 0;
         if (rhs >= 2 && q->cols != 2) return entry::fail(msg::series_shape);
-        const auto p = numbers_at(1);
+        const auto p = entry::numbers_at(1);
         if (!p) return 0;
         return entry::write_result(4, ops::make_series(*p, q ? &*q : nullptr, r ? &*r : nullptr));
     });

@@ -56,6 +56,23 @@ std::optional<matrix_arg> matrix_at(std::int32_t pos, const char* type) {
     return a;
 }
 
+std::optional<ops::numbers> numbers_at(std::int32_t pos) {
+    const auto a = matrix_at(pos, "d");
+    if (!a) return std::nullopt;
+    ops::numbers n{a->rows, a->cols, std::vector<double>(static_cast<std::size_t>(a->count()))};
+    for (std::int64_t k = 0; k < a->count(); ++k)
+        n.at[static_cast<std::size_t>(k)] = host::stack_double(static_cast<std::int32_t>(a->index + k));
+    return n;
+}
+
+bool put_numbers(std::int32_t pos, const ops::numbers& n) {
+    const auto index = create_doubles(pos, n.rows, n.cols);
+    if (!index) return false;
+    for (std::size_t k = 0; k < n.at.size(); ++k)
+        host::set_stack_double(*index + static_cast<std::int32_t>(k), n.at[k]);
+    return true;
+}
+
 std::optional<block::view> block_arg(std::int32_t pos, block::check* why) {
     const auto* bytes = static_cast<const unsigned char*>(GetData(pos));
     return block::view::open(bytes, bytes ? GetDataSize(pos) : -1, why);

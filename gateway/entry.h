@@ -21,6 +21,7 @@
 
 #include "blocks/block.h"
 #include "blocks/codec.h"
+#include "operations/construct.h"
 #include "operations/failure.h"
 #include "operations/structure.h"
 #include "operations/values.h"
@@ -48,6 +49,12 @@ struct matrix_arg {
 };
 // type "i" (int32 slots) or "d" (double slots). Empty when the host refused (reported).
 std::optional<matrix_arg> matrix_at(std::int32_t pos, const char* type);
+
+// The double matrix at pos, copied, as an operation's numbers. Empty when the host
+// refused it (reported).
+std::optional<ops::numbers> numbers_at(std::int32_t pos);
+// A new double matrix at pos holding n; false when the host refused it (reported).
+bool put_numbers(std::int32_t pos, const ops::numbers& n);
 
 // The data block at a position, validated against the host's byte length for it. Empty
 // when the position holds no well-formed block; the entry prints its own message then.

@@ -1,9 +1,9 @@
 // smatrix(rows, cols) and the size report.
-#include "blocks/block.h"
 #include "gateway/entry.h"
 #include "gateway/gateway.h"
 #include "operations/construct.h"
 #include "operations/messages.h"
+#include "operations/text.h"
 
 using namespace quorvane;
 namespace msg = gateway::messages;
@@ -21,12 +21,10 @@ extern "C" int intsmatrix(const char* fname) {
 }
 
 extern "C" int intcqvne(const char* fname) {
-    return entry::guard(msg::size_label, [&] {
+    return entry::run(msg::size_label, [&] {
         if (!entry::check_rhs(fname, 1, 1)) return 0;
-        block::check why;
-        const auto a = entry::block_arg(1, &why);
-        if (!a) return entry::bad_type(why);
-        sciprint(msg::size_report, a->rows(), a->cols());
+        const ops::shape s = ops::size(entry::value_arg(1));
+        sciprint(msg::size_report, s.rows, s.cols);
         return 0;
     });
 }

@@ -47,6 +47,10 @@ void rethrow_as_failure(const char* function, const char* label) {
         throw failure(function, kind_of(e), labelled(label, e.what()), {}, e.code);
     } catch (const graphe_incorrect& e) {
         throw failure(function, kind::graph, labelled(label, e.what()), {}, e.code);
+    } catch (const fichier_illisible& e) {
+        // A file name the system refuses is a value; a file too large, a limit.
+        const bool large = e.code == static_cast<std::int32_t>(file_code::too_large);
+        throw failure(function, large ? kind::limit : kind::value, labelled(label, e.what()), {}, e.code);
     } catch (const error& e) {
         throw failure(function, kind::limit, labelled(label, e.what()), {}, e.code);
     } catch (const std::bad_alloc&) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include <quorvane/errors.h>
 #include "blocks/codec.h"
 #include "operations/failure.h"
 #include "operations/messages.h"
@@ -85,6 +86,23 @@ std::string element_text(const block::record& r, notation::infinity style) {
     return out;
 }
 
+// The block of a, written into made when a is an engine value; a block that is no
+// well-formed value fails with "Bad Type: <reason>".
+block::view bad_type_checked(const matrix_arg& a, const char* function, block::owned& made) {
+    if (!a.is_block()) {
+        made = codec::write(*a.value());
+        return *block::view::open(made.bytes.get(), made.size);
+    }
+    block::check why;
+    const auto v = block::view::open(a.bytes(), a.bytes() ? a.size() : -1, &why);
+    if (!v) {
+        char text[256];
+        std::snprintf(text, sizeof text, msg::bad_type, why.reason ? why.reason : msg::no_block);
+        throw failure(function, kind::type, text);
+    }
+    return *v;
+}
+
 }  // namespace
 
 parts series_parts(const matrix_arg& a) {
@@ -141,6 +159,38 @@ std::string expression(const matrix_arg& a) {
             }
         if (bracket) out += ']';
         return out;
+    });
+}
+
+std::string display(const matrix_arg& a, notation::infinity style) {
+    return run("display", msg::display_label, [&] {
+        block::owned made;
+        const block::view v = bad_type_checked(a, "display", made);
+        if (!periods_valid(v)) {
+            char text[256];
+            std::snprintf(text, sizeof text, msg::bad_type, taille_incorrecte(size_code::negative_period).what());
+            throw failure("display", kind::value, text);
+        }
+        std::string out;
+        const std::int64_t cols = v.cols();
+        const auto records = v.records();
+        for (auto it = records.begin(); it != records.end(); ++it) {
+            // i < rows and j < cols, both int32, so i + 1 and j + 1 fit.
+            const std::int64_t i = it.element() / cols, j = it.element() % cols;
+            out += '[' + std::to_string(i + 1) + ',' + std::to_string(j + 1) + "] ";
+            out += element_text(*it, style);
+            out += "\r\n";
+        }
+        return out;
+    });
+}
+
+shape size(const matrix_arg& a) {
+    return run("size", msg::size_label, [&] {
+        if (!a.is_block()) return shape{a.value()->rows(), a.value()->cols()};
+        block::owned made;
+        const block::view v = bad_type_checked(a, "size", made);
+        return shape{v.rows(), v.cols()};
     });
 }
 

@@ -30,4 +30,14 @@ texts strings(const matrix_arg& a, notation::infinity style);
 // "qvne2exp": series(...) for a 1 x 1 value, [series(...),series(...);...] otherwise.
 std::string expression(const matrix_arg& a);
 
+// "display": one line "[i,j] <text>\r\n" per element, row by row, each element read as
+// stored; "size": the shape. Both refuse an argument that is no well-formed value with
+// the text "Bad Type: <reason>" (the block checker's reason, or that of a negative period
+// for the display).
+std::string display(const matrix_arg& a, notation::infinity style);
+struct shape {
+    std::int32_t rows = 0, cols = 0;
+};
+shape size(const matrix_arg& a);
+
 }  // namespace quorvane::ops

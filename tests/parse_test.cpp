@@ -13,7 +13,7 @@
 #include <quorvane/parse.h>
 #include <quorvane/series.h>
 #include <quorvane/smatrix.h>
-#include "gateway/text.h"
+#include "operations/text.h"
 #include "reference/random_series.h"
 #include "support/engine_ref.h"
 
@@ -31,8 +31,7 @@ std::string displayed(const series& s) {
     smatrix m(1, 1);
     m(0, 0) = s;
     const block::owned b = codec::write(m);
-    const auto v = block::view::open(b.bytes.get(), b.size);
-    return gateway::text::element(*v.value().records().begin());
+    return ops::strings(ops::matrix_arg::block(b.bytes.get(), b.size), notation::infinity::degrees).at[0];
 }
 
 series value_of(const std::vector<gd>& p, const std::vector<gd>& q, gd r) {

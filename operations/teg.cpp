@@ -1,0 +1,313 @@
+#include "operations/teg.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <span>
+
+#include <quorvane/cycle_time.h>
+#include <quorvane/evaluate.h>
+#include <quorvane/teg.h>
+#include "operations/failure.h"
+#include "operations/messages.h"
+
+namespace quorvane::ops {
+
+namespace {
+
+// Doubles hold every integer up to 2^53 exactly; 2^63 bounds the 64-bit values.
+constexpr double exact_limit = 9007199254740992.0;
+constexpr double int64_limit = 9223372036854775808.0;
+
+template <class... Args>
+[[noreturn]] void refuse(const char* function, ops::kind k, const char* format, Args... args) {
+    char text[1024];
+    std::snprintf(text, sizeof text, format, args...);
+    throw failure(function, k, text);
+}
+
+std::string number_text(double x) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", x);
+    return text;
+}
+
+// ±inf to the engine's infinities; empty for NaN, a fraction or a value beyond 64 bits.
+std::optional<std::int64_t> to_value(double x) {
+    if (x == INFINITY) return value_plus_inf;
+    if (x == -INFINITY) return value_minus_inf;
+    if (!(x == std::trunc(x)) || std::fabs(x) >= int64_limit) return std::nullopt;
+    return static_cast<std::int64_t>(x);
+}
+
+double from_value(std::int64_t v) {
+    if (v == value_plus_inf) return INFINITY;
+    if (v == value_minus_inf) return -INFINITY;
+    return static_cast<double>(v);
+}
+
+model model_of(const teg& g) {
+    const teg_matrices m = matrices(g);
+    return {to_smatrix(m.a), to_smatrix(m.b), to_smatrix(m.c), m.deadlocked ? m.deadlocked->message : std::string()};
+}
+
+// One table of teg(n, places, inputs, outputs): rows [from to tokens time], from and
+// to counted from 1 among the transitions of their kinds.
+struct table_spec {
+    const char* name;
+    std::int32_t from_base, from_count;  // first transition number of the kind, count
+    const char* from_kind;
+    std::int32_t to_base, to_count;
+    const char* to_kind;
+};
+
+void add_rows(teg& g, const numbers& table, const table_spec& t) {
+    if (table.count() == 0) return;
+    if (table.cols != 4) refuse("teg", kind::shape, msg::teg_bad_columns, t.name, table.cols);
+    const std::vector<double>& v = table.at;
+    const std::int32_t rows = table.rows;
+    for (std::int32_t r = 0; r < rows; ++r) {
+        const double from = v[r], to = v[rows + r], tokens = v[2 * rows + r], time = v[3 * rows + r];
+        const struct {
+            double x;
+            std::int32_t count;
+            const char* kind;
+            const char* word;
+        } ends[] = {{from, t.from_count, t.from_kind, "from"}, {to, t.to_count, t.to_kind, "to"}};
+        for (const auto& e : ends)
+            if (!(e.x == std::trunc(e.x) && e.x >= 1 && e.x <= e.count))
+                refuse("teg", kind::value, msg::teg_bad_end, t.name, r + 1, e.word, number_text(e.x).c_str(), e.kind,
+                       e.count);
+        const struct {
+            double x;
+            const char* word;
+        } counts[] = {{tokens, "tokens"}, {time, "time"}};
+        for (const auto& c : counts)
+            if (!(c.x == std::trunc(c.x) && c.x >= 0 && c.x <= 2147483646.0))
+                refuse("teg", kind::value, msg::teg_bad_count, t.name, r + 1, c.word, number_text(c.x).c_str());
+        g.add_place(std::string(t.name) + "(" + std::to_string(r + 1) + ")",
+                    t.from_base + static_cast<std::int32_t>(from) - 1, t.to_base + static_cast<std::int32_t>(to) - 1,
+                    static_cast<std::int64_t>(tokens), static_cast<std::int64_t>(time));
+    }
+}
+
+// The largest integer of column col of a 4-column table, 0 when there is none (the
+// table's own reading then reports what is wrong with it).
+std::int32_t column_max(const numbers& a, std::int32_t col) {
+    if (a.cols != 4) return 0;
+    double top = 0;
+    for (std::int32_t r = 0; r < a.rows; ++r) {
+        const double x = a.at[static_cast<std::size_t>(col) * a.rows + r];
+        if (x == std::trunc(x) && x > top && x <= 2147483647.0) top = x;
+    }
+    return static_cast<std::int32_t>(top);
+}
+
+// Scalar broadcast or elementwise: the result's shape, or false when the shapes fit neither.
+bool result_shape(std::int32_t sr, std::int32_t sc, std::int32_t kr, std::int32_t kc, std::int32_t& rows,
+                  std::int32_t& cols) {
+    if (sr == 1 && sc == 1) {
+        rows = kr, cols = kc;
+    } else if ((kr == 1 && kc == 1) || (sr == kr && sc == kc)) {
+        rows = sr, cols = sc;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// dater(s, k) and counter(s, t).
+template <class Eval>
+numbers evaluate(const char* function, const char* label, const char* points, const operand& S, const numbers& k,
+                 Eval eval) {
+    return run(function, label, [&] {
+        std::int32_t rows = 0, cols = 0;
+        if (!result_shape(S.rows(), S.cols(), k.rows, k.cols, rows, cols))
+            refuse(function, kind::shape, msg::evaluate_shape, label);
+        std::vector<std::int64_t> at;
+        for (double x : k.at) {
+            const auto p = to_value(x);
+            if (!p) refuse(function, kind::value, msg::evaluate_bad_point, label, points);
+            at.push_back(*p);
+        }
+        const smatrix& s = S.value();
+        numbers out{rows, cols, std::vector<double>(static_cast<std::size_t>(rows) * cols)};
+        if (s.rows() == 1 && s.cols() == 1) {
+            // One series at many points: its canonical parts are read once.
+            const std::vector<std::int64_t> r = eval(s(0, 0), std::span<const std::int64_t>(at));
+            for (std::size_t q = 0; q < out.at.size(); ++q) out.at[q] = from_value(r[q]);
+        } else {
+            for (std::int32_t j = 0; j < cols; ++j)
+                for (std::int32_t i = 0; i < rows; ++i) {
+                    const std::size_t q = static_cast<std::size_t>(j) * rows + i;
+                    const std::int64_t p = at.size() == 1 ? at[0] : at[q];
+                    out.at[q] = from_value(eval(s(i, j), std::span<const std::int64_t>(&p, 1))[0]);
+                }
+        }
+        return out;
+    });
+}
+
+// Finite integer dates, +inf kept as the engine's +∞.
+std::vector<std::int64_t> dates_of(const std::vector<double>& v, const char* function, const char* label) {
+    std::vector<std::int64_t> out;
+    for (double x : v) {
+        const auto d = to_value(x);
+        if (!d) refuse(function, kind::value, msg::dates_bad_value, label);
+        out.push_back(*d);
+    }
+    return out;
+}
+
+}  // namespace
+
+model teg_from_file(std::string_view path) {
+    return run("teg", msg::teg_label, [&] { return model_of(read_model(path)); });
+}
+
+model teg_from_tables(const numbers& n, const numbers& places, const numbers& inputs, const numbers& outputs) {
+    return run("teg", msg::teg_label, [&] {
+        if (n.at.size() != 1 && n.at.size() != 3) throw failure("teg", kind::value, msg::teg_bad_sizes);
+        for (double x : n.at)
+            if (!(x == std::trunc(x) && x >= 0 && x <= 2147483647.0))
+                throw failure("teg", kind::value, msg::teg_bad_sizes);
+        std::int32_t counts[3] = {static_cast<std::int32_t>(n.at[0]), 0, 0};
+        if (n.at.size() == 3) {
+            counts[1] = static_cast<std::int32_t>(n.at[1]);
+            counts[2] = static_cast<std::int32_t>(n.at[2]);
+        } else {
+            counts[1] = column_max(inputs, 0);
+            counts[2] = column_max(outputs, 1);
+        }
+        check_model_size(counts[0], counts[1], counts[2]);  // before any transition is made
+        teg g;
+        const char* prefix[] = {"x", "u", "y"};
+        const transition_kind kinds[] = {transition_kind::internal, transition_kind::input, transition_kind::output};
+        for (int k = 0; k < 3; ++k)
+            for (std::int32_t i = 1; i <= counts[k]; ++i) g.add_transition(prefix[k] + std::to_string(i), kinds[k]);
+        const std::int32_t x0 = 0, u0 = counts[0], y0 = counts[0] + counts[1];
+        const table_spec specs[] = {
+            {"places", x0, counts[0], "internal transitions", x0, counts[0], "internal transitions"},
+            {"inputs", u0, counts[1], "inputs", x0, counts[0], "internal transitions"},
+            {"outputs", x0, counts[0], "internal transitions", y0, counts[2], "outputs"},
+        };
+        const numbers* tables[] = {&places, &inputs, &outputs};
+        for (int k = 0; k < 3; ++k) add_rows(g, *tables[k], specs[k]);
+        return model_of(g);
+    });
+}
+
+cycle cycletime(const matrix_arg& a) {
+    return run("cycletime", msg::cycletime_label, [&] {
+        const operand A = open_operand(a, "cycletime", 1, msg::cycletime_label);
+        cycle_time_result ct = cycle_time(A.value());
+        for (std::int32_t& i : ct.circuit) ++i;
+        return cycle{ct.lambda, std::move(ct.circuit)};
+    });
+}
+
+numbers cycle_fraction(const ratio& l, bool exact) {
+    const double num = static_cast<double>(l.num());  // ±1 over 0 for ±∞
+    const double den = static_cast<double>(l.den());
+    if (exact && l.finite() && (std::fabs(num) > exact_limit || std::fabs(den) > exact_limit))
+        refuse("cycletime", kind::limit, msg::cycletime_not_exact, to_string(l).c_str());
+    return {1, 2, {num, den}};
+}
+
+numbers dater(const operand& s, const numbers& events) {
+    return evaluate("dater", msg::dater_label, "the events", s, events,
+                    [](const series& x, std::span<const std::int64_t> k) { return quorvane::dater(x, k); });
+}
+
+numbers dater(const matrix_arg& s, const numbers& events) {
+    return run("dater", msg::dater_label, [&] {
+        return dater(open_operand(s, "dater", 1, msg::dater_label), events);
+    });
+}
+
+numbers counter(const operand& s, const numbers& times) {
+    return evaluate("counter", msg::counter_label, "the times", s, times,
+                    [](const series& x, std::span<const std::int64_t> t) { return quorvane::counter(x, t); });
+}
+
+numbers counter(const matrix_arg& s, const numbers& times) {
+    return run("counter", msg::counter_label, [&] {
+        return counter(open_operand(s, "counter", 1, msg::counter_label), times);
+    });
+}
+
+numbers slope(const matrix_arg& a) {
+    return run("slope", msg::slope_label, [&] {
+        const operand A = open_operand(a, "slope", 1, msg::slope_label);
+        const smatrix& s = A.value();
+        numbers out{s.rows(), s.cols(), {}};
+        out.at.reserve(static_cast<std::size_t>(out.count()));
+        for (std::int32_t j = 0; j < s.cols(); ++j)
+            for (std::int32_t i = 0; i < s.rows(); ++i) out.at.push_back(quorvane::slope(s(i, j)).value());
+        return out;
+    });
+}
+
+smatrix dates2series(const numbers& t) {
+    return run("dates2series", msg::dates2series_label, [&] {
+        if (t.count() > 0 && t.rows != 1 && t.cols != 1)
+            refuse("dates2series", kind::shape, msg::dates_not_vector, msg::dates2series_label);
+        const std::vector<std::int64_t> dates = dates_of(t.at, "dates2series", msg::dates2series_label);
+        smatrix m(1, 1);
+        m(0, 0) = dates_to_series(dates);
+        return m;
+    });
+}
+
+numbers simulate(const operand& H, const numbers& u, const numbers& ev) {
+    return run("simulate", msg::simulate_label, [&] {
+        const smatrix& h = H.value();
+        const std::int32_t m = h.cols();
+        std::int32_t urows = u.rows, ucols = u.cols;
+        if (m == 1 && (urows == 1 || ucols == 1)) urows = 1, ucols = static_cast<std::int32_t>(u.count());
+        if (u.count() == 0) urows = m, ucols = 0;
+        if (urows != m) refuse("simulate", kind::shape, msg::simulate_rows, m, u.rows);
+        smatrix U(m, 1);
+        for (std::int32_t j = 0; j < m; ++j) {
+            std::vector<double> row;
+            bool ended = false;
+            for (std::int32_t c = 0; c < ucols; ++c) {
+                // Column-major: element (j, c) of a urows x ucols matrix.
+                const double x = u.at[static_cast<std::size_t>(c) * urows + j];
+                if (x == INFINITY) {
+                    ended = true;
+                } else if (ended) {
+                    refuse("simulate", kind::value, msg::simulate_after_inf, j + 1);
+                } else {
+                    row.push_back(x);
+                }
+            }
+            U(j, 0) = dates_to_series(dates_of(row, "simulate", msg::simulate_label));
+        }
+        if (ev.count() > 0 && ev.rows != 1 && ev.cols != 1)
+            throw failure("simulate", kind::value, msg::simulate_events);
+        std::vector<std::int64_t> events;
+        for (double x : ev.at) {
+            const auto k = to_value(x);
+            if (!k || std::isinf(x)) throw failure("simulate", kind::value, msg::simulate_events);
+            events.push_back(*k);
+        }
+        const smatrix y = otimes(h, U);
+        const auto K = static_cast<std::int32_t>(events.size());
+        numbers out{h.rows(), K, std::vector<double>(static_cast<std::size_t>(h.rows()) * K)};
+        for (std::int32_t i = 0; i < h.rows(); ++i) {
+            const std::vector<std::int64_t> d = quorvane::dater(y(i, 0), events);
+            for (std::int32_t k = 0; k < K; ++k)
+                out.at[static_cast<std::size_t>(k) * h.rows() + i] = from_value(d[k]);
+        }
+        return out;
+    });
+}
+
+numbers simulate(const matrix_arg& h, const numbers& inputs, const numbers& events) {
+    return run("simulate", msg::simulate_label, [&] {
+        return simulate(open_operand(h, "simulate", 1, msg::simulate_label), inputs, events);
+    });
+}
+
+}  // namespace quorvane::ops

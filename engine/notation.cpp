@@ -70,9 +70,6 @@ void append_compact_monomial(std::string& out, const gd& m, infinity style) {
         out += "Top";
     } else if (m.g == 0 && m.d == 0) {
         out += 'e';
-    } else if (m.d == 0) {
-        out += "g^";
-        append_exponent(out, number_of(m.g), style);
     } else if (m.g == 0) {
         out += "d^";
         append_exponent(out, number_of(m.d), style);

@@ -119,17 +119,18 @@ private:
         return static_cast<std::int32_t>(sign < 0 ? -v : v);
     }
 
-    // The compact form drops a zero exponent: "g^2" is γ^2 δ^0, "d^3" γ^0 δ^3, "e" γ^0 δ^0.
+    // The compact form drops a zero γ exponent: "d^3" is γ^0 δ^3, "e" γ^0 δ^0.
     gd monomial() {
         if (take("eps")) return gd::epsilon();
         if (take("Top")) return gd::top();
         if (take("g^")) {
             const std::int32_t g = exponent();
-            return gd(g, take("d^") ? exponent() : 0);
+            expect("d^", "'d^'");
+            return gd(g, exponent());
         }
         if (take("d^")) return gd(0, exponent());
         if (take("e")) return gd::unit();
-        fail("a monomial (g^..d^.., g^.., d^.., e, eps or Top)");
+        fail("a monomial (g^..d^.., d^.., e, eps or Top)");
     }
 
     void part(parts& out) {

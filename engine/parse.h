@@ -3,11 +3,11 @@
 //     series   := part ('+' part)*
 //     part     := monomial | '(' poly ')' [ ('[' monomial ']' | '(' monomial ')') '*' ]
 //     poly     := monomial ('+' monomial)*
-//     monomial := 'eps' | 'Top' | 'e' | 'g^' exponent ['d^' exponent] | 'd^' exponent
+//     monomial := 'eps' | 'Top' | 'e' | 'g^' exponent 'd^' exponent | 'd^' exponent
 //     exponent := ['+' | '-'] digits | ('+' | '-') infinity
 //     infinity := 'oo' | degree degree        degree := the byte 0xB0 or its UTF-8 form C2 B0
 //
-// A monomial of the compact form leaves out a zero exponent ("g^2", "d^3", "e" for γ^0 δ^0),
+// A monomial of the compact form leaves out a zero γ exponent ("d^3", and "e" for γ^0 δ^0),
 // and its period is written "(r)*". Blanks may stand between tokens. A part (q)[r]* is q ⊗ r*, a part (q) alone is the
 // polynomial q, a monomial alone is itself, and the series is the sum of its parts: the
 // printed form p₁+…+(q₁+…)[r]* of every canonical series is one case, and the Scilab

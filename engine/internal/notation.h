@@ -57,7 +57,7 @@ namespace quorvane::notation {
 // The compact form of a canonical series (to_string(s, text_form::compact)): ε "eps", ⊤
 // "Top", a polynomial its monomials joined by "+", a saturated series its monomials with
 // the last γ^G δ^+∞, a periodic one its transient monomials each followed by "+", then
-// "(" q ")(" r ")*"; a monomial with a zero exponent drops it ("d^3", "g^2", "e").
+// "(" q ")(" r ")*"; a monomial with a zero γ exponent drops it ("d^3", "e").
 void append_compact(std::string& out, const series& s, infinity style);
 
 }  // namespace quorvane::notation

@@ -150,11 +150,16 @@ call_result checked_call(std::int32_t fin, std::int32_t rhs, const std::vector<a
     if (compares(fin)) {
         if (host.data_size(res) >= 0) violation(fin, "a raw result for a comparison");
         out.booleans = host.result_bool(&out.rows, &out.cols);
-        // The operands passed the shape check, so the first one validates.
+        // The operands passed the shape check, so both validate; the result has their one
+        // shape, or the other's beside a 1 x 1 operand.
         const auto& a = args.at(0).bytes;
+        const auto& b = args.at(1).bytes;
         const auto v = block::view::open(a.data(), static_cast<std::int64_t>(a.size()));
-        if (!v) violation(fin, "a comparison result from an invalid operand");
-        if (out.rows != v->rows() || out.cols != v->cols())
+        const auto w = block::view::open(b.data(), static_cast<std::int64_t>(b.size()));
+        if (!v || !w) violation(fin, "a comparison result from an invalid operand");
+        const bool v_one = v->rows() == 1 && v->cols() == 1;
+        const auto& shape = v_one ? *w : *v;
+        if (out.rows != shape.rows() || out.cols != shape.cols())
             violation(fin, "comparison result of another shape than its operands");
         for (std::int32_t b : out.booleans)
             if (b != 0 && b != 1) violation(fin, "a boolean other than 0 or 1");

@@ -101,8 +101,9 @@ def test_series_pickle(s):
 
 
 # Instances made without their constructor: by a damaged pickle (NEWOBJ with no state),
-# by __new__, or by a base class's __new__. Each either never exists or is a whole value;
-# run in a child so that a crash shows as a failure.
+# by __new__, or by a base class's __new__. Each either never exists or is a whole value
+# (Matrix() is the empty matrix, which pickles of earlier versions start from); run in a
+# child so that a crash shows as a failure.
 UNMADE = r"""
 import copy, pickle, quorvane
 from quorvane import EventGraph, Matrix, Series
@@ -138,7 +139,7 @@ def test_instances_made_without_their_constructor():
     run = subprocess.run([sys.executable, "-c", UNMADE], capture_output=True, text=True, timeout=60)
     assert run.returncode == 0, run.stderr
     assert run.stdout.split("\n") == [
-        "(True, True)", "True", "refused", "refused", "([], [])",
+        "(True, True)", "True", "(0, 0)", "(0, 0)", "([], [])",
         "refused", "refused", "refused", "refused", "refused", "refused",
         "True True True", "Named True", ""]
 

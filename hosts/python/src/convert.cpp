@@ -139,6 +139,14 @@ void construct_in_new(py::handle cls) {
     cls.attr("__module__") = "quorvane";
 }
 
+PyObject* of_block(PyObject* module, PyObject* data, const char* cls) {
+    PyObject* type = PyObject_GetAttrString(module, cls);
+    if (!type) return nullptr;
+    PyObject* value = PyObject_CallMethod(type, "from_block", "O", data);
+    Py_DECREF(type);
+    return value;
+}
+
 py::object add_plain_function(py::module_& m, PyMethodDef& def) {
     py::object f = py::reinterpret_steal<py::object>(PyCFunction_NewEx(&def, m.ptr(), m.attr("__name__").ptr()));
     if (!f) throw py::error_already_set();

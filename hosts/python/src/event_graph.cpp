@@ -190,21 +190,17 @@ between them, each with a number of tokens and a holding time.)");
             }
             return matrix(std::move(h));
         }, "The transfer matrix H = C A* B.")
-        .def("cycle_time", [](const teg& g) { return cycle_time_of(g); },
+        .def("cycle_time", py::overload_cast<const teg&>(&cycle_time_of),
              "The cycle time, with a critical circuit as names of internal transitions.")
-        .def("simulate", [](const teg& g, py::handle inputs, py::handle first, py::handle last) {
-            return simulate_of(g, inputs, first, last);
-        }, py::arg("inputs"), py::arg("first"), py::arg("last"),
-           "Output dates for the events first … last from the input dates of each input.");
+        .def("simulate", &simulate_of<teg>, py::arg("inputs"), py::arg("first"), py::arg("last"),
+             "Output dates for the events first … last from the input dates of each input.");
     construct_in_new(cls);
 
-    m.def("cycle_time", [](const teg& g) { return cycle_time_of(g); }, py::arg("model"));
-    m.def("cycle_time", [](const matrix& h) { return cycle_time_of(h); }, py::arg("model"),
+    m.def("cycle_time", py::overload_cast<const teg&>(&cycle_time_of), py::arg("model"));
+    m.def("cycle_time", py::overload_cast<const matrix&>(&cycle_time_of), py::arg("model"),
           R"(Cycle time of an EventGraph (the circuit as names of internal transitions) or of a
 square Matrix of polynomials γ^M δ^T (the circuit as row indices).)");
-    m.def("simulate", [](const teg& g, py::handle inputs, py::handle first, py::handle last) {
-        return simulate_of(g, inputs, first, last);
-    }, py::arg("model"), py::arg("inputs"), py::arg("first"), py::arg("last"));
+    m.def("simulate", &simulate_of<teg>, py::arg("model"), py::arg("inputs"), py::arg("first"), py::arg("last"));
     m.def("simulate", [](const matrix& h, py::handle inputs, py::handle first, py::handle last) {
         const std::shared_ptr<smatrix> x = h.value;
         return simulate_of(*x, inputs, first, last);

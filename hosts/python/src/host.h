@@ -108,6 +108,8 @@ void construct_in_new(py::handle cls);
 
 // A plain C function of the module, picklable by name (pybind11's functions are not).
 py::object add_plain_function(py::module_& m, PyMethodDef& def);
+// cls.from_block(data) for the class named cls of the module: what a pickle calls.
+PyObject* of_block(PyObject* module, PyObject* data, const char* cls);
 
 void register_series(py::module_& m);
 void register_matrix(py::module_& m);

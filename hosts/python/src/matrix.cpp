@@ -267,13 +267,7 @@ py::bytes to_block(const matrix& h) {
 matrix from_block(py::buffer data) { return matrix(read_block(std::move(data))); }
 
 // Pickles rebuild a value from its data block through quorvane._core._matrix_of_block.
-PyObject* matrix_of_block(PyObject* module, PyObject* data) {
-    PyObject* type = PyObject_GetAttrString(module, "Matrix");
-    if (!type) return nullptr;
-    PyObject* value = PyObject_CallMethod(type, "from_block", "O", data);
-    Py_DECREF(type);
-    return value;
-}
+PyObject* matrix_of_block(PyObject* module, PyObject* data) { return of_block(module, data, "Matrix"); }
 PyMethodDef matrix_of_block_def = {"_matrix_of_block", &matrix_of_block, METH_O, "The Matrix of a pickled data block."};
 
 }  // namespace

@@ -164,13 +164,7 @@ series series_from_block(py::buffer data) {
 }
 
 // Pickles rebuild a value from its data block through quorvane._core._series_of_block.
-PyObject* series_of_block(PyObject* module, PyObject* data) {
-    PyObject* type = PyObject_GetAttrString(module, "Series");
-    if (!type) return nullptr;
-    PyObject* value = PyObject_CallMethod(type, "from_block", "O", data);
-    Py_DECREF(type);
-    return value;
-}
+PyObject* series_of_block(PyObject* module, PyObject* data) { return of_block(module, data, "Series"); }
 PyMethodDef series_of_block_def = {"_series_of_block", &series_of_block, METH_O, "The Series of a pickled data block."};
 
 // A computation on two series without the GIL.

@@ -374,10 +374,12 @@ sub-matrices, and assignment takes a series or a matrix of the selected shape.)"
         .def("to_block", &to_block, "The data block: the bytes of the Scilab value.")
         .def_static("from_block", &from_block, py::arg("data"),
                     "The matrix of a data block, checked as the Scilab gateway checks one.")
-        .def("__reduce__", [matrix_of](const matrix& h) { return py::make_tuple(matrix_of, py::make_tuple(to_block(h))); })
-        // Pickles of earlier versions make Matrix(), then give it the value's block.
-        .def("__setstate__", [](matrix& h, py::buffer data) { h.value = std::make_shared<smatrix>(read_block(std::move(data))); },
-             py::arg("state"));
+        .def("__reduce__", [matrix_of](const matrix& h) { return py::make_tuple(matrix_of, py::make_tuple(to_block(h))); });
+    // Pickles of earlier versions make Matrix(), then give it the value's block (named
+    // apart, as Series.__setstate__).
+    cls.attr("__setstate__") = py::cpp_function([](matrix& h, py::buffer data) {
+        h.value = std::make_shared<smatrix>(read_block(std::move(data)));
+    }, py::name("_setstate"), py::is_method(cls), py::arg("state"));
     cls.attr("__hash__") = py::none();  // mutable
     construct_in_new(cls);
 }

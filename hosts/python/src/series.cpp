@@ -260,14 +260,15 @@ math.inf and -math.inf for the infinities. Immutable and hashable.)");
         .def("__hash__", &hash_series)
         .def("to_block", &series_to_block)
         .def_static("from_block", &series_from_block, py::arg("data"))
-        .def("__reduce__", [series_of](const series& s) { return py::make_tuple(series_of, py::make_tuple(series_to_block(s))); })
-        // Pickles of earlier versions make ε, then give it its value's block: the value is
-        // given once, to the ε that unpickling has just made, so that no Series changes
-        // once it is in use (a dict key, say).
-        .def("__setstate__", [](series& s, py::buffer data) {
-            if (!(s == series::zero())) raise(PyExc_TypeError, "__setstate__ only restores a Series being unpickled");
-            s = series_from_block(std::move(data));
-        }, py::arg("state"));
+        .def("__reduce__", [series_of](const series& s) { return py::make_tuple(series_of, py::make_tuple(series_to_block(s))); });
+    // Pickles of earlier versions make ε, then give it its value's block: the value is
+    // given once, to the ε that unpickling has just made, so that no Series changes once it
+    // is in use (a dict key, say). Named apart: pybind11 takes a function it makes under
+    // the name __setstate__ for a constructor, which an instance with its value skips.
+    cls.attr("__setstate__") = py::cpp_function([](series& s, py::buffer data) {
+        if (!(s == series::zero())) raise(PyExc_TypeError, "__setstate__ only restores a Series being unpickled");
+        s = series_from_block(std::move(data));
+    }, py::name("_setstate"), py::is_method(cls), py::arg("state"));
     construct_in_new(cls);
 
     m.def("dater", [](const series& s, py::handle k) {

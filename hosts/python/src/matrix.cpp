@@ -273,14 +273,10 @@ PyMethodDef matrix_of_block_def = {"_matrix_of_block", &matrix_of_block, METH_O,
 }  // namespace
 
 matrix scale(const series& s, const matrix& h) {
-    return unary([&s](const smatrix& m) {
-        return ops::run("mul", messages::mul_label, [&] {
-            smatrix out(m.rows(), m.cols());
-            for (std::int32_t i = 0; i < m.rows(); ++i)
-                for (std::int32_t j = 0; j < m.cols(); ++j) out(i, j) = otimes(s, m(i, j));
-            return out;
-        });
-    })(h);
+    smatrix one(1, 1);
+    one(0, 0) = s;
+    // A 1 x 1 factor scales every element.
+    return unary([&one](const smatrix& m) { return ops::mul(one, m); })(h);
 }
 
 py::bytes write_block(const smatrix& m) {

@@ -130,6 +130,8 @@ smatrix power(const matrix_arg& a, std::uint64_t k) {
     });
 }
 
+namespace of_series {
+
 series add(const series& a, const series& b) { return run("add", msg::add_label, [&] { return oplus(a, b); }); }
 series mul(const series& a, const series& b) { return run("mul", msg::mul_label, [&] { return otimes(a, b); }); }
 series inf(const series& a, const series& b) {
@@ -142,5 +144,7 @@ series prcaus(const series& a) { return run("prcaus", msg::prcaus_label, [&] { r
 series power(const series& a, std::uint64_t k) {
     return run("power", msg::power_label, [&] { return quorvane::power(a, k); });
 }
+
+}  // namespace of_series
 
 }  // namespace quorvane::ops

@@ -23,7 +23,9 @@ smatrix prcaus(const matrix_arg& a);                     // "prcaus": causal pro
 smatrix power(const matrix_arg& a, std::uint64_t k);
 
 // The same functions of series, for hosts that hold a series as a value of its own: the
-// same function names, texts and kinds, with no shapes to check.
+// same function names, texts and kinds, with no shapes to check. A namespace of their own
+// leaves the names above unambiguous where a host passes them as functions.
+namespace of_series {
 series add(const series& a, const series& b);
 series mul(const series& a, const series& b);
 series inf(const series& a, const series& b);
@@ -32,5 +34,6 @@ series rdiv(const series& a, const series& b);
 series star(const series& a);
 series prcaus(const series& a);
 series power(const series& a, std::uint64_t k);
+}  // namespace of_series
 
 }  // namespace quorvane::ops

@@ -228,28 +228,28 @@ math.inf and -math.inf for the infinities. Immutable and hashable.)");
             return "Series(" + std::string(py::repr(py::str(to_string(s)))) + ")";
         })
         .def("_repr_latex_", [](const series& s) { return "$" + latex(s) + "$"; })
-        .def("__add__", released([](const series& a, const series& b) { return ops::add(a, b); }), py::is_operator())
-        .def("__mul__", released([](const series& a, const series& b) { return ops::mul(a, b); }), py::is_operator())
+        .def("__add__", released([](const series& a, const series& b) { return ops::of_series::add(a, b); }), py::is_operator())
+        .def("__mul__", released([](const series& a, const series& b) { return ops::of_series::mul(a, b); }), py::is_operator())
         .def("__mul__", [](const series& s, const matrix& a) { return scale(s, a); }, py::is_operator())
-        .def("__and__", released([](const series& a, const series& b) { return ops::inf(a, b); }), py::is_operator())
-        .def("__truediv__", released([](const series& a, const series& b) { return ops::rdiv(a, b); }),
+        .def("__and__", released([](const series& a, const series& b) { return ops::of_series::inf(a, b); }), py::is_operator())
+        .def("__truediv__", released([](const series& a, const series& b) { return ops::of_series::rdiv(a, b); }),
              py::is_operator())
-        .def("ldiv", released([](const series& a, const series& b) { return ops::ldiv(a, b); }), py::arg("b"),
+        .def("ldiv", released([](const series& a, const series& b) { return ops::of_series::ldiv(a, b); }), py::arg("b"),
              "Left residuation self \\ b: the greatest x with self * x <= b (self divides b).")
         .def("star", [](const series& a) {
             arm_sigint();
             long_call release;
-            return ops::star(a);
+            return ops::of_series::star(a);
         })
         .def("prcaus", [](const series& a) {
             long_call release;
-            return ops::prcaus(a);
+            return ops::of_series::prcaus(a);
         })
         .def("__pow__", [](const series& a, long long n) {
             const std::uint64_t k = exponent_of_power(n);
             arm_sigint();
             long_call release;
-            return ops::power(a, k);
+            return ops::of_series::power(a, k);
         }, py::is_operator())
         .def("__eq__", [](const series& a, const series& b) { return a == b; }, py::is_operator())
         .def("__ne__", [](const series& a, const series& b) { return a != b; }, py::is_operator())

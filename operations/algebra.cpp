@@ -120,4 +120,31 @@ smatrix prcaus(const matrix_arg& a) {
     });
 }
 
+smatrix power(const matrix_arg& a, std::uint64_t k) {
+    return run("power", msg::power_label, [&] {
+        const operand A = open_operand(a, "power", 1, msg::power_label);
+        if (A.rows() != A.cols())
+            throw failure("power", kind::shape, msg::power_not_square,
+                          shape_text(A.rows(), A.cols()) + " is not square");
+        return quorvane::power(A.value(), k);
+    });
+}
+
+namespace of_series {
+
+series add(const series& a, const series& b) { return run("add", msg::add_label, [&] { return oplus(a, b); }); }
+series mul(const series& a, const series& b) { return run("mul", msg::mul_label, [&] { return otimes(a, b); }); }
+series inf(const series& a, const series& b) {
+    return run("inf", msg::inf_label, [&] { return quorvane::inf(a, b); });
+}
+series ldiv(const series& a, const series& b) { return run("ldiv", msg::lfrac_label, [&] { return frac(b, a); }); }
+series rdiv(const series& a, const series& b) { return run("rdiv", msg::rfrac_label, [&] { return frac(a, b); }); }
+series star(const series& a) { return run("star", msg::stargd_label, [&] { return quorvane::star(a); }); }
+series prcaus(const series& a) { return run("prcaus", msg::prcaus_label, [&] { return quorvane::prcaus(a); }); }
+series power(const series& a, std::uint64_t k) {
+    return run("power", msg::power_label, [&] { return quorvane::power(a, k); });
+}
+
+}  // namespace of_series
+
 }  // namespace quorvane::ops

@@ -4,6 +4,9 @@
 // ops::failure of the function named in the comment.
 #pragma once
 
+#include <cstdint>
+
+#include <quorvane/series.h>
 #include <quorvane/smatrix.h>
 #include "operations/values.h"
 
@@ -16,5 +19,21 @@ smatrix ldiv(const matrix_arg& a, const matrix_arg& b);  // "ldiv": a ◦\ b, ro
 smatrix rdiv(const matrix_arg& a, const matrix_arg& b);  // "rdiv": a ◦/ b, cols(a) = cols(b)
 smatrix star(const matrix_arg& a);                       // "star": a*, a square
 smatrix prcaus(const matrix_arg& a);                     // "prcaus": causal projection
+// "power": a^k, the k-th ⊗ power of a square a (a^0 the identity of its size).
+smatrix power(const matrix_arg& a, std::uint64_t k);
+
+// The same functions of series, for hosts that hold a series as a value of its own: the
+// same function names, texts and kinds, with no shapes to check. A namespace of their own
+// leaves the names above unambiguous where a host passes them as functions.
+namespace of_series {
+series add(const series& a, const series& b);
+series mul(const series& a, const series& b);
+series inf(const series& a, const series& b);
+series ldiv(const series& a, const series& b);
+series rdiv(const series& a, const series& b);
+series star(const series& a);
+series prcaus(const series& a);
+series power(const series& a, std::uint64_t k);
+}  // namespace of_series
 
 }  // namespace quorvane::ops

@@ -46,7 +46,7 @@ truth_table compare(const matrix_arg& a, const matrix_arg& b, relation r) {
         const bool b_scalar = !same && B.rows() == 1 && B.cols() == 1;
         if (!same && !a_scalar && !b_scalar)
             throw failure("compare", kind::shape, msg::inconsistent_comp,
-                          shape_text(A.rows(), A.cols()) + " " + relation_text(r) + " " +
+                          "shapes " + shape_text(A.rows(), A.cols()) + " " + relation_text(r) + " " +
                               shape_text(B.rows(), B.cols()));
         const smatrix& x = A.value();
         const smatrix& y = B.value();

@@ -91,12 +91,16 @@ private:
 arrangement filled_matrix(const char* function, const char* label, const char* bad_size, std::int64_t rows,
                           std::int64_t cols, bool eye) {
     return run(function, label, [&] {
-        if (rows < 1 || cols < 1 || rows > INT32_MAX || cols > INT32_MAX) throw failure(function, kind::value, bad_size);
+        const std::string shape = std::to_string(rows) + " x " + std::to_string(cols);
+        if (rows < 0 || cols < 0) throw failure(function, kind::value, bad_size, shape + ": a negative row or column count");
+        if (rows < 1 || cols < 1) throw failure(function, kind::value, bad_size, shape + ": no rows or no columns");
+        if (rows > INT32_MAX || cols > INT32_MAX)
+            throw failure(function, kind::value, bad_size, shape + ": more rows or columns than a matrix holds");
         // Every element has one monomial in p and one in q: 56 n + 12 bytes, refused when
         // that leaves int32.
         const std::int64_t n = rows * cols;
         const auto size = block::block_size(n, 2 * n);
-        if (!size) throw failure(function, kind::limit, bad_size);
+        if (!size) throw failure(function, kind::limit, bad_size, "a " + shape + " matrix does not fit a data block");
         return arrangement(std::make_shared<filled>(static_cast<std::int32_t>(rows), static_cast<std::int32_t>(cols),
                                                     *size, eye));
     });

@@ -43,6 +43,8 @@ void rethrow_as_failure(const char* function, const char* label) {
         throw;
     } catch (const failure&) {
         throw;
+    } catch (const interrupted&) {
+        throw;  // not a fault of the call: each host stops in its own way
     } catch (const taille_incorrecte& e) {
         throw failure(function, kind_of(e), labelled(label, e.what()), {}, e.code);
     } catch (const graphe_incorrect& e) {

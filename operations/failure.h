@@ -51,8 +51,9 @@ private:
 
 // Turns the exception being handled into a failure of function: an engine error, a
 // failed allocation or a result too large for a data block keeps its kind and code, and
-// its text becomes "<label> : <what>", the form every host has shown; a failure passes
-// unchanged. Only valid inside a catch block.
+// its text becomes "<label> : <what>", the form every host has shown; a failure, and an
+// engine call stopped by an interrupt (quorvane::interrupted), pass unchanged. Only valid
+// inside a catch block.
 [[noreturn]] void rethrow_as_failure(const char* function, const char* label);
 
 // Runs body; any exception it throws leaves as a failure of function (see above).

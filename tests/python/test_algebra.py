@@ -194,6 +194,54 @@ def test_engine_errors_become_python_exceptions(compute, error, code):
     assert str(caught.value)  # the engine's message
 
 
+BIG = Series.monomial(2000000000, 0)
+
+
+@pytest.mark.parametrize("compute, error, function, kind", [
+    (lambda: Matrix.zeros(2, 2) + Matrix.zeros(3, 3), quorvane.ArgumentError, "add", "shape"),
+    (lambda: Matrix.zeros(2, 3) * Matrix.zeros(2, 3), quorvane.ArgumentError, "mul", "shape"),
+    (lambda: Matrix.zeros(2, 2) & Matrix.zeros(2, 3), quorvane.ArgumentError, "inf", "shape"),
+    (lambda: Matrix.zeros(2, 3).ldiv(Matrix.zeros(3, 3)), quorvane.ArgumentError, "ldiv", "shape"),
+    (lambda: Matrix.zeros(2, 3) / Matrix.zeros(2, 2), quorvane.ArgumentError, "rdiv", "shape"),
+    (lambda: star(Matrix.zeros(2, 3)), quorvane.ArgumentError, "star", "shape"),
+    (lambda: Matrix.zeros(2, 3) ** 2, quorvane.ArgumentError, "power", "shape"),
+    (lambda: Matrix.zeros(1, 2) <= Matrix.zeros(2, 1), quorvane.ArgumentError, "compare", "shape"),
+    (lambda: Series.monomial(1, 2) ** -1, quorvane.ArgumentError, "power", "value"),
+    (lambda: Matrix.eye(-1), quorvane.ArgumentError, "eyegd", "value"),
+    (lambda: Matrix.zeros(100000, 100000), quorvane.LimitError, "smatrix", "limit"),
+    (lambda: Series(q=[(0, 0)], r=(-1, 2)), quorvane.ArgumentError, "series", "value"),
+    (lambda: BIG * BIG, quorvane.ExponentRangeError, "mul", "range"),
+    (lambda: Matrix([[BIG]]) * Matrix([[BIG]]), quorvane.ExponentRangeError, "mul", "range"),
+    (lambda: BIG * Matrix([[BIG]]), quorvane.ExponentRangeError, "mul", "range"),
+    (lambda: BIG ** 2, quorvane.ExponentRangeError, "power", "range"),
+    (lambda: Series("g^0d^3+g^2d^7+(g^4d^9)[g^1d^2]*") ** 639999, quorvane.LimitError, "power", "limit"),
+    (lambda: star(Series("g^-1d^-1")), quorvane.NotPeriodicError, "star", "value"),
+    (lambda: star(Matrix([["g^-1d^-1"]])), quorvane.NotPeriodicError, "star", "value"),
+    # Faults that no library function saw: the notation, a graph, Python's own arguments.
+    (lambda: Series("g^1"), quorvane.ArgumentError, None, None),
+    (lambda: quorvane.EventGraph.from_dict({"transitions": ["a", "a"]}), quorvane.GraphError, None, None),
+    (lambda: Series.monomial(2 ** 31, 0), quorvane.ExponentRangeError, None, None),
+])
+def test_errors_name_the_function_and_the_kind(compute, error, function, kind):
+    with pytest.raises(error) as caught:
+        compute()
+    assert type(caught.value) is error
+    assert (caught.value.function, caught.value.kind) == (function, kind)
+
+
+def test_error_messages_and_defaults():
+    # The text every host shows, then what it leaves out.
+    with pytest.raises(quorvane.ArgumentError) as caught:
+        Matrix.zeros(2, 2) + Matrix.zeros(2, 3)
+    assert str(caught.value) == "inconsistent addition (2 x 2 + 2 x 3)"
+    with pytest.raises(quorvane.ExponentRangeError) as caught:
+        BIG * BIG
+    assert str(caught.value).startswith("multiplication : ") and caught.value.code == 2
+    # An error raised by hand has the attributes too.
+    mine = quorvane.LimitError("mine")
+    assert (mine.function, mine.kind, mine.code) == (None, None, None)
+
+
 def test_error_family():
     assert issubclass(quorvane.ArgumentError, ValueError)
     assert issubclass(quorvane.ExponentRangeError, OverflowError)

@@ -10,19 +10,15 @@ Errors are `quorvane.Error` and its subclasses, each also a built-in exception:
 notation), `ExponentRangeError` (an `OverflowError`: a finite exponent that would reach an
 infinity), `LimitError` (a `MemoryError`: storage or work beyond a limit) and
 `NotPeriodicError` (an `ArithmeticError`: a result with no ultimately periodic form).
-Engine errors carry the engine's integer code as ``code``.
+Each error names the library function that failed as ``function`` (``"add"``, ``"star"``,
+...) and the kind of fault as ``kind`` (``"type"``, ``"shape"``, ``"value"``, ``"range"``,
+``"limit"`` or ``"graph"``), and engine errors carry the engine's integer code as ``code``;
+each is None where it does not apply.
 """
-
-import html as _html
-import math as _math
-import os as _os
-
-import json as _json
-from fractions import Fraction
-from typing import NamedTuple
 
 from ._core import (
     ArgumentError,
+    CycleTime,
     Error,
     EventGraph,
     ExponentRangeError,
@@ -31,12 +27,11 @@ from ._core import (
     Matrix,
     NotPeriodicError,
     Series,
-    _counter,
-    _cycle_time_matrix,
-    _dater,
-    _max_model_file,
-    _simulate_matrix,
+    counter,
+    cycle_time,
+    dater,
     dates_to_series,
+    simulate,
     slope,
 )
 from ._plot import plot_counter, plot_dater
@@ -72,188 +67,3 @@ def rdiv(a, b):
 
 
 lfrac = ldiv  # the older name of ldiv, same argument order
-
-
-# ---- Event graphs, cycle times, daters and counters.
-
-class CycleTime(NamedTuple):
-    """The cycle time λ (time per event of the slowest circuit: a Fraction, math.inf when a
-    circuit has no tokens, -math.inf without circuits) and a circuit that reaches it."""
-    value: "Fraction | float"
-    circuit: list
-
-
-def cycle_time(model):
-    """Cycle time of an EventGraph (the circuit as names of internal transitions) or of a
-    square Matrix of polynomials γ^M δ^T (the circuit as row indices)."""
-    if isinstance(model, EventGraph):
-        value, circuit = model._cycle_time()
-        names = model.internals
-        return CycleTime(value, [names[i] for i in circuit])
-    return CycleTime(*_cycle_time_matrix(model))
-
-
-def _one_or_many(evaluate, s, at):
-    if isinstance(at, (int, float)) or hasattr(at, "__index__"):
-        return evaluate(s, [at])[0]
-    return evaluate(s, at)
-
-
-def dater(s, k):
-    """D(k) = max{d : γ^g δ^d in s, g ≤ k}, the date of event k (k an int, ±math.inf, or an
-    iterable of them, for a list); -math.inf before the first event."""
-    return _one_or_many(_dater, s, k)
-
-
-def counter(s, t):
-    """C(t) = min{g : γ^g δ^d in s, d ≥ t}, the first event dated t or later (t an int,
-    ±math.inf, or an iterable of them, for a list); math.inf when none is."""
-    return _one_or_many(_counter, s, t)
-
-
-def simulate(model, inputs, first, last):
-    """Output dates of y = H u for the input dates of each input (one list per input, each
-    non-decreasing): a list per output of its dates D(k) for the events k = first … last.
-    model is an EventGraph or a transfer Matrix H."""
-    if isinstance(model, EventGraph):
-        return model._simulate(inputs, first, last)
-    return _simulate_matrix(model, inputs, first, last)
-
-
-def _read(source, format, parse):
-    """A path is read by the engine, as every host reads a model file; an open file is
-    read here, to the same size limit."""
-    if not hasattr(source, "read"):
-        return EventGraph._read(_os.fsencode(source), format)
-    text = source.read(_max_model_file + 1)
-    if len(text) > _max_model_file:
-        raise OSError(f"the file {getattr(source, 'name', source)} is larger than 256 MB")
-    return parse(text.encode("utf-8") if isinstance(text, str) else text)
-
-
-EventGraph.from_dict = staticmethod(
-    lambda document: EventGraph.from_json_text(_json.dumps(document)))
-EventGraph.from_dict.__doc__ = "The event graph of a dict laid out as the JSON document."
-EventGraph.from_json = staticmethod(lambda source: _read(source, "json", EventGraph.from_json_text))
-EventGraph.from_json.__doc__ = "The event graph of a JSON file (a path or an open file)."
-EventGraph.from_pnml = staticmethod(lambda source: _read(source, "pnml", EventGraph.from_pnml_text))
-EventGraph.from_pnml.__doc__ = "The event graph of a PNML file (a path or an open file)."
-
-
-def _graph_cycle_time(self):
-    """The cycle time, with a critical circuit as names of internal transitions."""
-    return cycle_time(self)
-
-
-def _graph_simulate(self, inputs, first, last):
-    """Output dates for the events first … last from the input dates of each input."""
-    return simulate(self, inputs, first, last)
-
-
-EventGraph.cycle_time = _graph_cycle_time
-EventGraph.simulate = _graph_simulate
-
-
-# ---- Text and notebook display.
-
-def _series_repr(self):
-    return f"Series({str(self)!r})"
-
-
-def _matrix_repr(self):
-    rows = ", ".join("[" + ", ".join(repr(str(self[i, j])) for j in range(self.shape[1])) + "]"
-                     for i in range(self.shape[0]))
-    return f"Matrix([{rows}])"
-
-
-def _latex_exponent(x):
-    if x == _math.inf:
-        return "+\\infty"
-    if x == -_math.inf:
-        return "-\\infty"
-    return str(x)
-
-
-def _latex_monomial(m):
-    g, d = m
-    if m == (_math.inf, -_math.inf):
-        return "\\varepsilon"
-    if m == (-_math.inf, _math.inf):
-        return "\\top"
-    if m == (0, 0):
-        return "e"
-    return f"\\gamma^{{{_latex_exponent(g)}}}\\delta^{{{_latex_exponent(d)}}}"
-
-
-def _latex_sum(terms):
-    return " \\oplus ".join(_latex_monomial(m) for m in terms) if terms else "\\varepsilon"
-
-
-def _latex_series(s):
-    p, q, r = s.p, s.q, s.r
-    if r == (0, 0) or r == (0, _math.inf):
-        # A polynomial (saturated or not): its monomials are the whole value.
-        return _latex_sum(p + q)
-    pattern = _latex_sum(q)
-    if len(q) > 1:
-        pattern = f"({pattern})"
-    periodic = f"{pattern}({_latex_monomial(r)})^{{*}}"
-    return f"{_latex_sum(p)} \\oplus {periodic}" if p else periodic
-
-
-def _series_latex(self):
-    return f"${_latex_series(self)}$"
-
-
-def _matrix_latex(self):
-    rows, cols = self.shape
-    if rows == 0:
-        return "$[\\,]$"
-    body = " \\\\ ".join(" & ".join(_latex_series(self[i, j]) for j in range(cols))
-                         for i in range(rows))
-    return f"$\\begin{{pmatrix}} {body} \\end{{pmatrix}}$"
-
-
-def _matrix_html(self):
-    rows, cols = self.shape
-    cells = "".join(
-        "<tr>" + "".join(f"<td><code>{_html.escape(str(self[i, j]))}</code></td>"
-                         for j in range(cols)) + "</tr>"
-        for i in range(rows))
-    return f'<table class="quorvane-matrix">{cells}</table>'
-
-
-# ---- Matrices: rows, elementwise comparisons.
-
-def _matrix_iter(self):
-    for i in range(self.shape[0]):
-        yield self[i]
-
-
-def _boolean_array(rows):
-    try:
-        import numpy
-    except ImportError:
-        return rows
-    return numpy.array(rows, dtype=bool).reshape(len(rows), len(rows[0]) if rows else 0)
-
-
-def _comparison(op):
-    def compare(self, other):
-        if not isinstance(other, Matrix):
-            return NotImplemented
-        return _boolean_array(self._compare(other, op))
-    return compare
-
-
-Series.__repr__ = _series_repr
-Series._repr_latex_ = _series_latex
-Matrix.__repr__ = _matrix_repr
-Matrix._repr_latex_ = _matrix_latex
-Matrix._repr_html_ = _matrix_html
-Matrix.__iter__ = _matrix_iter
-for _name, _op in (("__eq__", 0), ("__ne__", 1), ("__le__", 2), ("__lt__", 3), ("__ge__", 4),
-                   ("__gt__", 5)):
-    setattr(Matrix, _name, _comparison(_op))
-Matrix.__hash__ = None
-del _name, _op

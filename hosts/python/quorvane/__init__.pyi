@@ -15,7 +15,11 @@ _SeriesLike: TypeAlias = Series | str | bytes
 _Index: TypeAlias = SupportsIndex | slice
 
 class Error(Exception):
-    """Root of quorvane's errors. code: the engine's integer code, or None."""
+    """Root of quorvane's errors. function: the library function that failed ("add",
+    "star", ...); kind: "type", "shape", "value", "range", "limit" or "graph"; code: the
+    engine's integer code. Each None where it does not apply."""
+    function: str | None
+    kind: str | None
     code: int | None
 
 class ArgumentError(Error, ValueError):
@@ -101,6 +105,8 @@ class Series:
     def from_block(data: bytes | bytearray | memoryview) -> Series:
         """The series of a 1 x 1 data block, validated like any block."""
     def _repr_latex_(self) -> str: ...
+    def __setstate__(self, state: bytes) -> None:
+        """The value of a pickle of an earlier version, given to the ε it starts from."""
 
 class Matrix:
     """A matrix of series (mutable: elements and sub-matrices can be assigned).
@@ -110,7 +116,11 @@ class Matrix:
     A[i] a 1 x n row, slices and negative indices select sub-matrices.
     """
 
+    @overload
     def __init__(self, rows: Matrix | _SeriesLike | Iterable[Iterable[_SeriesLike]]) -> None: ...
+    @overload
+    def __init__(self) -> None:
+        """The empty 0 x 0 matrix."""
     @staticmethod
     def zeros(rows: int, cols: int) -> Matrix:
         """rows x cols, every element ε."""
@@ -165,6 +175,8 @@ class Matrix:
         (ArgumentError with the reason for a damaged block)."""
     def _repr_latex_(self) -> str: ...
     def _repr_html_(self) -> str: ...
+    def __setstate__(self, state: bytes) -> None:
+        """The value of a pickle of an earlier version."""
 
 def star(a: Series | Matrix) -> Any:
     """Kleene star of a series or of a square matrix."""

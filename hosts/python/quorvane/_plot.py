@@ -7,7 +7,7 @@ Both come from the engine.
 
 import math
 
-from ._core import _counter, _dater
+from ._core import counter as _counter, dater as _dater
 
 
 def _pyplot():

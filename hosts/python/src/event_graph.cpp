@@ -1,0 +1,213 @@
+// quorvane.EventGraph: a timed event graph built by calls, from a dict, or from a JSON or
+// PNML file; its matrices, transfer, cycle time and simulation; and the functions that
+// take an event graph or a matrix alike (cycle_time, simulate).
+#include <pybind11/stl.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <quorvane/cycle_time.h>
+#include <quorvane/evaluate.h>
+#include <quorvane/teg.h>
+
+#include "hosts/python/src/host.h"
+
+namespace quorvane::python {
+
+namespace {
+
+transition_kind kind_of(const std::string& k) {
+    if (k == "internal") return transition_kind::internal;
+    if (k == "input") return transition_kind::input;
+    if (k == "output") return transition_kind::output;
+    raise(errors.argument, "a transition is \"internal\", \"input\" or \"output\", not \"" + k + "\"");
+}
+
+const char* kind_name(transition_kind k) {
+    switch (k) {
+        case transition_kind::input: return "input";
+        case transition_kind::output: return "output";
+        default: return "internal";
+    }
+}
+
+// The names of the transitions of one kind, by their index.
+std::vector<std::string> names(const teg& g, transition_kind kind) {
+    std::vector<std::string> out;
+    for (const transition& t : g.transitions())
+        if (t.kind == kind) {
+            if (out.size() <= static_cast<std::size_t>(t.index)) out.resize(t.index + 1);
+            out[t.index] = t.name;
+        }
+    return out;
+}
+
+// quorvane.CycleTime(value, circuit), a named tuple; kept for the life of the process.
+py::handle cycle_time_type;
+
+// A path is read by the engine, as every host reads a model file; an open file is read
+// here, to the same size limit.
+teg read(py::handle source, model_format format) {
+    if (!py::hasattr(source, "read")) {
+        const std::string path = py::module_::import("os").attr("fsencode")(source).cast<std::string>();
+        py::gil_scoped_release release;
+        return read_model(path, format);
+    }
+    py::object text = source.attr("read")(max_model_file + 1);
+    if (py::len(text) > static_cast<std::size_t>(max_model_file))
+        throw fichier_illisible(file_code::cannot_read,
+                                "the file " + std::string(py::str(py::getattr(source, "name", source))) +
+                                    " is larger than 256 MB");
+    const std::string bytes = text.cast<std::string>();  // a str as its UTF-8
+    long_call release;
+    return format == model_format::json ? parse_json(bytes) : parse_pnml(bytes);
+}
+
+py::object cycle_time_of(const teg& g) {
+    cycle_time_result r;
+    {
+        arm_sigint();
+        long_call release;
+        r = cycle_time(g);
+    }
+    const std::vector<std::string> internals = names(g, transition_kind::internal);
+    std::vector<std::string> circuit;
+    for (const std::int32_t i : r.circuit) circuit.push_back(internals[static_cast<std::size_t>(i)]);
+    return cycle_time_type(ratio_object(r.lambda), py::cast(circuit));
+}
+
+py::object cycle_time_of(const matrix& h) {
+    const std::shared_ptr<smatrix> x = h.value;
+    cycle_time_result r;
+    {
+        arm_sigint();
+        long_call release;
+        r = cycle_time(*x);
+    }
+    return cycle_time_type(ratio_object(r.lambda), py::cast(r.circuit));
+}
+
+// Output dates of y = H u for the events first … last, one list per output.
+template <class Model>
+py::list simulate_of(const Model& model, py::handle inputs, py::handle first, py::handle last) {
+    std::vector<std::vector<std::int64_t>> in;
+    for (py::handle dates : py::iter(inputs)) in.push_back(values(dates));
+    const std::int64_t a = value(first), b = value(last);
+    std::vector<std::vector<std::int64_t>> out;
+    {
+        arm_sigint();
+        long_call release;
+        out = simulate(model, in, a, b);
+    }
+    py::list rows;
+    for (const auto& r : out) rows.append(value_list(r));
+    return rows;
+}
+
+}  // namespace
+
+void register_event_graph(py::module_& m) {
+    m.attr("_max_model_file") = max_model_file;
+    cycle_time_type =
+        py::module_::import("collections").attr("namedtuple")("CycleTime", py::make_tuple("value", "circuit")).release();
+    cycle_time_type.attr("__module__") = "quorvane";
+    cycle_time_type.attr("__doc__") = R"(The cycle time λ (time per event of the slowest circuit: a Fraction, math.inf when a
+circuit has no tokens, -math.inf without circuits) and a circuit that reaches it.)";
+    m.attr("CycleTime") = cycle_time_type;
+
+    py::class_<teg> cls(m, "EventGraph", R"(A timed event graph: transitions (internal, input or output) and places
+between them, each with a number of tokens and a holding time.)");
+    cls.def(py::init<>())
+        .def_static("from_json_text", [](const std::string& text) {
+            long_call release;
+            return parse_json(text);
+        }, py::arg("text"), "The event graph of a JSON document's text.")
+        .def_static("from_pnml_text", [](const std::string& text) {
+            long_call release;
+            return parse_pnml(text);
+        }, py::arg("text"), "The event graph of a PNML document's text.")
+        .def_static("from_json", [](py::handle source) { return read(source, model_format::json); }, py::arg("source"),
+                    "The event graph of a JSON file (a path or an open file).")
+        .def_static("from_pnml", [](py::handle source) { return read(source, model_format::pnml); }, py::arg("source"),
+                    "The event graph of a PNML file (a path or an open file).")
+        .def_static("from_dict", [](py::handle document) {
+            const std::string text = py::module_::import("json").attr("dumps")(document).cast<std::string>();
+            long_call release;
+            return parse_json(text);
+        }, py::arg("document"), "The event graph of a dict laid out as the JSON document.")
+        .def("add_transition", [](teg& g, std::string name, const std::string& kind) {
+            return g.add_transition(std::move(name), kind_of(kind));
+        }, py::arg("name"), py::arg("kind") = "internal",
+           "Adds a transition (kind \"internal\", \"input\" or \"output\"); returns its number.")
+        .def("add_place", [](teg& g, py::handle source, py::handle target, py::handle tokens, py::handle time,
+                             std::string name) {
+            const std::int64_t k = py::cast<std::int64_t>(tokens), t = py::cast<std::int64_t>(time);
+            if (py::isinstance<py::str>(source) && py::isinstance<py::str>(target))
+                g.add_place(std::move(name), py::cast<std::string>(source), py::cast<std::string>(target), k, t);
+            else
+                g.add_place(std::move(name), py::cast<std::int32_t>(source), py::cast<std::int32_t>(target), k, t);
+        }, py::arg("source"), py::arg("target"), py::arg("tokens") = 0, py::arg("time") = 0, py::arg("name") = "",
+           "Adds a place from transition source to transition target (both names or both numbers).")
+        .def_property_readonly("internals", [](const teg& g) { return names(g, transition_kind::internal); })
+        .def_property_readonly("inputs", [](const teg& g) { return names(g, transition_kind::input); })
+        .def_property_readonly("outputs", [](const teg& g) { return names(g, transition_kind::output); })
+        .def_property_readonly("transitions", [](const teg& g) {
+            py::list out;
+            for (const transition& t : g.transitions()) out.append(py::make_tuple(t.name, kind_name(t.kind), t.index));
+            return out;
+        }, "(name, kind, index) of every transition, in the order they were added.")
+        .def_property_readonly("places", [](const teg& g) {
+            py::list out;
+            const auto& ts = g.transitions();
+            for (const place& p : g.places())
+                out.append(py::make_tuple(p.name, ts[p.from].name, ts[p.to].name, p.tokens, p.time));
+            return out;
+        }, "(name, source, target, tokens, time) of every place.")
+        .def("matrices", [](const teg& g) {
+            teg_matrices t;
+            {
+                arm_sigint();
+                long_call release;
+                t = matrices(g);
+            }
+            return py::make_tuple(matrix(to_smatrix(t.a)), matrix(to_smatrix(t.b)), matrix(to_smatrix(t.c)));
+        }, "(A, B, C) of the model x = A x + B u, y = C x.")
+        .def("deadlock", [](const teg& g) -> py::object {
+            const auto d = find_deadlock(g);
+            if (!d) return py::none();
+            std::vector<std::string> ts;
+            for (std::int32_t t : d->transitions) ts.push_back(g.transitions()[t].name);
+            return py::make_tuple(ts, d->message);
+        }, "None, or (transition names, message) of a circuit of places without tokens.")
+        .def("transfer", [](const teg& g) {
+            smatrix h;
+            {
+                arm_sigint();
+                long_call release;
+                h = transfer(g);
+            }
+            return matrix(std::move(h));
+        }, "The transfer matrix H = C A* B.")
+        .def("cycle_time", py::overload_cast<const teg&>(&cycle_time_of),
+             "The cycle time, with a critical circuit as names of internal transitions.")
+        .def("simulate", &simulate_of<teg>, py::arg("inputs"), py::arg("first"), py::arg("last"),
+             "Output dates for the events first … last from the input dates of each input.");
+    construct_in_new(cls);
+
+    m.def("cycle_time", py::overload_cast<const teg&>(&cycle_time_of), py::arg("model"));
+    m.def("cycle_time", py::overload_cast<const matrix&>(&cycle_time_of), py::arg("model"),
+          R"(Cycle time of an EventGraph (the circuit as names of internal transitions) or of a
+square Matrix of polynomials γ^M δ^T (the circuit as row indices).)");
+    m.def("simulate", &simulate_of<teg>, py::arg("model"), py::arg("inputs"), py::arg("first"), py::arg("last"));
+    m.def("simulate", [](const matrix& h, py::handle inputs, py::handle first, py::handle last) {
+        const std::shared_ptr<smatrix> x = h.value;
+        return simulate_of(*x, inputs, first, last);
+    }, py::arg("model"), py::arg("inputs"), py::arg("first"), py::arg("last"),
+       R"(Output dates of y = H u for the input dates of each input (one list per input, each
+non-decreasing): a list per output of its dates D(k) for the events k = first … last.
+model is an EventGraph or a transfer Matrix H.)");
+}
+
+}  // namespace quorvane::python

@@ -162,7 +162,7 @@ std::string expression(const matrix_arg& a) {
     });
 }
 
-std::string display(const matrix_arg& a, notation::infinity style) {
+std::string display(const matrix_arg& a, notation::infinity style, text_form form) {
     return run("display", msg::display_label, [&] {
         block::owned made;
         const block::view v = bad_type_checked(a, "display", made);
@@ -178,7 +178,10 @@ std::string display(const matrix_arg& a, notation::infinity style) {
             // i < rows and j < cols, both int32, so i + 1 and j + 1 fit.
             const std::int64_t i = it.element() / cols, j = it.element() % cols;
             out += '[' + std::to_string(i + 1) + ',' + std::to_string(j + 1) + "] ";
-            out += element_text(*it, style);
+            if (form == text_form::compact)
+                notation::append_compact(out, codec::element(*it), style);
+            else
+                out += element_text(*it, style);
             out += "\r\n";
         }
         return out;

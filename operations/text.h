@@ -34,7 +34,9 @@ std::string expression(const matrix_arg& a);
 // stored; "size": the shape. Both refuse an argument that is no well-formed value with
 // the text "Bad Type: <reason>" (the block checker's reason, or that of a negative period
 // for the display).
-std::string display(const matrix_arg& a, notation::infinity style);
+// In the compact form (text_form::compact) each element is written as to_string's compact
+// form, from its canonical value.
+std::string display(const matrix_arg& a, notation::infinity style, text_form form = text_form::full);
 struct shape {
     std::int32_t rows = 0, cols = 0;
 };

@@ -65,3 +65,18 @@ for n = 105:116
         assert_checkequal(qv_shown("%qvne_p(c)"), want);
     end
 end
+
+// The compact form, chosen with qvneformat, leaves out what is implied and reads back;
+// the full form comes back with it.
+assert_checkequal(qvneformat(), "full");
+assert_checkequal(qvneformat("compact"), "full");
+v = [series([0 3]), smatrix(1, 1); series([1 2], [3 4], [1 2]), series([0 0])];
+assert_checkequal(qv_shown("%qvne_p(v)"), ["[1,1] d^3"; "[1,2] eps"; "[2,1] g^1d^2+(g^3d^4)(g^1d^2)*"; "[2,2] e"]);
+for k = 1:4
+    text = strsubst(qv_shown("%qvne_p(v(k))"), "[1,1] ", "");
+    assert_checkequal(series(text) == v(k), %t);
+end
+assert_checkequal(qvneformat("full"), "compact");
+assert_checkequal(qv_shown("%qvne_p(v(1, 1))"), "[1,1] eps+(g^0d^3)[g^0d^0]*");
+assert_checkequal(execstr("qvneformat(""short"")", "errcatch") <> 0, %t);
+assert_checkequal(lasterror(), "qvneformat : the form is ""full"" or ""compact""");

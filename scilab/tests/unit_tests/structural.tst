@@ -144,7 +144,7 @@ counts = ["%qvne_p_qvne(a, a, a)", "%qvne_p_qvne: Wrong number of input argument
           "%qvne_t(a, a)", "%qvne_t: Wrong number of input argument(s): 1 expected.";
           "quorvane_i_s(1, a)", "%qvne_i_s: Wrong number of input argument(s): 3 to 4 expected.";
           "quorvane_i_qvne(1, 1, a, a, a)", "%qvne_i_qvne: Wrong number of input argument(s): 3 to 4 expected.";
-          "quorvane_p(a, a)", "%qvne_p: Wrong number of input argument(s): 1 expected.";
+          "quorvane_p(a, a, a)", "%qvne_p: Wrong number of input argument(s): 1 to 2 expected.";
           "stargd(a, a)", "stargd: Wrong number of input argument(s): 1 expected.";
           "prcaus()", "prcaus: Wrong number of input argument(s): 1 expected.";
           "series(1, 2, 3, 4)", "series: Wrong number of input argument(s): 1 to 3 expected.";

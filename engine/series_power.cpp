@@ -151,7 +151,28 @@ constexpr std::size_t max_points = std::size_t{8} * poly::max_monomials;
 // The staircase of points: the canonical polynomial of their ⊕, as points. Empty input
 // gives an empty list.
 std::vector<point> staircase(std::vector<point>& v) {
-    std::sort(v.begin(), v.end(), [](const point& x, const point& y) { return x.g < y.g || (x.g == y.g && x.d > y.d); });
+    const auto before = [](const point& x, const point& y) { return x.g < y.g || (x.g == y.g && x.d > y.d); };
+    // The lists handed over are a few sorted runs (an edge, a residue, a shift each):
+    // merged pairwise when few, sorted otherwise.
+    std::vector<std::size_t> runs{0};
+    for (std::size_t i = 1; i < v.size() && runs.size() <= 64; ++i)
+        if (before(v[i], v[i - 1])) runs.push_back(i);
+    if (runs.size() > 64) {
+        std::sort(v.begin(), v.end(), before);
+    } else {
+        runs.push_back(v.size());
+        while (runs.size() > 2) {
+            std::vector<std::size_t> next{0};
+            for (std::size_t i = 2; i < runs.size(); i += 2) {
+                std::inplace_merge(v.begin() + static_cast<std::ptrdiff_t>(runs[i - 2]),
+                                   v.begin() + static_cast<std::ptrdiff_t>(runs[i - 1]),
+                                   v.begin() + static_cast<std::ptrdiff_t>(runs[i]), before);
+                next.push_back(runs[i]);
+            }
+            if (runs.size() % 2 == 0) next.push_back(runs.back());
+            runs = std::move(next);
+        }
+    }
     std::vector<point> out;
     for (const point& x : v)
         if (out.empty() || x.d > out.back().d) {

@@ -49,9 +49,9 @@ TEST(SeriesPower, MatchesTheReference) {
 // Powers past the first squarings, where the fixed point may stop them, field for field
 // against the product taken one factor at a time.
 TEST(SeriesPower, EqualsTheRepeatedProduct) {
-    for_random_series(w, 20261231, 150, [](int round) { return reference::RandomOptions{.causal = round % 2 == 0}; },
+    for_random_series(w, 20261231, 400, [](int round) { return reference::RandomOptions{.causal = round % 2 == 0}; },
                       [&](const drawn& x) {
-                          for (const std::uint64_t k : {16u, 37u}) {
+                          for (const std::uint64_t k : {16u, 37u, 90u}) {
                               SCOPED_TRACE(testing::Message() << "k = " << k);
                               ASSERT_EQ(power(x.s, k), repeated(x.s, k));
                           }

@@ -31,8 +31,10 @@
 //      the transient.
 //    Past the polynomial limit such a power is refused before any work.
 //
-// Every other power is formed by squaring, with the test of fact 2 and the interrupt
-// check between products.
+// The powers whose size grows with k (the polynomials, and the periodic series of fact 3)
+// are formed from the upper hull of the monomials (the structural power below), at a cost
+// near that of writing them; the squaring, with the test of fact 2 and the interrupt
+// check between products, forms the rest, and those the structural path declines.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -175,10 +177,7 @@ std::vector<point> staircase(std::vector<point>& v) {
     }
     std::vector<point> out;
     for (const point& x : v)
-        if (out.empty() || x.d > out.back().d) {
-            if (!out.empty() && out.back().g == x.g) continue;  // same event, lower date
-            out.push_back(x);
-        }
+        if (out.empty() || x.d > out.back().d) out.push_back(x);
     return out;
 }
 
@@ -197,7 +196,7 @@ poly poly_of_points(const std::vector<point>& v) {
     return from_monomials(m, poly::canonical);
 }
 
-// P^k for the chain P (canonical, first point e, every exponent within ±2^30 / k), or
+// P^k for the chain P (canonical, first point e, every exponent within room / k), or
 // false when k is below the bound B of the argument above or the points to write are
 // too many; out then unchanged.
 bool chain_power(const std::vector<point>& P, std::uint64_t k, std::vector<point>& out) {
@@ -364,11 +363,14 @@ bool repetitions(std::vector<point>& A, const std::vector<point>& Z, const gd& r
     return true;
 }
 
+// Room for the exponents of the structural path: its points are products of at most k
+// monomials of s', and its pattern lies within a period after them, so with both below
+// 2^29 every exponent it writes is a 32-bit one.
+constexpr wide room = wide(1) << 29;
+
 // The exponents of s' = m0^-1 ⊗ s as points, for the structural path: false when some
-// product of k of its monomials could leave ±2^30, where the points and the canonical
-// forms built from them stay exact.
+// product of k of its monomials could pass the room.
 bool relative_points(const poly& P, const gd& m0, std::uint64_t k, std::vector<point>& out) {
-    constexpr wide room = wide(1) << 30;
     for (const gd& m : P) {
         if (is_epsilon(m)) continue;
         const wide g = wide(m.g) - m0.g, d = wide(m.d) - m0.d;
@@ -392,7 +394,7 @@ bool structural(const series& s, const gd& m0, const gd& first, std::uint64_t k,
     }
     // Periodic: s'^k = p'^k ⊕ (p' ⊕ q')^(k−1) ⊗ q' ⊗ r*. Either power may hold more
     // than the result keeps; past the polynomial limit the squaring decides.
-    if (wide(s.r().g) > (wide(1) << 30) || wide(s.r().d) > (wide(1) << 30)) return false;
+    if (wide(s.r().g) > room || wide(s.r().d) > room) return false;
     std::vector<point> pk, y, chain = p;
     chain.insert(chain.end(), q.begin(), q.end());
     if (!p.empty() && (!chain_power(p, k, pk) || pk.size() > max_monomials)) return false;

@@ -1,7 +1,10 @@
 // The series power s^k, each case beside its floor.
 //   ./build/bench/power_bench --benchmark_min_time=0.2
 // - on_rate/k: δ^3 ⊕ γ^2δ^7 ⊕ γ^4δ^9 (γδ^2)*, whose k-th power has k + 2 monomials, formed
-//   by squaring; floor: the canonical form of that many monomials handed over at once.
+//   from the upper hull of its monomials; floor: the canonical form of that many
+//   monomials handed over at once.
+// - steep/k: e ⊕ γδ^5 ⊕ γ^3δ^6 (γδ)*, steeper than its period, k + 2 monomials; floor:
+//   the result built from its own fields.
 // - refused/2^62: the same series to the power 2^62, refused before any product (its
 //   first monomial δ^(3·2^62) leaves the range); floor: a copy of the series.
 // - settled/2^62: e ⊕ γ^3δ^3 (γ^5δ^5)*, whose powers reach its star after a few
@@ -54,6 +57,26 @@ void floor_on_rate(benchmark::State& state) {
     }
 }
 
+series steep() {
+    const gd p[] = {gd::unit(), {1, 5}}, q[] = {{3, 6}};
+    poly P, Q;
+    P.init(2, p, poly::raw);
+    Q.init(1, q, poly::raw);
+    return series(P, Q, gd(1, 1));
+}
+
+void power_steep(benchmark::State& state) {
+    const series s = steep();
+    const auto k = static_cast<std::uint64_t>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(power(s, k));
+    state.counters["monomials"] = static_cast<double>(power(s, k).p().size() + 1);
+}
+
+void floor_steep(benchmark::State& state) {
+    const series r = power(steep(), static_cast<std::uint64_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(series(r.p(), r.q(), r.r()));
+}
+
 void power_refused(benchmark::State& state) {
     const series s = on_rate();
     for (auto _ : state) {
@@ -84,8 +107,10 @@ void floor_star(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(power_on_rate)->Name("on_rate")->RangeMultiplier(4)->Range(256, 16384)->Unit(benchmark::kMillisecond);
-BENCHMARK(floor_on_rate)->Name("on_rate/floor")->RangeMultiplier(4)->Range(256, 16384)->Unit(benchmark::kMillisecond);
+BENCHMARK(power_on_rate)->Name("on_rate")->RangeMultiplier(8)->Range(256, 131072)->Arg(600000)->Unit(benchmark::kMillisecond);
+BENCHMARK(floor_on_rate)->Name("on_rate/floor")->RangeMultiplier(8)->Range(256, 131072)->Arg(600000)->Unit(benchmark::kMillisecond);
+BENCHMARK(power_steep)->Name("steep")->RangeMultiplier(8)->Range(256, 131072)->Arg(600000)->Unit(benchmark::kMillisecond);
+BENCHMARK(floor_steep)->Name("steep/floor")->RangeMultiplier(8)->Range(256, 131072)->Arg(600000)->Unit(benchmark::kMillisecond);
 BENCHMARK(power_refused)->Name("refused/2^62");
 BENCHMARK(floor_copy)->Name("refused/2^62/floor");
 BENCHMARK(power_settled)->Name("settled/2^62")->Unit(benchmark::kMicrosecond);

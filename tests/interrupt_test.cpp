@@ -44,16 +44,21 @@ protected:
     }
 };
 
-// e ⊕ γδ ⊕ γ^2δ^3 to the power 600000: within the limits, so formed by squaring, with
+// e ⊕ γδ ⊕ γ^2δ^3 to the power 600000 as a matrix entry: formed by squaring, with
 // products of hundreds of thousands of monomials that take minutes.
 const series long_base = series_of({e, {1, 1}}, {{2, 3}}, e);
 constexpr std::uint64_t long_k = 600000;
+// e ⊕ γδ ⊕ γ^1000δ^2000 to the power 1000 (about 501,500 monomials): its low monomial
+// lies under a hull edge 1000 long, so the power goes through its 999th, formed by
+// squaring products of a hundred thousand monomials, which takes minutes.
+const series long_series = series_of({e, {1, 1}}, {{1000, 2000}}, e);
+constexpr std::uint64_t long_series_k = 1000;
 
 TEST_F(Interrupt, EndsALongPowerAndTheNextCallRuns) {
     {
         interrupter later;
         try {
-            (void)power(long_base, long_k);
+            (void)power(long_series, long_series_k);
             FAIL() << "the power ran to its end";
         } catch (const interrupted& x) {
             EXPECT_STREQ(x.what(), "interrupted");

@@ -49,9 +49,9 @@ TEST(SeriesPower, MatchesTheReference) {
 // Powers past the first squarings, where the fixed point may stop them, field for field
 // against the product taken one factor at a time.
 TEST(SeriesPower, EqualsTheRepeatedProduct) {
-    for_random_series(w, 20261231, 150, [](int round) { return reference::RandomOptions{.causal = round % 2 == 0}; },
+    for_random_series(w, 20261231, 400, [](int round) { return reference::RandomOptions{.causal = round % 2 == 0}; },
                       [&](const drawn& x) {
-                          for (const std::uint64_t k : {16u, 37u}) {
+                          for (const std::uint64_t k : {16u, 37u, 90u}) {
                               SCOPED_TRACE(testing::Message() << "k = " << k);
                               ASSERT_EQ(power(x.s, k), repeated(x.s, k));
                           }
@@ -61,6 +61,55 @@ TEST(SeriesPower, EqualsTheRepeatedProduct) {
 // δ^3 ⊕ γ^2δ^7 ⊕ γ^4δ^9 (γδ^2)*: its powers have k + 1 corners δ^3k (γ^2δ^4)^i on the rate
 // of the period, all in the transient.
 const series on_rate = series_of({{0, 3}, {2, 7}}, {{4, 9}}, {1, 2});
+
+// Powers whose size grows with k, formed from the upper hull of the monomials: polynomials
+// with monomials inside and on the hull's edges, periodic series steeper than their
+// period or on its rate, first monomials in the pattern and off e, each against the
+// product taken one factor at a time, from k = 1 past the bound where the hull takes over.
+TEST(SeriesPower, GrowingPowersEqualTheRepeatedProduct) {
+    struct operand {
+        const char* what;
+        series s;
+    };
+    const operand cases[] = {
+        {"two monomials", series_of({}, {e, {2, 3}}, e)},
+        {"three hull vertices", series_of({}, {e, {1, 4}, {3, 6}, {7, 7}}, e)},
+        {"monomials below and on the edges", series_of({}, {e, {1, 1}, {2, 3}, {4, 6}, {5, 6}, {9, 8}}, e)},
+        {"a long edge over a low monomial", series_of({}, {e, {1, 1}, {6, 12}}, e)},
+        {"shifted off e", series_of({}, {{-3, 5}, {-1, 9}, {2, 10}}, e)},
+        {"on the period's rate, the pattern below", on_rate},
+        {"steeper than the period", series_of({e, {1, 5}}, {{3, 6}}, {1, 1})},
+        {"steeper, a pattern of two", series_of({e, {1, 4}, {2, 6}}, {{4, 9}, {5, 10}}, {3, 4})},
+        {"first monomial in the pattern", series_of({}, {e, {1, 3}}, {3, 4})},
+        {"steep pattern, negative shift", otimes(gd(-2, -7), series_of({e}, {{2, 9}, {3, 10}}, {2, 3}))},
+    };
+    for (const operand& c : cases) {
+        SCOPED_TRACE(c.what);
+        series want = series::unit();
+        for (std::uint64_t k = 1; k <= 160; ++k) {
+            want = otimes(want, c.s);
+            if (k > 24 && k % 17 != 0) continue;
+            SCOPED_TRACE(testing::Message() << "k = " << k);
+            ASSERT_EQ(power(c.s, k), want);
+        }
+    }
+}
+
+// The large powers of the series above, within the polynomial limit and far past the
+// reach of squaring, against their closed forms: δ^3k (⊕ over i ≤ k of (γ^2δ^4)^i) ⊕
+// γ^4δ^(3k+6) (γδ^2)* and, for e ⊕ γδ^5 ⊕ γ^3δ^6 (γδ)*, (⊕ over i ≤ k of (γδ^5)^i) ⊕
+// γ^(k+2)δ^(5k+1) (γδ)*.
+TEST(SeriesPower, LargeGrowingPowersHaveTheirClosedForms) {
+    const std::int32_t k = 600000;
+    std::vector<gd> p;
+    for (std::int32_t i = 0; i <= k; ++i) p.emplace_back(2 * i, 3 * k + 4 * i);
+    EXPECT_EQ(power(on_rate, k), series_of(p, {{4, 3 * k + 6}}, {1, 2}));
+
+    const std::int32_t j = 300000;
+    std::vector<gd> steep;
+    for (std::int32_t i = 0; i <= j; ++i) steep.emplace_back(i, 5 * i);
+    EXPECT_EQ(power(series_of({e, {1, 5}}, {{3, 6}}, {1, 1}), j), series_of(steep, {{j + 2, 5 * j + 1}}, {1, 1}));
+}
 
 TEST(SeriesPower, RefusedBeforeAnyProduct) {
     struct refusal {

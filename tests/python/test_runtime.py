@@ -119,8 +119,9 @@ def test_ctrl_c_stops_a_long_power_early():
         import os, signal, threading, time
         signal.signal(signal.SIGINT, signal.default_int_handler)
         from quorvane import Matrix, Series
-        s = Series("g^0d^0+g^1d^1+g^2d^3")   # s ** 600000 fits, and takes minutes
-        for compute in (lambda: s ** 600000, lambda: Matrix([[s, "g^1d^1"], ["g^1d^2", s]]) ** 600000):
+        s = Series("g^0d^0+g^1d^1+g^2d^3")
+        t = Series("g^0d^0+g^1d^1+g^1000d^2000")   # t ** 1000 fits, and takes minutes
+        for compute in (lambda: t ** 1000, lambda: Matrix([[s, "g^1d^1"], ["g^1d^2", s]]) ** 600000):
             threading.Timer(0.2, os.kill, (os.getpid(), signal.SIGINT)).start()
             try:
                 compute()

@@ -70,9 +70,9 @@ p = e;
 for i = 1:100, p = p * s; end
 assert_checktrue(isequal(s ^ 100, p));
 
-// Ctrl-C during a long power (t ^ 600000 fits, and takes minutes): the SIGINT ends the
+// Ctrl-C during a long power (t ^ 1000 fits, and takes minutes): the SIGINT ends the
 // call with an error, and the session goes on.
-t = series([0 0; 1 1; 2 3]);
+t = series([0 0; 1 1; 1000 2000]);
 unix("(sleep 1; kill -INT " + string(getpid()) + ") >/dev/null 2>&1 &");
-qv_fails("t ^ 600000", "power : interrupted");
+qv_fails("t ^ 1000", "power : interrupted");
 assert_checktrue(isequal(t ^ 2, t * t));

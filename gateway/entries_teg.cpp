@@ -24,6 +24,7 @@
 #include "gateway/entry.h"
 #include "gateway/host.h"
 #include "operations/messages.h"
+#include "operations/schedule.h"
 
 using namespace quorvane;
 namespace msg = gateway::messages;
@@ -239,30 +240,55 @@ std::optional<std::vector<std::int64_t>> dates_of(const std::vector<double>& v, 
 
 }  // namespace
 
-// teg(file) reads the string at 1; teg(n, places, inputs, outputs) the numbers at 1 to
-// 4. A, B and C at 5, 6 and 7 either way.
+// The model of teg(file) (the string at 1) or teg(n, places, inputs, outputs) (the
+// numbers at 1 to 4); empty when refused (reported). usage is the text for another count.
+std::optional<teg> model_argument(const char* usage) {
+    if (com_.rhs == 1) {
+        const std::int32_t pos = 1;
+        const char* path = nullptr;
+        std::int64_t length = 0;
+        if (!getrhsstring_(&pos, &path, &length)) return std::nullopt;
+        return read_model(std::string_view(path, static_cast<std::size_t>(length)));
+    }
+    if (com_.rhs == 4) return from_tables();
+    entry::fail(usage);
+    return std::nullopt;
+}
+
+// A new rows x cols string matrix at pos (column-major); false when refused.
+bool put_texts(std::int32_t pos, std::int32_t rows, std::int32_t cols, const std::vector<std::string>& texts) {
+    std::vector<const char*> ptrs;
+    for (const std::string& t : texts) ptrs.push_back(t.c_str());
+    return createstrings_(&pos, &rows, &cols, ptrs.data()) != 0;
+}
+
+// A row of doubles, or [] when empty.
+bool put_row(std::int32_t pos, const std::vector<double>& values) {
+    const auto n = static_cast<std::int32_t>(values.size());
+    return put_doubles(pos, n > 0 ? 1 : 0, n, values);
+}
+
+// teg(file) or teg(n, places, inputs, outputs): A, B and C at 5, 6 and 7, and at 8 the
+// names of the internal transitions in A's order, a column ([] without any).
 extern "C" int intteg(const char* fname) {
     return entry::guard(msg::teg_label, [&] {
         if (!entry::check_rhs(fname, 1, 4)) return 0;
-        if (!entry::check_lhs(fname, 1, 3)) return 0;
-        std::optional<teg> g;
-        if (com_.rhs == 1) {
-            const std::int32_t pos = 1;
-            const char* path = nullptr;
-            std::int64_t length = 0;
-            if (!getrhsstring_(&pos, &path, &length)) return 0;
-            g = read_model(std::string_view(path, static_cast<std::size_t>(length)));
-        } else if (com_.rhs == 4) {
-            g = from_tables();
-            if (!g) return 0;
-        } else {
-            return entry::fail(msg::teg_usage);
-        }
+        if (!entry::check_lhs(fname, 1, 4)) return 0;
+        const std::optional<teg> g = model_argument(msg::teg_usage);
+        if (!g) return 0;
         const teg_matrices m = matrices(*g);
         if (!put_block(5, to_smatrix(m.a)) || !put_block(6, to_smatrix(m.b)) || !put_block(7, to_smatrix(m.c)))
             return 0;
+        if (com_.lhs >= 4) {
+            std::vector<std::string> names(static_cast<std::size_t>(g->internals()));
+            for (const transition& t : g->transitions())
+                if (t.kind == transition_kind::internal) names[t.index] = t.name;
+            const auto n = static_cast<std::int32_t>(names.size());
+            if (!put_texts(8, n, n > 0 ? 1 : 0, names)) return 0;
+        }
         if (m.deadlocked) sciwarning(msg::teg_deadlock, m.deadlocked->message.c_str());
         for (std::int32_t k = 1; k <= 3; ++k) entry::set_result(k, 4 + k);
+        if (com_.lhs >= 4) entry::set_result(4, 8);
         return 0;
     });
 }
@@ -392,6 +418,31 @@ extern "C" int intsimulate(const char* fname) {
         }
         if (!put_doubles(4, h.rows(), K, out)) return 0;
         entry::set_result(4);
+        return 0;
+    });
+}
+
+// deadlock(file) or deadlock(n, places, inputs, outputs), the model as teg reads it: at 5
+// a circuit of places without tokens as a row of rows of A (1-based), at 6 its
+// transitions' names, at 7 the message that teg warns with; [], [] and "" without one.
+extern "C" int intdeadlock(const char* fname) {
+    return entry::run(msg::deadlock_label, [&] {
+        if (!entry::check_rhs(fname, 1, 4)) return 0;
+        if (!entry::check_lhs(fname, 1, 3)) return 0;
+        const std::optional<teg> g = model_argument(msg::deadlock_usage);
+        if (!g) return 0;
+        const std::optional<ops::deadlock_circuit> d = ops::deadlock(*g);
+        std::vector<double> rows;
+        std::vector<std::string> names;
+        if (d) {
+            for (const std::int32_t r : d->rows) rows.push_back(r + 1.0);
+            names = d->names;
+        }
+        if (!put_row(5, rows)) return 0;
+        const auto n = static_cast<std::int32_t>(names.size());
+        if (!put_texts(6, n > 0 ? 1 : 0, n, names) || !put_texts(7, 1, 1, {d ? d->message : std::string()}))
+            return 0;
+        for (std::int32_t k = 1; k <= 3; ++k) entry::set_result(k, 4 + k);
         return 0;
     });
 }

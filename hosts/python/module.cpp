@@ -40,6 +40,8 @@
 namespace py = pybind11;
 namespace qv = quorvane;
 
+void register_schedule(py::module_& mod);  // schedule.cpp
+
 namespace {
 
 // ---- Exceptions: one family under quorvane.Error, each class also a subclass of the
@@ -985,6 +987,7 @@ between them, each with a number of tokens and a holding time.)");
             return rows;
         });
 
+    register_schedule(mod);
     mod.def("_cycle_time_matrix", [](const matrix& h) {
         const std::shared_ptr<qv::smatrix> x = h.value;
         qv::cycle_time_result r;

@@ -11,6 +11,7 @@
 #include <quorvane/operators.h>
 #include <quorvane/parse.h>
 #include <quorvane/poly.h>
+#include <quorvane/schedule.h>
 #include <quorvane/series.h>
 #include <quorvane/smatrix.h>
 #include <quorvane/teg.h>

@@ -60,6 +60,9 @@ const char* const expects[] = {
     "b",    // 33 slope(s)
     "d",    // 34 dates2series(t)
     "bdd",  // 35 simulate(H, u, events)
+    "b",    // 36 howard(A)
+    "b",    // 37 critical(A)
+    "iddd", // 38 deadlock(n, places, inputs, outputs)
 };
 constexpr std::int32_t functions = static_cast<std::int32_t>(std::size(expects)) - 1;
 

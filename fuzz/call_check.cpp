@@ -25,6 +25,8 @@ std::int32_t output_position(std::int32_t fin) {
     case 30: case 33: case 34: return 2;
     case 31: case 32: return 3;
     case 35: return 4;
+    case 36: case 37: return 2;
+    case 38: return 5;
     default: return 0;
     }
 }

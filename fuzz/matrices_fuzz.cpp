@@ -118,17 +118,25 @@ shape fitting_shape(std::int32_t fin, shape a, std::uint8_t v) {
 shape mul_shape(std::int32_t r, std::int32_t c) { return r > 0 && c > 0 ? shape{r, c} : shape{0, 0}; }
 
 // Whether the shapes fit, and if they do the shape of the result.
+// A 1 x 1 operand beside a matrix whose shape does not fit stands for a scalar: the result
+// has the matrix's shape.
 bool fits(std::int32_t fin, shape a, shape b, std::int32_t i, std::int32_t j, shape& out) {
+    const bool a_one = a.rows == 1 && a.cols == 1, b_one = b.rows == 1 && b.cols == 1;
+    const auto scalar = [&](bool a_may, bool b_may) {
+        if (a_may && a_one) return out = mul_shape(b.rows, b.cols), true;
+        if (b_may && b_one) return out = mul_shape(a.rows, a.cols), true;
+        return false;
+    };
     switch (fin) {
     case 1: case 4: case 17:  // a ^ b, a + b, a == b
     case 19: case 20: case 21: case 22: case 23:  // a ~= b, a < b, a > b, a <= b, a >= b
         out = a;
-        return a.rows == b.rows && a.cols == b.cols;
+        return (a.rows == b.rows && a.cols == b.cols) || scalar(true, true);
     case 6: out = mul_shape(std::max(a.rows, b.rows), a.cols + b.cols); return true;
     case 7: out = mul_shape(a.rows + b.rows, std::max(a.cols, b.cols)); return true;
-    case 8: out = mul_shape(a.rows, b.cols); return a.cols == b.rows;
-    case 9: out = mul_shape(a.rows, b.rows); return a.cols == b.cols;
-    case 10: out = mul_shape(a.cols, b.cols); return a.rows == b.rows;
+    case 8: out = mul_shape(a.rows, b.cols); return a.cols == b.rows || scalar(true, true);
+    case 9: out = mul_shape(a.rows, b.rows); return a.cols == b.cols || scalar(false, true);
+    case 10: out = mul_shape(a.cols, b.cols); return a.rows == b.rows || scalar(true, false);
     case 11: out = a; return a.rows == a.cols;
     case 12: out = {1, 1}; return i >= 1 && i <= a.rows && j >= 1 && j <= a.cols;
     case 13: out = {a.cols, a.rows}; return true;

@@ -1,7 +1,8 @@
 // The two event-graph readers on arbitrary text: every input is tried as JSON and as PNML.
 // A reader either refuses the text with graphe_incorrect or returns a model; a model's
 // matrices have the shapes of its transition counts with every term inside them, its cycle
-// time is found (with a circuit whose arcs exist whenever λ is not −∞), and for small
+// time is found (with a circuit whose arcs exist whenever λ is not −∞), howard's chi and
+// bias form a schedule that every place keeps, with λ the largest chi, and for small
 // models the transfer C A* B is built or refused with an engine error. Anything else (a
 // crash, another exception, a sanitizer report) is a fault.
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include <quorvane/cycle_time.h>
 #include <quorvane/errors.h>
+#include <quorvane/schedule.h>
 #include <quorvane/teg.h>
 
 using namespace quorvane;
@@ -39,6 +41,29 @@ void exercise(const teg& g) {
         const std::int32_t from = ct.circuit[k], to = ct.circuit[(k + 1) % ct.circuit.size()];
         check(std::any_of(m.a.terms.begin(), m.a.terms.end(),
                           [&](const auto& t) { return t.row == to && t.col == from; }));
+    }
+    // x_i(k) = v_i + chi_i k keeps every place i -> j of m tokens and time t: chi_j >= chi_i
+    // and, where equal and finite, v_j - v_i >= t - chi m, on the common denominator of chi
+    // (which a reduced bias's divides).
+    const schedule s = howard(m.a);
+    __extension__ typedef __int128 wide;
+    const auto rank = [](const ratio& r) { return r.finite() ? 1 : (r.num() > 0 ? 2 : 0); };
+    const auto less = [&](const ratio& a, const ratio& b) {
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
+        return a.finite() && wide{a.num()} * b.den() < wide{b.num()} * a.den();
+    };
+    ratio top = ratio::minus_infinity();
+    for (const ratio& c : s.chi) top = less(top, c) ? c : top;
+    check(top == ct.lambda || ct.lambda == ratio::plus_infinity() || top == ratio::plus_infinity());
+    for (const auto& t : m.a.terms) {
+        const ratio &ci = s.chi[t.col], &cj = s.chi[t.row];
+        check(!less(cj, ci));
+        if (less(ci, cj) || !ci.finite()) continue;
+        const ratio &vi = s.bias[t.col], &vj = s.bias[t.row];
+        check(ci.den() % vi.den() == 0 && ci.den() % vj.den() == 0);
+        const wide slack = wide{vj.num()} * (ci.den() / vj.den()) - wide{vi.num()} * (ci.den() / vi.den()) -
+                           (wide{t.value.d} * ci.den() - wide{ci.num()} * t.value.g);
+        check(slack >= 0);
     }
     if (g.internals() <= 4) {
         try {

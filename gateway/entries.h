@@ -37,13 +37,16 @@ int intseriesparts(const char* fname);  // [p, q, r] = seriesparts(a)
 int intstring(const char* fname);       // string(a)
 int intqvne2exp(const char* fname);     // qvne2exp(a)
 
-int intteg(const char* fname);           // [A, B, C] = teg(file), teg(n, places, inputs, outputs)
+int intteg(const char* fname);           // [A, B, C, names] = teg(file), teg(n, places, inputs, outputs)
 int intcycletime(const char* fname);     // [lambda, circuit, frac] = cycletime(A)
 int intdater(const char* fname);         // dater(s, k)
 int intcounter(const char* fname);       // counter(s, t)
 int intslope(const char* fname);         // slope(s)
 int intdates2series(const char* fname);  // dates2series(t)
 int intsimulate(const char* fname);      // simulate(H, u, events)
+int inthoward(const char* fname);        // [chi, v, chifrac, vfrac] = howard(A)
+int intcritical(const char* fname);      // [arcs, adjacency] = critical(A)
+int intdeadlock(const char* fname);      // [circuit, names, message] = deadlock(file), deadlock(n, places, inputs, outputs)
 
 // The block of the series entry, made from host double matrices: the slots are 1-based
 // double slots of the host value area, the rows the matrices' row counts, each m x 2

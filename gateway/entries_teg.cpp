@@ -13,6 +13,7 @@
 #include "gateway/host.h"
 #include "operations/messages.h"
 #include "operations/teg.h"
+#include "operations/schedule.h"
 
 using namespace quorvane;
 namespace msg = gateway::messages;
@@ -42,30 +43,56 @@ int evaluate(const char* fname, const char* function, const char* label, Op op) 
 
 }  // namespace
 
-// teg(file) reads the string at 1; teg(n, places, inputs, outputs) the numbers at 1 to
-// 4, every one read before any is judged. A, B and C at 5, 6 and 7 either way.
+// The model of teg(file) (the string at 1) or teg(n, places, inputs, outputs) (the
+// numbers at 1 to 4, every one read before any is judged); empty when refused
+// (reported). usage is the text for another count.
+std::optional<ops::model> model_argument(const char* usage) {
+    if (com_.rhs == 1) {
+        const std::int32_t pos = 1;
+        const char* path = nullptr;
+        std::int64_t length = 0;
+        if (!getrhsstring_(&pos, &path, &length)) return std::nullopt;
+        return ops::teg_from_file(std::string_view(path, static_cast<std::size_t>(length)));
+    }
+    if (com_.rhs == 4) {
+        std::optional<ops::numbers> in[4];
+        for (std::int32_t k = 0; k < 4; ++k)
+            if (!(in[k] = entry::numbers_at(k + 1))) return std::nullopt;
+        return ops::teg_from_tables(*in[0], *in[1], *in[2], *in[3]);
+    }
+    entry::fail(usage);
+    return std::nullopt;
+}
+
+// A new rows x cols string matrix at pos (column-major); false when refused.
+bool put_texts(std::int32_t pos, std::int32_t rows, std::int32_t cols, const std::vector<std::string>& texts) {
+    std::vector<const char*> ptrs;
+    for (const std::string& t : texts) ptrs.push_back(t.c_str());
+    return createstrings_(&pos, &rows, &cols, ptrs.data()) != 0;
+}
+
+// A row of doubles, or [] when empty.
+bool put_row(std::int32_t pos, const std::vector<double>& values) {
+    const auto n = static_cast<std::int32_t>(values.size());
+    return entry::put_numbers(pos, ops::numbers{n > 0 ? 1 : 0, n, values});
+}
+
+// teg(file) or teg(n, places, inputs, outputs): A, B and C at 5, 6 and 7, and at 8 the
+// names of the internal transitions in A's order, a column ([] without any).
 extern "C" int intteg(const char* fname) {
     return entry::run(msg::teg_label, [&] {
         if (!entry::check_rhs(fname, 1, 4)) return 0;
-        if (!entry::check_lhs(fname, 1, 3)) return 0;
-        ops::model m;
-        if (com_.rhs == 1) {
-            const std::int32_t pos = 1;
-            const char* path = nullptr;
-            std::int64_t length = 0;
-            if (!getrhsstring_(&pos, &path, &length)) return 0;
-            m = ops::teg_from_file(std::string_view(path, static_cast<std::size_t>(length)));
-        } else if (com_.rhs == 4) {
-            std::optional<ops::numbers> in[4];
-            for (std::int32_t k = 0; k < 4; ++k)
-                if (!(in[k] = entry::numbers_at(k + 1))) return 0;
-            m = ops::teg_from_tables(*in[0], *in[1], *in[2], *in[3]);
-        } else {
-            return entry::fail(msg::teg_usage);
+        if (!entry::check_lhs(fname, 1, 4)) return 0;
+        const std::optional<ops::model> m = model_argument(msg::teg_usage);
+        if (!m) return 0;
+        if (!put_block(5, m->a) || !put_block(6, m->b) || !put_block(7, m->c)) return 0;
+        if (com_.lhs >= 4) {
+            const auto n = static_cast<std::int32_t>(m->names.size());
+            if (!put_texts(8, n, n > 0 ? 1 : 0, m->names)) return 0;
         }
-        if (!put_block(5, m.a) || !put_block(6, m.b) || !put_block(7, m.c)) return 0;
-        if (!m.deadlock.empty()) sciwarning(msg::teg_deadlock, m.deadlock.c_str());
+        if (!m->deadlock.empty()) sciwarning(msg::teg_deadlock, m->deadlock.c_str());
         for (std::int32_t k = 1; k <= 3; ++k) entry::set_result(k, 4 + k);
+        if (com_.lhs >= 4) entry::set_result(4, 8);
         return 0;
     });
 }
@@ -134,6 +161,31 @@ extern "C" int intsimulate(const char* fname) {
         if (!ev) return 0;
         if (!entry::put_numbers(4, ops::simulate(h, *u, *ev))) return 0;
         entry::set_result(4);
+        return 0;
+    });
+}
+
+// deadlock(file) or deadlock(n, places, inputs, outputs), the model as teg reads it: at 5
+// a circuit of places without tokens as a row of rows of A (1-based), at 6 its
+// transitions' names, at 7 the message that teg warns with; [], [] and "" without one.
+extern "C" int intdeadlock(const char* fname) {
+    return entry::run(msg::deadlock_label, [&] {
+        if (!entry::check_rhs(fname, 1, 4)) return 0;
+        if (!entry::check_lhs(fname, 1, 3)) return 0;
+        const std::optional<ops::model> m = model_argument(msg::deadlock_usage);
+        if (!m) return 0;
+        const std::optional<ops::deadlock_circuit> d = ops::deadlock(m->graph);
+        std::vector<double> rows;
+        std::vector<std::string> names;
+        if (d) {
+            for (const std::int32_t r : d->rows) rows.push_back(r + 1.0);
+            names = d->names;
+        }
+        if (!put_row(5, rows)) return 0;
+        const auto n = static_cast<std::int32_t>(names.size());
+        if (!put_texts(6, n > 0 ? 1 : 0, n, names) || !put_texts(7, 1, 1, {d ? d->message : std::string()}))
+            return 0;
+        for (std::int32_t k = 1; k <= 3; ++k) entry::set_result(k, 4 + k);
         return 0;
     });
 }

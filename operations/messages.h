@@ -144,6 +144,18 @@ inline constexpr char simulate_after_inf[] =
     "simulate : input %d has a date after %%inf (no event follows one dated %%inf)";
 inline constexpr char simulate_events[] = "simulate : the events must be a vector of integers";
 
+// [chi, v, chifrac, vfrac] = howard(A), [arcs, adjacency] = critical(A) and
+// [circuit, names, message] = deadlock(file) or deadlock(n, places, inputs, outputs).
+inline constexpr char howard_label[] = "howard";
+inline constexpr char howard_chi_not_exact[] =
+    "howard : the cycle time %s is beyond the integers that doubles hold exactly";
+inline constexpr char howard_bias_not_exact[] =
+    "howard : the bias %s is beyond the integers that doubles hold exactly";
+inline constexpr char critical_label[] = "critical";
+inline constexpr char deadlock_label[] = "deadlock";
+inline constexpr char deadlock_usage[] =
+    "deadlock : deadlock(file) or deadlock(n, places, inputs, outputs) is expected";
+
 }  // namespace quorvane::messages
 
 namespace quorvane::gateway {

@@ -46,9 +46,13 @@ double from_value(std::int64_t v) {
     return static_cast<double>(v);
 }
 
-model model_of(const teg& g) {
+model model_of(teg g) {
     const teg_matrices m = matrices(g);
-    return {to_smatrix(m.a), to_smatrix(m.b), to_smatrix(m.c), m.deadlocked ? m.deadlocked->message : std::string()};
+    std::vector<std::string> names(static_cast<std::size_t>(g.internals()));
+    for (const transition& t : g.transitions())
+        if (t.kind == transition_kind::internal) names[static_cast<std::size_t>(t.index)] = t.name;
+    return {to_smatrix(m.a), to_smatrix(m.b), to_smatrix(m.c), m.deadlocked ? m.deadlocked->message : std::string(),
+            std::move(names), std::move(g)};
 }
 
 // One table of teg(n, places, inputs, outputs): rows [from to tokens time], from and

@@ -21,10 +21,13 @@
 namespace quorvane::ops {
 
 // The model of "teg": x' = A x ⊕ B u, y = C x; deadlock, when not empty, the engine's
-// report of a circuit without tokens (the matrices are built all the same).
+// report of a circuit without tokens (the matrices are built all the same); names, the
+// internal transitions' names in A's order; graph, the event graph itself.
 struct model {
     smatrix a, b, c;
     std::string deadlock;
+    std::vector<std::string> names;
+    teg graph;
 };
 
 // "teg" from a model file (the format told by its text).

@@ -8,6 +8,8 @@
 // own SIGINT handler then runs as the call returns: by default a KeyboardInterrupt.
 #include "hosts/python/src/host.h"
 
+void register_schedule(pybind11::module_& mod);  // schedule.cpp
+
 PYBIND11_MODULE(_core, m) {
     namespace python = quorvane::python;
     m.doc() = "The engine of quorvane: series and matrices of the gamma-delta dioid.";
@@ -16,4 +18,5 @@ PYBIND11_MODULE(_core, m) {
     python::register_series(m);
     python::register_matrix(m);
     python::register_event_graph(m);
+    register_schedule(m);
 }

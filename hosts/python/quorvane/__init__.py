@@ -16,6 +16,8 @@ Each error names the library function that failed as ``function`` (``"add"``, ``
 each is None where it does not apply.
 """
 
+from typing import NamedTuple
+
 from ._core import (
     ArgumentError,
     CycleTime,
@@ -30,6 +32,10 @@ from ._core import (
     counter,
     cycle_time,
     dater,
+    _critical_graph,
+    _critical_matrix,
+    _howard_graph,
+    _howard_matrix,
     dates_to_series,
     simulate,
     slope,
@@ -39,9 +45,9 @@ from ._version import __version__
 
 __all__ = [
     "ArgumentError", "CycleTime", "Error", "EventGraph", "ExponentRangeError", "GraphError",
-    "LimitError", "Matrix", "NotPeriodicError", "Series", "counter", "cycle_time", "dater",
-    "dates_to_series", "ldiv", "lfrac", "plot_counter", "plot_dater", "prcaus", "rdiv", "simulate",
-    "slope", "star",
+    "LimitError", "Matrix", "NotPeriodicError", "Schedule", "Series", "counter", "critical",
+    "cycle_time", "dater", "dates_to_series", "howard", "ldiv", "lfrac", "plot_counter",
+    "plot_dater", "prcaus", "rdiv", "simulate", "slope", "star",
 ]
 
 
@@ -67,3 +73,43 @@ def rdiv(a, b):
 
 
 lfrac = ldiv  # the older name of ldiv, same argument order
+
+
+# ---- Periodic schedules and critical graphs.
+
+class Schedule(NamedTuple):
+    """The cycle time of each transition (chi: Fractions, math.inf where it never fires
+    again, -math.inf where no circuit reaches it) and the bias v of the periodic schedule
+    x_i(k) = v_i + chi_i k (Fractions, 0 where chi is infinite): for every place i → j with
+    m tokens and time t, chi_j >= chi_i, and where they are equal v_j - v_i >= t - chi_i m."""
+    chi: list
+    v: list
+
+
+def _graph_or_matrix(model, name):
+    if isinstance(model, EventGraph):
+        return True
+    if isinstance(model, Matrix):
+        return False
+    raise TypeError(f"{name}() takes an EventGraph or a Matrix, not {type(model).__name__}")
+
+
+def howard(model):
+    """Cycle time and periodic schedule of every internal transition of an EventGraph, or of
+    every row of a square Matrix of polynomials γ^M δ^T (entry (i, j) an arc j → i), in the
+    order of ``model.internals`` or of the rows: a `Schedule` (chi, v). chi_i is the largest
+    time / tokens ratio of the circuits from which i can be reached."""
+    if _graph_or_matrix(model, "howard"):
+        return Schedule(*_howard_graph(model))
+    return Schedule(*_howard_matrix(model))
+
+
+def critical(model):
+    """The critical graph: every arc (source, target) on a circuit of weight 0 for
+    t - chi m, chi the cycle time of its transitions, finite (the circuits whose ratio is
+    chi). Names of internal transitions for an EventGraph, row indices for a Matrix (an
+    entry (i, j) is the arc (j, i)); sorted, each arc once."""
+    if _graph_or_matrix(model, "critical"):
+        names = model.internals
+        return [(names[a], names[b]) for a, b in _critical_graph(model)]
+    return _critical_matrix(model)

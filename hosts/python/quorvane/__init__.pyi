@@ -261,9 +261,24 @@ class EventGraph:
         """H = C A* B."""
     def cycle_time(self) -> CycleTime:
         """The cycle time, with a critical circuit as names of internal transitions."""
+    def howard(self) -> Schedule:
+        """Cycle time and periodic schedule of every internal transition."""
+    def critical(self) -> list[tuple[str, str]]:
+        """The critical graph as pairs of transition names."""
     def simulate(self, inputs: Sequence[Sequence[_Value]], first: _Value,
                  last: _Value) -> list[list[_Value]]:
         """Output dates for events first … last from the input dates of each input."""
+
+class Schedule(NamedTuple):
+    """Cycle time chi of each transition and bias v of the schedule x_i(k) = v_i + chi_i k."""
+    chi: list[Fraction | float]
+    v: list[Fraction]
+
+def howard(model: EventGraph | Matrix) -> Schedule:
+    """Cycle time and periodic schedule of every internal transition (or row of A)."""
+
+def critical(model: EventGraph | Matrix) -> list[tuple[Any, Any]]:
+    """The critical graph: (source, target) pairs, names for an event graph, rows for a matrix."""
 
 def cycle_time(model: EventGraph | Matrix) -> CycleTime:
     """Cycle time of an event graph (circuit as transition names) or of a square matrix of

@@ -27,7 +27,7 @@ ilib_verbose(0);
 // The probe's %qvne_p lists the names of the library's table; the others follow it.
 addinter(probe_module, "quorvane_scilab", "%qvne_p");
 names = qv_shown("%qvne_p()");
-assert_checkequal(size(names, "*"), 35);
+assert_checkequal(size(names, "*"), 38);
 addinter(probe_module, "quorvane_scilab", names);
 
 // getrhsvar_ "d": column-major doubles, infinities kept; "i": truncated toward zero.

@@ -3,8 +3,9 @@
 //     transition, a token on every place that does not go forward, so on every circuit;
 //     times 1 … 20; one input into the first transition and one output out of the last),
 //     by elimination on the graph against the product through the dense star, n = 64 …
-//     1,024 (the dense path up to 512), two graphs per n; a table of the time per
-//     doubling of n follows the run, and the peak memory of the process;
+//     1,024 (the dense path up to 512), three graphs per n (in a few, no path joins the
+//     input to the output: H is ε, found at once); a table of the time per doubling of n
+//     follows the run, and the peak memory of the process;
 //   - the simulation of such a model, 1,000 events, by its recursion over the places
 //     against a direct C++ recursion over the same places with the whole history kept.
 //   ./build/bench/transfer_bench                      (every thread)
@@ -78,7 +79,7 @@ void transfer_dense(benchmark::State& state) {
 }
 
 BENCHMARK(transfer_sparse)->ArgsProduct({{64, 128, 256, 512, 1024}, {1, 2, 3}})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(transfer_dense)->ArgsProduct({{64, 128, 256, 512}, {1, 2}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(transfer_dense)->ArgsProduct({{64, 128, 256, 512}, {1, 2, 3}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 constexpr std::int64_t events = 1000;
 

@@ -234,10 +234,4 @@ std::vector<std::vector<std::int64_t>> simulate(const smatrix& h,
     return out;
 }
 
-std::vector<std::vector<std::int64_t>> simulate(const teg& g,
-                                                const std::vector<std::vector<std::int64_t>>& inputs,
-                                                std::int64_t first, std::int64_t last) {
-    return simulate(transfer(g), inputs, first, last);
-}
-
 }  // namespace quorvane

@@ -48,7 +48,9 @@ series dates_to_series(std::span<const std::int64_t> dates);
 std::vector<std::vector<std::int64_t>> simulate(const smatrix& h,
                                                 const std::vector<std::vector<std::int64_t>>& inputs,
                                                 std::int64_t first, std::int64_t last);
-// The same through H = transfer(g).
+// The same for the model g, by its event-by-event recursion over the places (O(events ×
+// places), engine/teg_simulate.cpp) rather than through its transfer: the same dates.
+// Its size is not refused as that of its matrices is.
 std::vector<std::vector<std::int64_t>> simulate(const teg& g,
                                                 const std::vector<std::vector<std::int64_t>>& inputs,
                                                 std::int64_t first, std::int64_t last);

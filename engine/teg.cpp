@@ -297,17 +297,7 @@ std::optional<deadlock> find_deadlock(const teg& g) {
     return std::nullopt;
 }
 
-smatrix transfer(const teg_matrices& m) {
-    // Without internal transitions, inputs or outputs no place reaches an output from an
-    // input: H is ε everywhere (and an smatrix of a zero dimension is 0 x 0).
-    if (m.a.rows == 0 || m.b.cols == 0 || m.c.rows == 0) {
-        smatrix h(m.c.rows, m.b.cols);
-        for (std::int32_t i = 0; i < h.rows(); ++i)
-            for (std::int32_t j = 0; j < h.cols(); ++j) h(i, j) = series::zero();
-        return h;
-    }
-    return otimes(otimes(to_smatrix(m.c), star(to_smatrix(m.a))), to_smatrix(m.b));
-}
+smatrix transfer(const teg_matrices& m) { return transfer(m.c, m.a, m.b); }
 
 smatrix transfer(const teg& g) { return transfer(matrices(g)); }
 

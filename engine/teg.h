@@ -126,9 +126,18 @@ void check_model_size(std::int64_t internals, std::int64_t inputs, std::int64_t 
 // A circuit of places without tokens, or nothing.
 std::optional<deadlock> find_deadlock(const teg& g);
 
-// H = C A* B (p × m), through the dense matrix star.
+// H = C A* B (p × m), by elimination on the graph (transfer of three sparse matrices).
 smatrix transfer(const teg& g);
 smatrix transfer(const teg_matrices& m);
+
+// C A* B, A* B and C A* of sparse matrices, by elimination on the graph of A, component by
+// component, without forming A*: only the transitions that some column of B reaches and
+// that reach some row of C take part. The fields are those of the same products through
+// star(to_smatrix(a)). A not square, B or C that do not chain with it, or a term outside
+// its matrix is taille_incorrecte code 1. Interruptible (engine/interrupt.h).
+smatrix transfer(const sparse_matrix& c, const sparse_matrix& a, const sparse_matrix& b);
+smatrix star_times(const sparse_matrix& a, const sparse_matrix& b);
+smatrix times_star(const sparse_matrix& c, const sparse_matrix& a);
 
 // The model of a JSON or PNML document's text (docs/teg-formats.md). graphe_incorrect
 // syntax for text that is not such a document, and the codes of add_transition and

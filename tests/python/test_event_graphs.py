@@ -127,6 +127,17 @@ def test_sizes_no_value_holds_are_refused_at_once():
             build()
 
 
+def test_a_model_too_large_for_its_matrices_is_simulated_over_its_places():
+    names = [f"x{k}" for k in range(20000)]
+    places = ([{"from": "u", "to": "x0", "time": 1}, {"from": names[-1], "to": "y"}]
+              + [{"from": a, "to": b, "time": 1} for a, b in zip(names, names[1:])]
+              + [{"from": x, "to": x, "tokens": 1, "time": 2} for x in names])
+    g = EventGraph.from_dict({"transitions": names, "inputs": ["u"], "outputs": ["y"], "places": places})
+    with pytest.raises(quorvane.LimitError):
+        g.transfer()
+    assert simulate(g, [[0, 0, 10]], 0, 3) == [[20000, 20002, 20010, math.inf]]
+
+
 @pytest.mark.parametrize("graph, code, message", [
     ({"places": [{"from": "a", "to": "b"}]}, 1, "unknown transition a"),
     ({"transitions": ["a", "a"]}, 2, "declared twice"),

@@ -6,6 +6,8 @@
 // within the time limit is stopped; the peers' graphs are built before their clocks start,
 // quorvane's inside cycle_time. Run by hand:
 //     cycle_peers [--max N] [--runs R] [--limit SECONDS] [--only random|ring|torus]
+//                 [--tokens unit|mixed] [--times 20|1000000] [--solvers qbl]
+// (--solvers: q quorvane, b Boost, l LEMON, the ones to run).
 #include "cycle_peers.h"
 
 #include <poll.h>
@@ -135,13 +137,16 @@ int main(int argc, char** argv) {
     std::int32_t max_n = 1'000'000;
     int runs = 5;
     double limit = 300;
-    std::string only;
+    std::string only, tokens, times, solvers = "qbl";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string opt = argv[i];
         if (opt == "--max") max_n = std::atoi(argv[i + 1]);
         else if (opt == "--runs") runs = std::atoi(argv[i + 1]);
         else if (opt == "--limit") limit = std::atof(argv[i + 1]);
         else if (opt == "--only") only = argv[i + 1];
+        else if (opt == "--solvers") solvers = argv[i + 1];
+        else if (opt == "--tokens") tokens = argv[i + 1];
+        else if (opt == "--times") times = argv[i + 1];
         else return std::fprintf(stderr, "cycle_peers: unknown option %s\n", argv[i]), 2;
     }
     std::printf("load average at start: %s; %ld cores; best of %d runs, limit %.0f s a solver\n", load().c_str(),
@@ -156,20 +161,24 @@ int main(int argc, char** argv) {
         for (const bool unit : {true, false})
             for (const std::int32_t top : {20, 1'000'000})
                 for (std::int32_t n = 1000; n <= max_n; n *= 10) {
+                    if ((!tokens.empty() && tokens != (unit ? "unit" : "mixed")) || (!times.empty() && times != std::to_string(top)))
+                        continue;
                     const instance in{fam, unit, top, n};
                     const peers::graph g = generate(in);
                     const std::string kind = std::string(name(fam)) + (unit ? "u" : "m") + std::to_string(top);
                     peers::outcome q, b, l;
-                    const bool qok = in_child([&] { return quorvane_ratio(g, runs); }, limit, q);
-                    const bool btry = !gave_up[kind + "b"], ltry = !gave_up[kind + "l"];
+                    const bool qtry = solvers.find('q') != std::string::npos;
+                    const bool qok = qtry && in_child([&] { return quorvane_ratio(g, runs); }, limit, q);
+                    const bool btry = !gave_up[kind + "b"] && solvers.find('b') != std::string::npos;
+                    const bool ltry = !gave_up[kind + "l"] && solvers.find('l') != std::string::npos;
                     const bool bok = btry && in_child([&] { return peers::boost_ratio(g, runs); }, limit, b);
                     const bool lok = ltry && in_child([&] { return peers::lemon_ratio(g, runs); }, limit, l);
                     if (!bok) gave_up[kind + "b"] = true;
                     if (!lok) gave_up[kind + "l"] = true;
                     // LEMON's cost/size, unreduced, against quorvane's reduced num/den.
-                    const bool lsame = !lok || (qok && wide{l.num} * q.den == wide{q.num} * l.den);
-                    const bool bsame = !bok || (qok && std::fabs(b.lambda - q.lambda) <= 1e-9 * std::max(1.0, std::fabs(q.lambda)));
-                    agree = agree && qok && lsame && bsame;
+                    const bool lsame = !lok || !qok || (wide{l.num} * q.den == wide{q.num} * l.den);
+                    const bool bsame = !bok || !qok || (std::fabs(b.lambda - q.lambda) <= 1e-9 * std::max(1.0, std::fabs(q.lambda)));
+                    agree = agree && (qok || !qtry) && lsame && bsame;
                     char bcol[64] = "not run", lcol[64] = "not run";
                     if (btry && !bok) std::snprintf(bcol, sizeof bcol, "> %.0f s", limit);
                     if (ltry && !lok) std::snprintf(lcol, sizeof lcol, "> %.0f s", limit);

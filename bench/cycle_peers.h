@@ -29,11 +29,12 @@ struct outcome {
 // Thread CPU seconds now.
 double cpu_seconds();
 
-// The least CPU time of up to `runs` calls of f, fewer once they have taken 3 s in all.
+// The least CPU time of `runs` calls of f, fewer once they have taken 3 s in all, more (up to
+// 1000) while they have taken less than 0.5 s.
 template <class F>
 double best_of(int runs, F f) {
     double best = 0, total = 0;
-    for (int r = 0; r < runs && total < 3.0; ++r) {
+    for (int r = 0; r < 1000 && (r < runs ? total < 3.0 : total < 0.5); ++r) {
         const double start = cpu_seconds();
         f();
         const double t = cpu_seconds() - start;

@@ -119,9 +119,15 @@ std::vector<std::int32_t> circuit_through(const graph& g, Keep keep, Unbounded u
 // A circuit of unbounded ratio, or an empty list: one of token-free arcs with a positive
 // time, or one through an arc of infinite time (a place whose tokens never come back).
 std::vector<std::int32_t> unbounded_circuit(const graph& g) {
-    auto c = circuit_through(g, [](const arc& a) { return a.tokens == 0; }, [](const arc& a) { return a.time != 0; });
-    if (!c.empty()) return c;
-    return circuit_through(g, [](const arc&) { return true; }, [](const arc& a) { return a.time == plus_inf; });
+    // Most graphs have neither kind of arc, and then no components need be found for it.
+    const bool free = std::any_of(g.arcs.begin(), g.arcs.end(), [](const arc& a) { return a.tokens == 0 && a.time != 0; });
+    const bool lost = std::any_of(g.arcs.begin(), g.arcs.end(), [](const arc& a) { return a.time == plus_inf; });
+    if (free) {
+        auto c = circuit_through(g, [](const arc& a) { return a.tokens == 0; }, [](const arc& a) { return a.time != 0; });
+        if (!c.empty()) return c;
+    }
+    if (lost) return circuit_through(g, [](const arc&) { return true; }, [](const arc& a) { return a.time == plus_inf; });
+    return {};
 }
 
 // Policy iteration over the nodes that lie on circuits. The policy picks one out-arc per
@@ -189,6 +195,10 @@ private:
     struct change {
         std::int32_t u, k;
     };
+    // An arc inside a component seen from its target: its source and its index in steps_.
+    struct in_arc {
+        std::int32_t from, k;
+    };
 
     bool live(std::int32_t u) const noexcept { return first_[u] < first_[u + 1]; }
     // The first node of a circuit on the policy walk from s (after trace_circuits).
@@ -203,6 +213,8 @@ private:
     void renumber();
     void rank();
     bool improve();
+    bool flood();
+    void index_targets();
     void sweep_single();
     void sweep();
     void apply();
@@ -213,6 +225,10 @@ private:
     // the policy covers (live). Out-arcs of u: steps_[first_[u] .. first_[u+1]).
     std::vector<std::int32_t> first_;
     std::vector<step> steps_;
+    // The same arcs by target: into v, ins_[in_first_[v] .. in_first_[v+1]); and the
+    // component of every node.
+    std::vector<std::int32_t> in_first_, comp_;
+    std::vector<in_arc> ins_;
     // The chosen arc of each node, copied out so that walking the policy reads one small
     // record per node.
     std::vector<step> policy_;
@@ -237,19 +253,20 @@ private:
     std::vector<std::int32_t> path_, remap_;
     std::vector<circuit> renumbered_;
     std::vector<Bias> shift_;
+    std::vector<std::int32_t> top_, frontier_;
 };
 
 template <class Bias>
 policy_iteration<Bias>::policy_iteration(const graph& whole)
     : n_(whole.n), first_(static_cast<std::size_t>(whole.n) + 1, 0) {
     const auto n = static_cast<std::size_t>(n_);
-    const std::vector<std::int32_t> comp = components(whole, [](const arc&) { return true; });
+    comp_ = components(whole, [](const arc&) { return true; });
     // The arcs come sorted by source, so filtering keeps the rows.
     steps_.reserve(whole.arcs.size());
     for (std::int32_t u = 0; u < n_; ++u) {
         for (std::int32_t k = whole.first[u]; k < whole.first[u + 1]; ++k) {
             const arc& a = whole.arcs[k];
-            if (comp[a.from] == comp[a.to]) steps_.push_back({a.to, a.tokens, a.time});
+            if (comp_[a.from] == comp_[a.to]) steps_.push_back({a.to, a.tokens, a.time});
         }
         first_[u + 1] = static_cast<std::int32_t>(steps_.size());
     }
@@ -433,13 +450,66 @@ void policy_iteration<Bias>::rank() {
         if (first[u] < first[u + 1]) val[u].rank = circuits[val[u].on].rank;
 }
 
-// Both kinds of improvement in one pass; true when there is one.
+// The first improvement by a flood where it applies, else the second; true when there is one.
 template <class Bias>
 bool policy_iteration<Bias>::improve() {
     firsts_.clear(), seconds_.clear();
     if (single_) sweep_single();
-    else sweep();
+    else if (!flood()) sweep();
     return !firsts_.empty() || !seconds_.empty();
+}
+
+// The arcs by target, at the first flood: a graph whose first policy is optimal needs none.
+template <class Bias>
+void policy_iteration<Bias>::index_targets() {
+    const auto n = static_cast<std::size_t>(n_);
+    in_first_.assign(n + 1, 0);
+    for (const step& a : steps_) ++in_first_[static_cast<std::size_t>(a.to) + 1];
+    for (std::size_t v = 0; v < n; ++v) in_first_[v + 1] += in_first_[v];
+    ins_.resize(steps_.size());
+    std::vector<std::int32_t> fill(in_first_.begin(), in_first_.end() - 1);
+    for (std::int32_t u = 0; u < n_; ++u)
+        for (std::int32_t k = first_[u]; k < first_[u + 1]; ++k) ins_[fill[steps_[k].to]++] = {u, k};
+    top_.assign(n, 0);  // by component number, below n
+}
+
+// Every node of a component that does not reach one of its circuits of the largest η gets
+// the first improvement at once: a backward search from the nodes that do points each node
+// it meets at one it has already met, which leads there. Left to the sweep, such a circuit
+// would win one more arc of its basin per round, and on grids that is most of the rounds.
+// True when a node changes; then no arc leads to a larger rank anywhere.
+template <class Bias>
+bool policy_iteration<Bias>::flood() {
+    if (in_first_.empty()) index_targets();
+    const std::int32_t* comp = comp_.data();
+    node* val = val_.data();
+    std::int32_t* top = top_.data();
+    for (std::int32_t u = first_live_; u < n_; ++u)
+        if (live(u)) top[comp[u]] = std::max(top[comp[u]], val[u].rank);
+    frontier_.clear();
+    std::int32_t live_nodes = 0;
+    for (std::int32_t u = first_live_; u < n_; ++u)
+        if (live(u)) {
+            ++live_nodes;
+            if (val[u].rank == top[comp[u]]) frontier_.push_back(u);
+        }
+    if (static_cast<std::int32_t>(frontier_.size()) < live_nodes) {
+        const std::int32_t* in_first = in_first_.data();
+        const in_arc* ins = ins_.data();
+        for (std::size_t h = 0; h < frontier_.size(); ++h) {
+            const std::int32_t v = frontier_[h];
+            for (std::int32_t r = in_first[v]; r < in_first[v + 1]; ++r) {
+                const in_arc a = ins[r];
+                if (val[a.from].rank == top[comp[a.from]]) continue;
+                val[a.from].rank = top[comp[a.from]];
+                firsts_.push_back({a.from, a.k});
+                frontier_.push_back(a.from);
+            }
+        }
+    }
+    for (std::int32_t u = first_live_; u < n_; ++u)
+        if (live(u)) top[comp[u]] = 0;
+    return !firsts_.empty();
 }
 
 // The second improvement alone, without branches on the outcome, which is a coin toss

@@ -135,11 +135,12 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 // without tokens has no time here, see unbounded_circuit, and counts as 0/1). Each node
 // carries the circuit it reaches and its bias scaled by that circuit's D:
 //     X(u) = D·x(u),  x(u) = T(π u) − η·M(π u) + x(succ u),  x(root) = 0.
-// The first improvement moves a node to an arc leading to a larger η; when there is none
-// anywhere, the second moves it to an arc of equal η and larger T·D − N·M + X(v). Neither
-// applies at the optimum, where the largest η is λ and its policy circuit is critical.
-// Circuits are ranked by η after each evaluation, so that the first improvement compares
-// two integers; both improvements are found in one pass over the arcs.
+// The first improvement points a node at a larger η: every node of a component that does not
+// reach one of its circuits of the largest η is pointed towards one, in one backward search
+// from them (a flood). When every node reaches one, no arc leads to a larger η, and the
+// second improvement moves a node to an arc of larger T·D − N·M + X(v). Neither applies at
+// the optimum, where the largest η is λ and its policy circuit is critical. Circuits are
+// ranked by η after each evaluation, so that the flood compares integers.
 //
 // Roots: a circuit that was already one of the last policy keeps its root; a new one is
 // rooted where the walk from the smallest node leading to it meets it, and the critical
@@ -148,11 +149,12 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 // ever (they do on a graph of five nodes).
 //
 // Termination: every round that changes the policy either raises η at some node, or keeps
-// η everywhere and raises X at some node; neither lowers anything. A first improvement
-// leads to a strictly larger η and every other policy arc keeps η, so η never falls along
-// a path of the new policy; around one of its circuits η is then constant, which leaves no
-// changed node there: the circuits are old ones, no η falls and a changed node's rises. A
-// second improvement (no arc anywhere leads to a larger η) keeps η along every new path;
+// η everywhere and raises X at some node; neither lowers anything. A flood points each node
+// it changes at a node met before it, so that the changed nodes lead, without closing a
+// circuit, into the unchanged basin of the largest η of their component: η rises at each
+// and falls nowhere (a path that meets a changed node ends there too), and the circuits are
+// old ones. A second improvement (no arc anywhere leads to a larger η) keeps η along every
+// new path;
 // around a new circuit through a changed node the steps then sum to T·D − N·M > 0, so it
 // has tokens (one without has no time) and a ratio above η: η rises there. Otherwise
 // every circuit is an old one with its old root, and by induction from the circuits
@@ -539,8 +541,8 @@ void policy_iteration<Bias>::sweep_single() {
     seconds_.resize(count);
 }
 
-// Once a node has a first improvement the second kind is dropped everywhere, so it is no
-// longer looked for.
+// The second improvement with several circuits, after a flood found nothing to change: then
+// every arc leads to the η of its source, each node's circuit gives the weights.
 template <class Bias>
 void policy_iteration<Bias>::sweep() {
     const node* val = val_.data();
@@ -549,29 +551,16 @@ void policy_iteration<Bias>::sweep() {
     const std::int32_t* first = first_.data();
     for (std::int32_t u = 0; u < n_; ++u) {
         if (first[u] == first[u + 1]) continue;
-        const node me = val[u];
-        std::int32_t best_rank = me.rank, c1 = -1, c2 = -1;
-        if (firsts_.empty()) {
-            const circuit& z = circuits_[me.on];
-            Bias top = x[u];
-            for (std::int32_t k = first[u]; k < first[u + 1]; ++k) {
-                const step& a = steps[k];
-                const node& t = val[a.to];
-                if (t.rank > best_rank) {
-                    best_rank = t.rank, c1 = k;
-                } else if (t.rank == me.rank && c1 < 0) {
-                    const Bias v = Bias{a.time} * z.den - Bias{z.num} * a.tokens + x[a.to];
-                    if (v > top) top = v, c2 = k;
-                }
-            }
-        } else {
-            for (std::int32_t k = first[u]; k < first[u + 1]; ++k) {
-                const std::int32_t r = val[steps[k].to].rank;
-                if (r > best_rank) best_rank = r, c1 = k;
-            }
+        const circuit& z = circuits_[val[u].on];
+        const Bias den = z.den, num = z.num;
+        Bias top = x[u];
+        std::int32_t c2 = -1;
+        for (std::int32_t k = first[u]; k < first[u + 1]; ++k) {
+            const step& a = steps[k];
+            const Bias v = Bias{a.time} * den - num * a.tokens + x[a.to];
+            if (v > top) top = v, c2 = k;
         }
-        if (c1 >= 0) firsts_.push_back({u, c1});
-        else if (c2 >= 0) seconds_.push_back({u, c2});
+        if (c2 >= 0) seconds_.push_back({u, c2});
     }
 }
 

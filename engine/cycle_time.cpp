@@ -31,6 +31,11 @@ struct graph {
     graph(std::int32_t nodes, std::vector<arc> list) : n(nodes), first(static_cast<std::size_t>(nodes) + 1, 0) {
         for (const arc& a : list) ++first[static_cast<std::size_t>(a.from) + 1];
         for (std::int32_t u = 0; u < n; ++u) first[u + 1] += first[u];
+        // Terms listed by column come sorted already.
+        if (std::is_sorted(list.begin(), list.end(), [](const arc& x, const arc& y) { return x.from < y.from; })) {
+            arcs = std::move(list);
+            return;
+        }
         arcs.resize(list.size());
         std::vector<std::int32_t> fill(first.begin(), first.end() - 1);
         for (const arc& a : list) arcs[fill[a.from]++] = a;
@@ -154,13 +159,16 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 // circuit, into the unchanged basin of the largest η of their component: η rises at each
 // and falls nowhere (a path that meets a changed node ends there too), and the circuits are
 // old ones. A second improvement (no arc anywhere leads to a larger η) keeps η along every
-// new path;
-// around a new circuit through a changed node the steps then sum to T·D − N·M > 0, so it
-// has tokens (one without has no time) and a ratio above η: η rises there. Otherwise
-// every circuit is an old one with its old root, and by induction from the circuits
-// X'(u) = step + X'(succ u) ≥ step + X(succ u) ≥ X(u), strictly at a changed node,
-// because an arc is taken only when its value exceeds X(u) and the policy arc's value is
-// X(u). States (policy, roots) are finite and none comes back, so the loop ends. The
+// new path. The sweep raises X(u) to the value of the arc it takes as it goes; call Y the
+// values it leaves: Y = X at unchanged nodes, Y(u) > X(u) at changed ones (an arc is
+// taken only when its value exceeds Y(u) then, which is X(u)), and Y(u) ≤ step +
+// Y(succ u) under the new policy, strictly where the successor rose after u was looked
+// at. Around a new circuit through a changed node, the changed node looked at last rose
+// after its predecessor was, so the steps sum to T·D − N·M > 0: the circuit has tokens
+// (one without has no time) and a ratio above η, and η rises there. Otherwise every
+// circuit is an old one with its old root, where X' = Y = X, and by induction from the
+// circuits X'(u) = step + X'(succ u) ≥ step + Y(succ u) ≥ Y(u) ≥ X(u), strictly at a
+// changed node. States (policy, roots) are finite and none comes back, so the loop ends. The
 // rounds have no useful bound (some policy-iteration rules take exponentially many), so
 // none is imposed.
 //
@@ -169,7 +177,8 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 // n·T̂·M̂ of 0, and a path sums at most n steps: |X| ≤ n²·T̂·M̂, below 2^125, so X fits
 // in 128 bits always and in 64 bits when n²·T̂·M̂ < 2^62 (checked in solve). Moving a
 // circuit's root takes one such X from another, which stays within 2·n²·T̂·M̂ on the way
-// and ends as the X of a path again.
+// and ends as the X of a path again. A Y is a chain of at most n rises in one sweep ending
+// in an X, at most 2n steps: within 2·n²·T̂·M̂ too.
 // Bias is the integer type of X: 64 bits when that bound allows, else 128.
 template <class Bias>
 class policy_iteration {
@@ -263,6 +272,7 @@ policy_iteration<Bias>::policy_iteration(const graph& whole)
     : n_(whole.n), first_(static_cast<std::size_t>(whole.n) + 1, 0) {
     const auto n = static_cast<std::size_t>(n_);
     comp_ = components(whole, [](const arc&) { return true; });
+    top_.assign(n, 0);  // by component number, below n
     // The arcs come sorted by source, so filtering keeps the rows.
     steps_.reserve(whole.arcs.size());
     for (std::int32_t u = 0; u < n_; ++u) {
@@ -472,30 +482,29 @@ void policy_iteration<Bias>::index_targets() {
     std::vector<std::int32_t> fill(in_first_.begin(), in_first_.end() - 1);
     for (std::int32_t u = 0; u < n_; ++u)
         for (std::int32_t k = first_[u]; k < first_[u + 1]; ++k) ins_[fill[steps_[k].to]++] = {u, k};
-    top_.assign(n, 0);  // by component number, below n
 }
 
 // Every node of a component that does not reach one of its circuits of the largest η gets
 // the first improvement at once: a backward search from the nodes that do points each node
-// it meets at one it has already met, which leads there. Left to the sweep, such a circuit
-// would win one more arc of its basin per round, and on grids that is most of the rounds.
-// True when a node changes; then no arc leads to a larger rank anywhere.
+// it meets at one it has already met, which leads there. Taken at each node alone, the first
+// improvement lets such a circuit win one more arc of its basin per round, and on grids
+// that is most of the rounds. True when a node changes; when none does, no arc leads to a
+// larger rank anywhere.
 template <class Bias>
 bool policy_iteration<Bias>::flood() {
-    if (in_first_.empty()) index_targets();
     const std::int32_t* comp = comp_.data();
     node* val = val_.data();
     std::int32_t* top = top_.data();
-    for (std::int32_t u = first_live_; u < n_; ++u)
-        if (live(u)) top[comp[u]] = std::max(top[comp[u]], val[u].rank);
-    frontier_.clear();
-    std::int32_t live_nodes = 0;
-    for (std::int32_t u = first_live_; u < n_; ++u)
-        if (live(u)) {
-            ++live_nodes;
-            if (val[u].rank == top[comp[u]]) frontier_.push_back(u);
-        }
-    if (static_cast<std::int32_t>(frontier_.size()) < live_nodes) {
+    // Every node reaches a circuit of its component, so the circuits tell whether any node
+    // falls short of the largest rank there.
+    for (const circuit& z : circuits_) top[comp[z.root]] = std::max(top[comp[z.root]], z.rank);
+    bool short_of = false;
+    for (const circuit& z : circuits_) short_of = short_of || z.rank < top[comp[z.root]];
+    if (short_of) {
+        if (in_first_.empty()) index_targets();
+        frontier_.clear();
+        for (std::int32_t u = first_live_; u < n_; ++u)
+            if (live(u) && val[u].rank == top[comp[u]]) frontier_.push_back(u);
         const std::int32_t* in_first = in_first_.data();
         const in_arc* ins = ins_.data();
         for (std::size_t h = 0; h < frontier_.size(); ++h) {
@@ -509,23 +518,26 @@ bool policy_iteration<Bias>::flood() {
             }
         }
     }
-    for (std::int32_t u = first_live_; u < n_; ++u)
-        if (live(u)) top[comp[u]] = 0;
-    return !firsts_.empty();
+    for (const circuit& z : circuits_) top[comp[z.root]] = 0;
+    return short_of;
 }
 
 // The second improvement alone, without branches on the outcome, which is a coin toss
-// early on.
+// early on. Both sweeps raise X(u) to the value of the arc taken at once, for the nodes
+// after u to see, and run forwards and backwards in turn: a rise then travels along many
+// arcs in one round, on grids as on rings.
 template <class Bias>
 void policy_iteration<Bias>::sweep_single() {
     const Bias den = circuits_[0].den, num = circuits_[0].num;
     seconds_.resize(static_cast<std::size_t>(n_));
     std::size_t count = 0;
     change* out = seconds_.data();
-    const Bias* bias = x_.data();
+    Bias* bias = x_.data();
     const step* arcs = steps_.data();
     const std::int32_t* first = first_.data();
-    for (std::int32_t u = 0; u < n_; ++u) {
+    const bool back = round_ % 2 == 1;
+    for (std::int32_t i = 0; i < n_; ++i) {
+        const std::int32_t u = back ? n_ - 1 - i : i;
         Bias top = bias[u];
         std::int32_t c2 = -1;
         for (std::int32_t k = first[u], end = first[u + 1]; k < end; ++k) {
@@ -537,6 +549,7 @@ void policy_iteration<Bias>::sweep_single() {
         }
         out[count] = {u, c2};
         count += c2 >= 0;
+        bias[u] = top;
     }
     seconds_.resize(count);
 }
@@ -546,10 +559,12 @@ void policy_iteration<Bias>::sweep_single() {
 template <class Bias>
 void policy_iteration<Bias>::sweep() {
     const node* val = val_.data();
-    const Bias* x = x_.data();
+    Bias* x = x_.data();
     const step* steps = steps_.data();
     const std::int32_t* first = first_.data();
-    for (std::int32_t u = 0; u < n_; ++u) {
+    const bool back = round_ % 2 == 1;
+    for (std::int32_t i = 0; i < n_; ++i) {
+        const std::int32_t u = back ? n_ - 1 - i : i;
         if (first[u] == first[u + 1]) continue;
         const circuit& z = circuits_[val[u].on];
         const Bias den = z.den, num = z.num;
@@ -560,7 +575,7 @@ void policy_iteration<Bias>::sweep() {
             const Bias v = Bias{a.time} * den - num * a.tokens + x[a.to];
             if (v > top) top = v, c2 = k;
         }
-        if (c2 >= 0) seconds_.push_back({u, c2});
+        if (c2 >= 0) seconds_.push_back({u, c2}), x[u] = top;
     }
 }
 

@@ -31,6 +31,11 @@ struct graph {
     graph(std::int32_t nodes, std::vector<arc> list) : n(nodes), first(static_cast<std::size_t>(nodes) + 1, 0) {
         for (const arc& a : list) ++first[static_cast<std::size_t>(a.from) + 1];
         for (std::int32_t u = 0; u < n; ++u) first[u + 1] += first[u];
+        // Terms listed by column come sorted already.
+        if (std::is_sorted(list.begin(), list.end(), [](const arc& x, const arc& y) { return x.from < y.from; })) {
+            arcs = std::move(list);
+            return;
+        }
         arcs.resize(list.size());
         std::vector<std::int32_t> fill(first.begin(), first.end() - 1);
         for (const arc& a : list) arcs[fill[a.from]++] = a;
@@ -119,9 +124,15 @@ std::vector<std::int32_t> circuit_through(const graph& g, Keep keep, Unbounded u
 // A circuit of unbounded ratio, or an empty list: one of token-free arcs with a positive
 // time, or one through an arc of infinite time (a place whose tokens never come back).
 std::vector<std::int32_t> unbounded_circuit(const graph& g) {
-    auto c = circuit_through(g, [](const arc& a) { return a.tokens == 0; }, [](const arc& a) { return a.time != 0; });
-    if (!c.empty()) return c;
-    return circuit_through(g, [](const arc&) { return true; }, [](const arc& a) { return a.time == plus_inf; });
+    // Most graphs have neither kind of arc, and then no components need be found for it.
+    const bool free = std::any_of(g.arcs.begin(), g.arcs.end(), [](const arc& a) { return a.tokens == 0 && a.time != 0; });
+    const bool lost = std::any_of(g.arcs.begin(), g.arcs.end(), [](const arc& a) { return a.time == plus_inf; });
+    if (free) {
+        auto c = circuit_through(g, [](const arc& a) { return a.tokens == 0; }, [](const arc& a) { return a.time != 0; });
+        if (!c.empty()) return c;
+    }
+    if (lost) return circuit_through(g, [](const arc&) { return true; }, [](const arc& a) { return a.time == plus_inf; });
+    return {};
 }
 
 // Policy iteration over the nodes that lie on circuits. The policy picks one out-arc per
@@ -129,11 +140,12 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 // without tokens has no time here, see unbounded_circuit, and counts as 0/1). Each node
 // carries the circuit it reaches and its bias scaled by that circuit's D:
 //     X(u) = D·x(u),  x(u) = T(π u) − η·M(π u) + x(succ u),  x(root) = 0.
-// The first improvement moves a node to an arc leading to a larger η; when there is none
-// anywhere, the second moves it to an arc of equal η and larger T·D − N·M + X(v). Neither
-// applies at the optimum, where the largest η is λ and its policy circuit is critical.
-// Circuits are ranked by η after each evaluation, so that the first improvement compares
-// two integers; both improvements are found in one pass over the arcs.
+// The first improvement points a node at a larger η: every node of a component that does not
+// reach one of its circuits of the largest η is pointed towards one, in one backward search
+// from them (a flood). When every node reaches one, no arc leads to a larger η, and the
+// second improvement moves a node to an arc of larger T·D − N·M + X(v). Neither applies at
+// the optimum, where the largest η is λ and its policy circuit is critical. Circuits are
+// ranked by η after each evaluation, so that the flood compares integers.
 //
 // Roots: a circuit that was already one of the last policy keeps its root; a new one is
 // rooted where the walk from the smallest node leading to it meets it, and the critical
@@ -142,17 +154,21 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 // ever (they do on a graph of five nodes).
 //
 // Termination: every round that changes the policy either raises η at some node, or keeps
-// η everywhere and raises X at some node; neither lowers anything. A first improvement
-// leads to a strictly larger η and every other policy arc keeps η, so η never falls along
-// a path of the new policy; around one of its circuits η is then constant, which leaves no
-// changed node there: the circuits are old ones, no η falls and a changed node's rises. A
-// second improvement (no arc anywhere leads to a larger η) keeps η along every new path;
-// around a new circuit through a changed node the steps then sum to T·D − N·M > 0, so it
-// has tokens (one without has no time) and a ratio above η: η rises there. Otherwise
-// every circuit is an old one with its old root, and by induction from the circuits
-// X'(u) = step + X'(succ u) ≥ step + X(succ u) ≥ X(u), strictly at a changed node,
-// because an arc is taken only when its value exceeds X(u) and the policy arc's value is
-// X(u). States (policy, roots) are finite and none comes back, so the loop ends. The
+// η everywhere and raises X at some node; neither lowers anything. A flood points each node
+// it changes at a node met before it, so that the changed nodes lead, without closing a
+// circuit, into the unchanged basin of the largest η of their component: η rises at each
+// and falls nowhere (a path that meets a changed node ends there too), and the circuits are
+// old ones. A second improvement (no arc anywhere leads to a larger η) keeps η along every
+// new path. The sweep raises X(u) to the value of the arc it takes as it goes; call Y the
+// values it leaves: Y = X at unchanged nodes, Y(u) > X(u) at changed ones (an arc is
+// taken only when its value exceeds Y(u) then, which is X(u)), and Y(u) ≤ step +
+// Y(succ u) under the new policy, strictly where the successor rose after u was looked
+// at. Around a new circuit through a changed node, the changed node looked at last rose
+// after its predecessor was, so the steps sum to T·D − N·M > 0: the circuit has tokens
+// (one without has no time) and a ratio above η, and η rises there. Otherwise every
+// circuit is an old one with its old root, where X' = Y = X, and by induction from the
+// circuits X'(u) = step + X'(succ u) ≥ step + Y(succ u) ≥ Y(u) ≥ X(u), strictly at a
+// changed node. States (policy, roots) are finite and none comes back, so the loop ends. The
 // rounds have no useful bound (some policy-iteration rules take exponentially many), so
 // none is imposed.
 //
@@ -161,7 +177,8 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 // n·T̂·M̂ of 0, and a path sums at most n steps: |X| ≤ n²·T̂·M̂, below 2^125, so X fits
 // in 128 bits always and in 64 bits when n²·T̂·M̂ < 2^62 (checked in solve). Moving a
 // circuit's root takes one such X from another, which stays within 2·n²·T̂·M̂ on the way
-// and ends as the X of a path again.
+// and ends as the X of a path again. A Y is a chain of at most n rises in one sweep ending
+// in an X, at most 2n steps: within 2·n²·T̂·M̂ too.
 // Bias is the integer type of X: 64 bits when that bound allows, else 128.
 template <class Bias>
 class policy_iteration {
@@ -189,6 +206,10 @@ private:
     struct change {
         std::int32_t u, k;
     };
+    // An arc inside a component seen from its target: its source and its index in steps_.
+    struct in_arc {
+        std::int32_t from, k;
+    };
 
     bool live(std::int32_t u) const noexcept { return first_[u] < first_[u + 1]; }
     // The first node of a circuit on the policy walk from s (after trace_circuits).
@@ -203,6 +224,8 @@ private:
     void renumber();
     void rank();
     bool improve();
+    bool flood();
+    void index_targets();
     void sweep_single();
     void sweep();
     void apply();
@@ -213,6 +236,10 @@ private:
     // the policy covers (live). Out-arcs of u: steps_[first_[u] .. first_[u+1]).
     std::vector<std::int32_t> first_;
     std::vector<step> steps_;
+    // The same arcs by target: into v, ins_[in_first_[v] .. in_first_[v+1]); and the
+    // component of every node.
+    std::vector<std::int32_t> in_first_, comp_;
+    std::vector<in_arc> ins_;
     // The chosen arc of each node, copied out so that walking the policy reads one small
     // record per node.
     std::vector<step> policy_;
@@ -237,19 +264,21 @@ private:
     std::vector<std::int32_t> path_, remap_;
     std::vector<circuit> renumbered_;
     std::vector<Bias> shift_;
+    std::vector<std::int32_t> top_, frontier_;
 };
 
 template <class Bias>
 policy_iteration<Bias>::policy_iteration(const graph& whole)
     : n_(whole.n), first_(static_cast<std::size_t>(whole.n) + 1, 0) {
     const auto n = static_cast<std::size_t>(n_);
-    const std::vector<std::int32_t> comp = components(whole, [](const arc&) { return true; });
+    comp_ = components(whole, [](const arc&) { return true; });
+    top_.assign(n, 0);  // by component number, below n
     // The arcs come sorted by source, so filtering keeps the rows.
     steps_.reserve(whole.arcs.size());
     for (std::int32_t u = 0; u < n_; ++u) {
         for (std::int32_t k = whole.first[u]; k < whole.first[u + 1]; ++k) {
             const arc& a = whole.arcs[k];
-            if (comp[a.from] == comp[a.to]) steps_.push_back({a.to, a.tokens, a.time});
+            if (comp_[a.from] == comp_[a.to]) steps_.push_back({a.to, a.tokens, a.time});
         }
         first_[u + 1] = static_cast<std::int32_t>(steps_.size());
     }
@@ -433,27 +462,82 @@ void policy_iteration<Bias>::rank() {
         if (first[u] < first[u + 1]) val[u].rank = circuits[val[u].on].rank;
 }
 
-// Both kinds of improvement in one pass; true when there is one.
+// The first improvement by a flood where it applies, else the second; true when there is one.
 template <class Bias>
 bool policy_iteration<Bias>::improve() {
     firsts_.clear(), seconds_.clear();
     if (single_) sweep_single();
-    else sweep();
+    else if (!flood()) sweep();
     return !firsts_.empty() || !seconds_.empty();
 }
 
+// The arcs by target, at the first flood: a graph whose first policy is optimal needs none.
+template <class Bias>
+void policy_iteration<Bias>::index_targets() {
+    const auto n = static_cast<std::size_t>(n_);
+    in_first_.assign(n + 1, 0);
+    for (const step& a : steps_) ++in_first_[static_cast<std::size_t>(a.to) + 1];
+    for (std::size_t v = 0; v < n; ++v) in_first_[v + 1] += in_first_[v];
+    ins_.resize(steps_.size());
+    std::vector<std::int32_t> fill(in_first_.begin(), in_first_.end() - 1);
+    for (std::int32_t u = 0; u < n_; ++u)
+        for (std::int32_t k = first_[u]; k < first_[u + 1]; ++k) ins_[fill[steps_[k].to]++] = {u, k};
+}
+
+// Every node of a component that does not reach one of its circuits of the largest η gets
+// the first improvement at once: a backward search from the nodes that do points each node
+// it meets at one it has already met, which leads there. Taken at each node alone, the first
+// improvement lets such a circuit win one more arc of its basin per round, and on grids
+// that is most of the rounds. True when a node changes; when none does, no arc leads to a
+// larger rank anywhere.
+template <class Bias>
+bool policy_iteration<Bias>::flood() {
+    const std::int32_t* comp = comp_.data();
+    node* val = val_.data();
+    std::int32_t* top = top_.data();
+    // Every node reaches a circuit of its component, so the circuits tell whether any node
+    // falls short of the largest rank there.
+    for (const circuit& z : circuits_) top[comp[z.root]] = std::max(top[comp[z.root]], z.rank);
+    bool short_of = false;
+    for (const circuit& z : circuits_) short_of = short_of || z.rank < top[comp[z.root]];
+    if (short_of) {
+        if (in_first_.empty()) index_targets();
+        frontier_.clear();
+        for (std::int32_t u = first_live_; u < n_; ++u)
+            if (live(u) && val[u].rank == top[comp[u]]) frontier_.push_back(u);
+        const std::int32_t* in_first = in_first_.data();
+        const in_arc* ins = ins_.data();
+        for (std::size_t h = 0; h < frontier_.size(); ++h) {
+            const std::int32_t v = frontier_[h];
+            for (std::int32_t r = in_first[v]; r < in_first[v + 1]; ++r) {
+                const in_arc a = ins[r];
+                if (val[a.from].rank == top[comp[a.from]]) continue;
+                val[a.from].rank = top[comp[a.from]];
+                firsts_.push_back({a.from, a.k});
+                frontier_.push_back(a.from);
+            }
+        }
+    }
+    for (const circuit& z : circuits_) top[comp[z.root]] = 0;
+    return short_of;
+}
+
 // The second improvement alone, without branches on the outcome, which is a coin toss
-// early on.
+// early on. Both sweeps raise X(u) to the value of the arc taken at once, for the nodes
+// after u to see, and run forwards and backwards in turn: a rise then travels along many
+// arcs in one round, on grids as on rings.
 template <class Bias>
 void policy_iteration<Bias>::sweep_single() {
     const Bias den = circuits_[0].den, num = circuits_[0].num;
     seconds_.resize(static_cast<std::size_t>(n_));
     std::size_t count = 0;
     change* out = seconds_.data();
-    const Bias* bias = x_.data();
+    Bias* bias = x_.data();
     const step* arcs = steps_.data();
     const std::int32_t* first = first_.data();
-    for (std::int32_t u = 0; u < n_; ++u) {
+    const bool back = round_ % 2 == 1;
+    for (std::int32_t i = 0; i < n_; ++i) {
+        const std::int32_t u = back ? n_ - 1 - i : i;
         Bias top = bias[u];
         std::int32_t c2 = -1;
         for (std::int32_t k = first[u], end = first[u + 1]; k < end; ++k) {
@@ -465,43 +549,33 @@ void policy_iteration<Bias>::sweep_single() {
         }
         out[count] = {u, c2};
         count += c2 >= 0;
+        bias[u] = top;
     }
     seconds_.resize(count);
 }
 
-// Once a node has a first improvement the second kind is dropped everywhere, so it is no
-// longer looked for.
+// The second improvement with several circuits, after a flood found nothing to change: then
+// every arc leads to the η of its source, each node's circuit gives the weights.
 template <class Bias>
 void policy_iteration<Bias>::sweep() {
     const node* val = val_.data();
-    const Bias* x = x_.data();
+    Bias* x = x_.data();
     const step* steps = steps_.data();
     const std::int32_t* first = first_.data();
-    for (std::int32_t u = 0; u < n_; ++u) {
+    const bool back = round_ % 2 == 1;
+    for (std::int32_t i = 0; i < n_; ++i) {
+        const std::int32_t u = back ? n_ - 1 - i : i;
         if (first[u] == first[u + 1]) continue;
-        const node me = val[u];
-        std::int32_t best_rank = me.rank, c1 = -1, c2 = -1;
-        if (firsts_.empty()) {
-            const circuit& z = circuits_[me.on];
-            Bias top = x[u];
-            for (std::int32_t k = first[u]; k < first[u + 1]; ++k) {
-                const step& a = steps[k];
-                const node& t = val[a.to];
-                if (t.rank > best_rank) {
-                    best_rank = t.rank, c1 = k;
-                } else if (t.rank == me.rank && c1 < 0) {
-                    const Bias v = Bias{a.time} * z.den - Bias{z.num} * a.tokens + x[a.to];
-                    if (v > top) top = v, c2 = k;
-                }
-            }
-        } else {
-            for (std::int32_t k = first[u]; k < first[u + 1]; ++k) {
-                const std::int32_t r = val[steps[k].to].rank;
-                if (r > best_rank) best_rank = r, c1 = k;
-            }
+        const circuit& z = circuits_[val[u].on];
+        const Bias den = z.den, num = z.num;
+        Bias top = x[u];
+        std::int32_t c2 = -1;
+        for (std::int32_t k = first[u]; k < first[u + 1]; ++k) {
+            const step& a = steps[k];
+            const Bias v = Bias{a.time} * den - num * a.tokens + x[a.to];
+            if (v > top) top = v, c2 = k;
         }
-        if (c1 >= 0) firsts_.push_back({u, c1});
-        else if (c2 >= 0) seconds_.push_back({u, c2});
+        if (c2 >= 0) seconds_.push_back({u, c2}), x[u] = top;
     }
 }
 

@@ -192,10 +192,25 @@ TEST(CycleTime, SettlesOnTiesBetweenCircuitsOfEqualRatio) {
     }
 }
 
+// The certificate of a finite λ: the circuit has ratio λ, and no circuit has more, as
+// Bellman–Ford finds no positive circuit for the weights T·den − num·M.
+void expect_certified(int n, const std::vector<arc>& arcs, const cycle_time_result& got) {
+    ASSERT_TRUE(got.lambda.finite());
+    EXPECT_EQ(to_string(circuit_ratio(got.circuit, arcs)), to_string(got.lambda));
+    std::vector<std::int64_t> longest(static_cast<std::size_t>(n), 0);
+    bool raised = true;
+    for (int pass = 0; pass <= n && raised; ++pass) {
+        raised = false;
+        for (const arc& a : arcs) {
+            const std::int64_t w = a.time * got.lambda.den() - got.lambda.num() * a.tokens;
+            if (longest[a.from] + w > longest[a.to]) longest[a.to] = longest[a.from] + w, raised = true;
+        }
+    }
+    EXPECT_FALSE(raised) << "a circuit of ratio above " << to_string(got.lambda);
+}
+
 // Torus grids (arcs right, down and up-left) of unit and mixed tokens with times up to 20
-// and up to 10^6, the family that needs the most rounds, against a certificate: the
-// circuit has ratio λ, and no circuit has more, as Bellman–Ford finds no positive circuit
-// for the weights T·den − num·M.
+// and up to 10^6, the family that needs the most rounds, against the certificate.
 TEST(CycleTime, TorusGridsAgreeWithACertificate) {
     std::mt19937_64 rng(3);
     for (const int side : {3, 12, 30})
@@ -211,22 +226,43 @@ TEST(CycleTime, TorusGridsAgreeWithACertificate) {
                 const int n = side * side;
                 SCOPED_TRACE(std::to_string(side) + " " + std::to_string(top_time) + " " + std::to_string(top_tokens));
                 const cycle_time_result got = cycle_time(matrix_of(n, arcs));
-                ASSERT_TRUE(got.lambda.finite());
-                EXPECT_EQ(to_string(circuit_ratio(got.circuit, arcs)), to_string(got.lambda));
+                expect_certified(n, arcs, got);
                 if (side == 3) {
                     EXPECT_EQ(to_string(got.lambda), to_string(enumerate_max(n, arcs)));
                 }
-                std::vector<std::int64_t> longest(static_cast<std::size_t>(n), 0);
-                bool raised = true;
-                for (int pass = 0; pass <= n && raised; ++pass) {
-                    raised = false;
-                    for (const arc& a : arcs) {
-                        const std::int64_t w = a.time * got.lambda.den() - got.lambda.num() * a.tokens;
-                        if (longest[a.from] + w > longest[a.to]) longest[a.to] = longest[a.from] + w, raised = true;
-                    }
-                }
-                EXPECT_FALSE(raised) << "a circuit of ratio above " << to_string(got.lambda);
             }
+}
+
+// Chains of random blocks, arcs inside a block both ways and between blocks only forwards,
+// so that each block is a few components with circuits of their own ratios and the best
+// block may lie anywhere along the chain; its times are scaled up so that it wins, or all
+// blocks share one scale and ties between components come up.
+TEST(CycleTime, ChainsOfComponentsAgreeWithACertificate) {
+    std::mt19937_64 rng(17);
+    for (int trial = 0; trial < 60; ++trial) {
+        const int blocks = 1 + static_cast<int>(rng() % 5), size = 2 + static_cast<int>(rng() % 40);
+        const int best = trial % 2 == 0 ? static_cast<int>(rng() % blocks) : -1;
+        const std::int64_t top_time = trial % 3 == 0 ? 3 : 1000;
+        const int n = blocks * size;
+        std::vector<arc> arcs;
+        for (int b = 0; b < blocks; ++b)
+            for (int u = b * size; u < (b + 1) * size; ++u)
+                for (int k = 0; k < 2; ++k) {
+                    const int to = b * size + static_cast<int>(rng() % size);
+                    const std::int64_t time = (1 + static_cast<std::int64_t>(rng() % top_time)) * (b == best ? 4 : 1);
+                    arcs.push_back({u, to, 1 + static_cast<std::int64_t>(rng() % 3), time});
+                    if (b + 1 < blocks && rng() % 4 == 0)
+                        arcs.push_back({u, (b + 1) * size + static_cast<int>(rng() % size), 0,
+                                        static_cast<std::int64_t>(rng() % 5)});
+                }
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const cycle_time_result got = cycle_time(matrix_of(n, arcs));
+        if (got.lambda == ratio::minus_infinity()) {
+            EXPECT_TRUE(got.circuit.empty());
+            continue;
+        }
+        expect_certified(n, arcs, got);
+    }
 }
 
 // One form for every value: the sign in the numerator, reduced, a zero denominator only

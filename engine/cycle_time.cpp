@@ -7,6 +7,7 @@
 #include <string>
 
 #include <quorvane/interrupt.h>
+#include "engine/internal/components.h"
 #include <quorvane/errors.h>
 
 namespace quorvane {
@@ -42,47 +43,21 @@ struct graph {
     }
 };
 
-// Strongly connected components (Tarjan's, on an explicit stack) over the arcs that keep
-// passes; the component number of each node.
+// Strongly connected components over the arcs that keep passes; the component number of
+// each node, in the order Tarjan's search finishes them (a component before those that
+// reach it).
 template <class Keep>
 std::vector<std::int32_t> components(const graph& g, Keep keep) {
-    const auto n = static_cast<std::size_t>(g.n);
-    std::vector<std::int32_t> index(n, -1), low(n), comp(n, -1), next(n), stack, path;
-    std::vector<bool> on(n, false);
-    std::int32_t counter = 0, comps = 0;
-    for (std::int32_t root = 0; root < g.n; ++root) {
-        if (index[root] >= 0) continue;
-        auto enter = [&](std::int32_t v) {
-            index[v] = low[v] = counter++;
-            next[v] = g.first[v];
-            stack.push_back(v);
-            on[v] = true;
-            path.push_back(v);
-        };
-        enter(root);
-        while (!path.empty()) {
-            const std::int32_t v = path.back();
-            if (next[v] < g.first[v + 1]) {
-                const arc& a = g.arcs[next[v]++];
-                if (!keep(a)) continue;
-                if (index[a.to] < 0) enter(a.to);
-                else if (on[a.to]) low[v] = std::min(low[v], index[a.to]);
-                continue;
+    std::vector<std::int32_t> from, to;
+    for (std::int32_t v = 0; v < g.n; ++v)
+        for (std::int32_t k = g.first[v]; k < g.first[v + 1]; ++k)
+            if (keep(g.arcs[k])) {
+                from.push_back(v);
+                to.push_back(g.arcs[k].to);
             }
-            path.pop_back();
-            if (!path.empty()) low[path.back()] = std::min(low[path.back()], low[v]);
-            if (low[v] == index[v]) {
-                std::int32_t w;
-                do {
-                    w = stack.back();
-                    stack.pop_back();
-                    on[w] = false;
-                    comp[w] = comps;
-                } while (w != v);
-                ++comps;
-            }
-        }
-    }
+    std::int32_t count = 0;
+    std::vector<std::int32_t> comp = detail::strong_components(detail::make_successor_lists(g.n, from, to), count);
+    for (std::int32_t& c : comp) c = count - 1 - c;
     return comp;
 }
 

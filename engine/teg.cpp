@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/internal/components.h"
+
 namespace quorvane {
 
 namespace {
@@ -28,8 +30,7 @@ void sort_terms(sparse_matrix& m) {
 
 // Which places between internal transitions lie on a circuit of places with neither
 // tokens nor time: those whose two ends share a strongly connected component of such
-// places (Tarjan's, on an explicit stack so that a long chain does not exhaust the call
-// stack). Inside a component every place closes a circuit with a path back.
+// places. Inside a component every place closes a circuit with a path back.
 std::vector<bool> on_instant_circuits(const teg& g) {
     const auto& ts = g.transitions();
     const auto& ps = g.places();
@@ -40,51 +41,15 @@ std::vector<bool> on_instant_circuits(const teg& g) {
     };
     std::vector<bool> on(ps.size(), false);
     if (std::none_of(ps.begin(), ps.end(), instant)) return on;
-    std::vector<std::int32_t> first(n + 1, 0), out;  // the instant places' targets, by source
+    std::vector<std::int32_t> from, to;  // the instant places
     for (const place& p : ps)
-        if (instant(p)) ++first[static_cast<std::size_t>(p.from) + 1];
-    for (std::size_t v = 0; v < n; ++v) first[v + 1] += first[v];
-    out.resize(static_cast<std::size_t>(first[n]));
-    {
-        std::vector<std::int32_t> fill(first.begin(), first.end() - 1);
-        for (const place& p : ps)
-            if (instant(p)) out[fill[p.from]++] = p.to;
-    }
-    std::vector<std::int32_t> index(n, -1), low(n), comp(n, -1), next(n), stack, path;
-    std::vector<bool> open(n, false);
-    std::int32_t counter = 0, comps = 0;
-    for (std::size_t root = 0; root < n; ++root) {
-        if (index[root] >= 0) continue;
-        auto enter = [&](std::int32_t v) {
-            index[v] = low[v] = counter++;
-            next[v] = first[v];
-            stack.push_back(v);
-            open[v] = true;
-            path.push_back(v);
-        };
-        enter(static_cast<std::int32_t>(root));
-        while (!path.empty()) {
-            const std::int32_t v = path.back();
-            if (next[v] < first[v + 1]) {
-                const std::int32_t w = out[next[v]++];
-                if (index[w] < 0) enter(w);
-                else if (open[w]) low[v] = std::min(low[v], index[w]);
-                continue;
-            }
-            path.pop_back();
-            if (!path.empty()) low[path.back()] = std::min(low[path.back()], low[v]);
-            if (low[v] == index[v]) {
-                std::int32_t w;
-                do {
-                    w = stack.back();
-                    stack.pop_back();
-                    open[w] = false;
-                    comp[w] = comps;
-                } while (w != v);
-                ++comps;
-            }
+        if (instant(p)) {
+            from.push_back(p.from);
+            to.push_back(p.to);
         }
-    }
+    std::int32_t count = 0;
+    const std::vector<std::int32_t> comp =
+        detail::strong_components(detail::make_successor_lists(static_cast<std::int32_t>(n), from, to), count);
     for (std::size_t k = 0; k < ps.size(); ++k)
         on[k] = instant(ps[k]) && comp[ps[k].from] == comp[ps[k].to];
     return on;

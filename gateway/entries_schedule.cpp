@@ -78,6 +78,8 @@ extern "C" int intcritical(const char* fname) {
         for (std::size_t k = 0; k < c.arcs.size(); ++k)
             rows[k] = c.arcs[k].from + 1.0, rows[c.arcs.size() + k] = c.arcs[k].to + 1.0;
         if (!put_doubles(2, m, m > 0 ? 2 : 0, rows)) return 0;
+        entry::set_result(1, 2);
+        if (com_.lhs < 2) return 0;
         const auto slot = entry::create_bool(3, c.nodes, c.nodes);
         if (!slot) return 0;
         // A block holds fewer than 2^31 cells, so every slot fits 32 bits.
@@ -85,7 +87,6 @@ extern "C" int intcritical(const char* fname) {
         for (std::int64_t k = 0; k < cells; ++k) host::set_stack_int(*slot + static_cast<std::int32_t>(k), 0);
         for (const graph_arc& a : c.arcs)
             host::set_stack_int(*slot + static_cast<std::int32_t>(static_cast<std::int64_t>(a.from) * c.nodes + a.to), 1);
-        entry::set_result(1, 2);
         entry::set_result(2, 3);
         return 0;
     });

@@ -18,7 +18,10 @@ schedule howard(const matrix_arg& a) {
 critical_graph critical(const matrix_arg& a) {
     return run("critical", msg::critical_label, [&] {
         const operand A = open_operand(a, "critical", 1, msg::critical_label);
-        return critical_graph{A.rows(), quorvane::critical(A.value())};
+        // The order of the matrix as decoded: a block without elements is the empty matrix
+        // whatever rows its header names, so the header's count is not the order.
+        const smatrix& m = A.value();
+        return critical_graph{m.rows(), quorvane::critical(m)};
     });
 }
 

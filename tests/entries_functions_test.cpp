@@ -371,3 +371,19 @@ TEST_F(Functions, ExtremeAndDamagedBlocksGiveResultsOrClearErrors) {
 }
 
 }  // namespace
+
+// A block without elements is the empty matrix whatever rows its header names: its
+// critical graph has no arcs and a 0 x 0 adjacency, not one of the header's order.
+TEST_F(Functions, CriticalOfAnEmptyBlockWithALargeHeader) {
+    for (const std::int32_t lhs : {1, 2}) {
+        host.reset();
+        host.set_lhs(lhs);
+        host.arg_block(1, test::block_of(100000000, 0, {}));
+        host.call_entry(intcritical, "critical");
+        EXPECT_TRUE(host.errors().empty()) << host.printed();
+        std::int32_t rows = -1, cols = -1;
+        host.result_doubles(1, &rows, &cols);
+        EXPECT_EQ(rows * cols, 0);
+        EXPECT_EQ(host.result_pos(2), lhs == 2 ? 3 : 0);
+    }
+}

@@ -169,6 +169,10 @@ octave_value_list guarded(const char* function, const char* label, Body&& body) 
         throw;
     } catch (const ops::failure& f) {
         raise(f);
+    } catch (const qv::interrupted&) {
+        // The operations pass an interrupt on unchanged, for hosts that raise their own.
+        const std::string id = std::string("quorvane:") + function + ":interrupted";
+        error_with_id(id.c_str(), "%s : interrupted", label);
     } catch (...) {
         try {
             ops::rethrow_as_failure(function, label);

@@ -17,13 +17,13 @@
 %! a = [s, s];
 %! b = [s, s; s, s];
 %! check_failures ({
-%!   'a + s',              'quorvane:add:shape',      'inconsistent addition'
+%!   'a + b',              'quorvane:add:shape',      'inconsistent addition'
 %!   'a * a',              'quorvane:mul:shape',      'inconsistent multiplication'
-%!   'a & s',              'quorvane:inf:shape',      'inf : inconsistent inf'
-%!   'a ^ s',              'quorvane:inf:shape',      'inf : inconsistent inf'
+%!   'a & b',              'quorvane:inf:shape',      'inf : inconsistent inf'
+%!   'a ^ b',              'quorvane:inf:shape',      'inf : inconsistent inf'
 %!   'b \ s',              'quorvane:ldiv:shape',     'inconsistent left division'
 %!   's / a',              'quorvane:rdiv:shape',     'inconsistent right division'
-%!   'a == s',             'quorvane:compare:shape',  'comp : inconsistent comparaison'
+%!   'a == b',             'quorvane:compare:shape',  'comp : inconsistent comparaison'
 %!   's + 1',              'quorvane:add:type',       'addition : argument 2 is not a valid matrix (no data block)'
 %!   '1 * s',              'quorvane:mul:type',       'multiplication : argument 1 is not a valid matrix (no data block)'
 %!   'stargd (a)',         'quorvane:star:shape',     'star : number of rows and columns differ'
@@ -83,9 +83,9 @@
 %! ## Ctrl-C during a long power (minutes of work) ends the call with an error, and the
 %! ## session goes on. In a session of its own, so that a signal that comes early stops
 %! ## only that one.
-%! script = sprintf (['path (''%s''); t = series ([0 0; 1 1; 2 3]);' ...
+%! script = sprintf (['path (''%s''); t = series ([0 0; 1 1; 1000 2000]);' ...
 %!   'system (sprintf (''(sleep 1; kill -INT %%d) >/dev/null 2>&1 &'', getpid ()));' ...
-%!   'try, t ^ 600000; disp (''no interrupt''); catch err, disp (err.identifier); disp (err.message); end;' ...
+%!   'try, t ^ 1000; disp (''no interrupt''); catch err, disp (err.identifier); disp (err.message); end;' ...
 %!   'disp (isequal (t ^ 2, t * t));'], path ());
 %! [status, out] = system (sprintf ('octave-cli --no-gui --no-history --norc -q --eval "%s" </dev/null', script));
 %! assert (status, 0);

@@ -23,6 +23,7 @@
 #include <quorvane/series.h>
 #include <quorvane/interrupt.h>
 #include "engine/internal/detail.h"
+#include "engine/internal/frames.h"
 
 namespace quorvane {
 
@@ -495,6 +496,9 @@ bool star_by_period(const series& s, series& out) {
 
 series star(poly P) {
     P.simplify();
+    // In the frame of the common factors (engine/internal/frames.h).
+    if (const detail::factors f = detail::common_factors(P))
+        return detail::scaled(star(detail::scaled(P, f, false, exponent)), f, true, exponent);
     if (P.empty() || P.first() == gd::epsilon()) return series::unit();
     if (P.first().g == minus_inf) return series::top();  // {⊤}
     if (P.first().g < 0) {
@@ -541,6 +545,8 @@ series star(poly P) {
 }
 
 series star(const series& s) {
+    if (const detail::factors f = detail::common_factors({&s}))
+        return detail::scaled(star(detail::scaled(s, f, false, exponent)), f, true, exponent);
     if (s.p().first().g < 0 || s.q().first().g < 0) {
         if (series_star_is_top(s)) return series::top();
         throw taille_incorrecte(size_code::not_periodic, not_periodic);

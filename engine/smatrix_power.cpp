@@ -9,6 +9,7 @@
 #include <quorvane/smatrix.h>
 
 #include "engine/internal/detail.h"
+#include "engine/internal/frames.h"
 #include "engine/internal/matrix_work.h"
 
 namespace quorvane {
@@ -113,6 +114,10 @@ bool above_identity(const smatrix& a) {
     return true;
 }
 
+smatrix squarings(const smatrix& a, std::uint64_t k);
+
+constexpr detail::exponents exponent{"exponent overflow: a monomial of the power leaves the exponent range"};
+
 }  // namespace
 
 smatrix identity(std::int32_t rows, std::int32_t cols) {
@@ -134,6 +139,25 @@ smatrix power(const smatrix& a, std::uint64_t k) {
         return r;
     }
     check_first_monomials(a, k);
+    // In the frame of the potentials and common factors (engine/internal/frames.h); should
+    // its squarings still pass the range, the matrix as given is tried.
+    if (const detail::matrix_frame frame(a); frame) {
+        smatrix x;
+        try {
+            x = squarings(frame.into(a), k);
+        } catch (const taille_incorrecte& e) {
+            if (!detail::out_of_range(e)) throw;
+            return squarings(a, k);
+        }
+        return frame.back(x, exponent);
+    }
+    return squarings(a, k);
+}
+
+namespace {
+
+// A^k, k ≥ 1, by repeated squaring.
+smatrix squarings(const smatrix& a, std::uint64_t k) {
     // For A ≽ I the powers grow with k (A^(m+1) = A^m ⊗ A ≽ A^m), so once A^2m = A^m every
     // later power is A^m and the squaring stops.
     const bool growing = above_identity(a);
@@ -157,5 +181,7 @@ smatrix power(const smatrix& a, std::uint64_t k) {
     }
     return result;
 }
+
+}  // namespace
 
 }  // namespace quorvane

@@ -22,6 +22,7 @@
 #include <quorvane/interrupt.h>
 #include <quorvane/errors.h>
 #include "engine/internal/detail.h"
+#include "engine/internal/frames.h"
 #include "engine/internal/matrix_work.h"
 #include "engine/internal/threads.h"
 #include <quorvane/series.h>
@@ -55,12 +56,34 @@ bool made_once(progress& at, const Make& make) {
     return seen == 2;
 }
 
+smatrix eliminate(smatrix a);
+
+constexpr detail::exponents exponent{"exponent overflow: a monomial of the star leaves the exponent range"};
+
 }  // namespace
 
 smatrix star(smatrix a) {
     if (a.rows() != a.cols())
         throw taille_incorrecte(size_code::shape,
                                 "star : shape " + detail::shape_text(a) + " is not square");
+    // In the frame of the potentials and common factors (engine/internal/frames.h); should
+    // its elimination still pass the range, the matrix as given is tried.
+    if (const detail::matrix_frame frame(a); frame) {
+        smatrix x;
+        try {
+            x = eliminate(frame.into(a));
+        } catch (const taille_incorrecte& e) {
+            if (!detail::out_of_range(e)) throw;
+            return eliminate(std::move(a));
+        }
+        return frame.back(x, exponent);
+    }
+    return eliminate(std::move(a));
+}
+
+namespace {
+
+smatrix eliminate(smatrix a) {
     smatrix w = std::move(a);
     const std::int32_t n = w.rows();
     // The elimination runs on E ⊕ A, whose star is A*'s and whose W⁽ⁿ⁾ is A* itself: with e on
@@ -179,5 +202,7 @@ smatrix star(smatrix a) {
     }
     return w;
 }
+
+}  // namespace
 
 }  // namespace quorvane

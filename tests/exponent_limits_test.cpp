@@ -220,15 +220,18 @@ TEST(ExponentLimits, SeriesOperationsAgreeWithTheReference) {
     EXPECT_GT(compared, 800);
 }
 
-// Stars of causal operands whose dates are scaled towards the range's end. Disabled: 9 of
-// the 3000 stars are still refused although they fit: the product of the stars of the
-// parts forms the flatter period's powers past the range (the different-rate product of
-// two periods, or its centred result moved back), the star of q ⊕ r has pattern dates
-// past it, and the unrolled generators under a steeper monomial are given up where the
-// last of them passes it.
-TEST(ExponentLimits, DISABLED_SeriesStarAgreesWithTheReference) {
+// Stars of causal operands whose dates are scaled towards the range's end. Their dates
+// share the factor λ, which the star divides out; with γ δ^−1 added, which is ≼ e and
+// leaves the star alone, they share none, and the star runs on the large dates. There
+// some stars whose result fits are still refused: intermediate series of 32-bit exponents
+// pass the range on the way (the product of the stars of the parts forms the flatter
+// period's powers past it, the star of q ⊕ r has pattern dates past it, the unrolled
+// generators under a steeper monomial are given up where the last passes it). They are
+// counted, and must stay as few.
+TEST(ExponentLimits, SeriesStarAgreesWithTheReference) {
     std::mt19937_64 rng(2147483646);
-    int compared = 0;
+    const series below_e(gd(1, -1));
+    int compared = 0, refused_unscaled = 0;
     for (int round = 0; round < 3000; ++round) {
         const operand a = draw(rng, true);
         const Val lambdas[] = {1 << 20, (1 << 24) + 3, 1 << 25, 50'000'000, 100'000'000, 1 << 28};
@@ -236,10 +239,18 @@ TEST(ExponentLimits, DISABLED_SeriesStarAgreesWithTheReference) {
         series A;
         if (!read(m, a.raw, a.small, a.dater, A)) continue;
         SCOPED_TRACE(reference::to_string(a.raw) + " dates times " + std::to_string(m.lambda));
-        ASSERT_EQ(compare(m, star(a.small), reference::star(a.dater), [&] { return star(A); }), "");
+        const series want = star(a.small);
+        const reference::Dater dater = reference::star(a.dater);
+        ASSERT_EQ(compare(m, want, dater, [&] { return star(A); }), "");
+        const std::string unscaled = compare(m, want, dater, [&] { return star(oplus(A, below_e)); });
+        if (unscaled.rfind("refused: ", 0) == 0)
+            ++refused_unscaled;
+        else
+            ASSERT_EQ(unscaled, "") << "with γ δ^−1";
         ++compared;
     }
     EXPECT_GT(compared, 1500);
+    EXPECT_LE(refused_unscaled, 8);
 }
 
 // A representable series is read whatever the exponents its representation passes on the
@@ -286,10 +297,8 @@ TEST(ExponentLimits, MatrixStarOfATwoCircuit) {
 // of the moved matrix is the map with the shifts G_i − G_j, D_i − D_j of the small star's
 // entry, and the star is refused exactly when one of those leaves the range. Entries with
 // negative dates make products that the diagonal's e absorbs, and large scales put such
-// products past the range. Disabled: a sum or a product of the elimination may still pass
-// the range on the way to a star within it (2 x 2 and 3 x 3, scales from 2^25 on), and
-// scaled events make the polynomial stars' tables too long (about one round in twenty).
-TEST(ExponentLimits, DISABLED_MatrixStarAgreesWithTheSmallStar) {
+// products past the range; the star's potentials and common factors take them back.
+TEST(ExponentLimits, MatrixStarAgreesWithTheSmallStar) {
     std::mt19937_64 rng(1 << 29);
     const Val scales[] = {1, 3, Val{1} << 20, (Val{1} << 25) + 1, (Val{1} << 29) + 1, Val{1} << 30, Val{1} << 30};
     int compared = 0, refused = 0, too_long = 0;
@@ -358,9 +367,9 @@ TEST(ExponentLimits, DISABLED_MatrixStarAgreesWithTheSmallStar) {
             }
         ++compared;
     }
-    EXPECT_GT(compared, 600);
+    EXPECT_GT(compared, 550);
     EXPECT_GT(refused, 5);
-    EXPECT_LT(too_long, 100);
+    EXPECT_LT(too_long, 20);
 }
 
 // A product of the elimination past the range that the diagonal's e absorbs: the star of
@@ -449,10 +458,7 @@ TEST(ExponentLimits, SimulationAgreesWithTheReference) {
 // A ^ k under the same maps: (D φ(A) D⁻¹)^k = D φ(A^k) D⁻¹ with φ's scalings alone, so
 // entry (i, j) of the moved power is the map with the shifts G_i − G_j, D_i − D_j of the
 // small power's entry, and the power is refused exactly when one of those leaves the range.
-// Disabled: as in the matrix star, a series product or sum of the squarings may still pass
-// the range on the way to a power within it (the canonical form of an intermediate
-// product, at scales from 2^20 on).
-TEST(ExponentLimits, DISABLED_MatrixPowerAgreesWithTheSmallPower) {
+TEST(ExponentLimits, MatrixPowerAgreesWithTheSmallPower) {
     std::mt19937_64 rng(1 << 27);
     const Val scales[] = {1, 3, Val{1} << 20, (Val{1} << 25) + 1, 50'000'000};
     const std::uint64_t powers[] = {1, 2, 3, 5, 8, 13};

@@ -114,9 +114,9 @@ TEST(DatesToSeries, NoEventAfterTheLastDate) {
         }
         return std::string();
     };
-    EXPECT_EQ(refusal({1, 5, 4}), "7 dates : date 3 comes before the one before it");
-    EXPECT_EQ(refusal({1, 2147483647}), "7 dates : date 2 is not a finite exponent");
-    EXPECT_EQ(refusal({-2147483647}), "7 dates : date 1 is not a finite exponent");
+    EXPECT_EQ(refusal({1, 5, 4}), "7 date 3 comes before the one before it");
+    EXPECT_EQ(refusal({1, 2147483647}), "7 date 2 is not a finite exponent");
+    EXPECT_EQ(refusal({-2147483647}), "7 date 1 is not a finite exponent");
     EXPECT_EQ(refusal({-2147483646, 2147483646}), "");
 }
 

@@ -217,7 +217,13 @@ std::vector<std::vector<std::int64_t>> simulate(const smatrix& h,
     if (last < first || last - first >= plus_inf)
         throw taille_incorrecte(size_code::shape, "simulate : the range of events is empty or too long");
     std::vector<series> u;
-    for (const auto& d : inputs) u.push_back(dates_to_series(d));
+    for (std::size_t j = 0; j < inputs.size(); ++j) {
+        try {
+            u.push_back(dates_to_series(inputs[j]));
+        } catch (const graphe_incorrect& e) {
+            throw graphe_incorrect(graph_code::bad_dates, "simulate : input " + std::to_string(j + 1) + ": " + e.what());
+        }
+    }
     std::vector<std::int64_t> events(static_cast<std::size_t>(last - first + 1));
     for (std::size_t k = 0; k < events.size(); ++k) events[k] = first + static_cast<std::int64_t>(k);
     std::vector<std::vector<std::int64_t>> out;

@@ -12,7 +12,8 @@ function qvne_plotsteps(caller, f, s, x, labels, titles)
     if type(x) <> 1 | ~isreal(x) | size(x, "*") < 1 then
         error(msprintf("%s: Wrong type for input argument #2: a real vector is expected.", caller));
     end
-    x = x(:);
+    // Each point is evaluated on its own: in increasing order, once each, they draw a staircase.
+    x = unique(x(:));
     [r, c] = size(s);
     n = r * c;
     if labels == [] then

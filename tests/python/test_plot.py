@@ -65,6 +65,9 @@ def test_plot_counter_and_inputs():
     (line,) = ax.get_lines()
     assert list(line.get_xdata()) == [0, 2, 4, 6, 8, 10]
     assert list(line.get_ydata()) == [0, 0, 1, 3, 3, 3]
+    # Points in any order, repeated or not, draw the same staircase.
+    (again,) = plot_counter(S, [8, 2, 0, 6, 4, 2]).get_lines()
+    assert list(again.get_xdata()) == [0, 2, 4, 6, 8, 10] and list(again.get_ydata()) == [0, 0, 1, 3, 3, 3]
     # A matrix gives one line per element, a string is read as a series, and a given Axes
     # is drawn on and returned.
     assert len(plot_dater(Matrix([[S, T]]), 3).get_lines()) == 2

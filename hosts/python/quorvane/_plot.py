@@ -52,7 +52,8 @@ def _steps(function, series_or_list, xs, evaluate, ax, labels, xlabel, ylabel):
     from matplotlib.ticker import MaxNLocator
 
     values = _series_list(series_or_list)
-    xs = list(range(xs)) if isinstance(xs, int) else list(xs)
+    # Each point is evaluated on its own: in increasing order, once each, they draw a staircase.
+    xs = list(range(xs)) if isinstance(xs, int) else sorted(set(xs))
     if not xs:
         raise _argument_error(ArgumentError, f"{function}: no points to draw", function, "value")
     if labels is None:

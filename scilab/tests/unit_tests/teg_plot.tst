@@ -115,6 +115,12 @@ assert_checkequal(a.data_bounds(:, 1)', [-15.25, 305]);
 assert_checkequal(a.y_ticks.locations', 0:10:50);
 assert_checkequal(a.x_ticks.locations', 0:50:300);
 xend();
+// Points in any order, repeated or not, draw the staircase of the sorted points.
+f = TMPDIR + "/qv_unsorted.svg";
+driver("svg"); xinit(f);
+plotcounter(H, [30 0 10 5 25 20 15 10]);
+xend();
+qv_check_svg(f, 0:5:30, [0 0 1 2 3 4 4]', "s");
 
 // Arguments that cannot be drawn.
 assert_checkequal(execstr("plotdater(3, 0:2)", "errcatch"), 10000);

@@ -627,15 +627,15 @@ std::string to_string(const ratio& r) {
 
 cycle_time_result cycle_time(const sparse_matrix& a) {
     if (a.rows != a.cols)
-        not_graph("cycle time : the matrix is " + std::to_string(a.rows) + " x " + std::to_string(a.cols) +
+        not_graph("the matrix is " + std::to_string(a.rows) + " x " + std::to_string(a.cols) +
                   ", not square");
     std::vector<arc> arcs;
     arcs.reserve(a.terms.size());
     for (const auto& t : a.terms) {
         if (t.row < 0 || t.row >= a.rows || t.col < 0 || t.col >= a.cols)
-            not_graph("cycle time : a term lies outside the matrix");
+            not_graph("a term lies outside the matrix");
         if (!admissible(t.value))
-            not_graph("cycle time : entry (" + std::to_string(t.row + 1) + "," + std::to_string(t.col + 1) +
+            not_graph("entry (" + std::to_string(t.row + 1) + "," + std::to_string(t.col + 1) +
                       ") holds " + to_string(t.value) + ", not g^M d^T with M, T >= 0 finite");
         arcs.push_back({t.col, t.row, t.value.g, t.value.d});
     }
@@ -644,7 +644,7 @@ cycle_time_result cycle_time(const sparse_matrix& a) {
 
 cycle_time_result cycle_time(const smatrix& a) {
     if (a.rows() != a.cols())
-        not_graph("cycle time : the matrix is " + std::to_string(a.rows()) + " x " + std::to_string(a.cols()) +
+        not_graph("the matrix is " + std::to_string(a.rows()) + " x " + std::to_string(a.cols()) +
                   ", not square");
     std::vector<arc> arcs;
     for (std::int32_t i = 0; i < a.rows(); ++i)
@@ -652,7 +652,7 @@ cycle_time_result cycle_time(const smatrix& a) {
             const series& s = a(i, j);
             const canonical_shape shape = s.shape();
             if (shape == canonical_shape::zero) continue;
-            const std::string where = "cycle time : entry (" + std::to_string(i + 1) + "," + std::to_string(j + 1) + ") ";
+            const std::string where = "entry (" + std::to_string(i + 1) + "," + std::to_string(j + 1) + ") ";
             // A saturated entry is a polynomial too: q is its one monomial γ^G δ^+∞.
             if (shape != canonical_shape::polynomial && shape != canonical_shape::saturated)
                 not_graph(where + "is not a polynomial");

@@ -188,17 +188,17 @@ ratio slope(const series& s) {
 
 series dates_to_series(std::span<const std::int64_t> dates) {
     if (dates.size() >= static_cast<std::size_t>(plus_inf))
-        throw graphe_incorrect(graph_code::bad_dates, "dates : too many dates");
+        throw graphe_incorrect(graph_code::bad_dates, "too many dates");
     std::vector<gd> m;
     m.reserve(dates.size() + 1);
     for (std::size_t k = 0; k < dates.size(); ++k) {
         const std::int64_t t = dates[k];
         if (t <= minus_inf || t >= plus_inf)
             throw graphe_incorrect(graph_code::bad_dates,
-                                   "dates : date " + std::to_string(k + 1) + " is not a finite exponent");
+                                   "date " + std::to_string(k + 1) + " is not a finite exponent");
         if (k > 0 && t < dates[k - 1])
             throw graphe_incorrect(graph_code::bad_dates,
-                                   "dates : date " + std::to_string(k + 1) + " comes before the one before it");
+                                   "date " + std::to_string(k + 1) + " comes before the one before it");
         m.emplace_back(static_cast<std::int32_t>(k), static_cast<std::int32_t>(t));
     }
     m.emplace_back(static_cast<std::int32_t>(dates.size()), plus_inf);
@@ -217,7 +217,13 @@ std::vector<std::vector<std::int64_t>> simulate(const smatrix& h,
     if (last < first || last - first >= plus_inf)
         throw taille_incorrecte(size_code::shape, "simulate : the range of events is empty or too long");
     std::vector<series> u;
-    for (const auto& d : inputs) u.push_back(dates_to_series(d));
+    for (std::size_t j = 0; j < inputs.size(); ++j) {
+        try {
+            u.push_back(dates_to_series(inputs[j]));
+        } catch (const graphe_incorrect& e) {
+            throw graphe_incorrect(graph_code::bad_dates, "simulate : input " + std::to_string(j + 1) + ": " + e.what());
+        }
+    }
     std::vector<std::int64_t> events(static_cast<std::size_t>(last - first + 1));
     for (std::size_t k = 0; k < events.size(); ++k) events[k] = first + static_cast<std::int64_t>(k);
     std::vector<std::vector<std::int64_t>> out;

@@ -59,7 +59,13 @@ std::vector<std::vector<std::int64_t>> simulate(const teg& g, const std::vector<
     if (last < first || last - first >= plus_inf)
         throw taille_incorrecte(size_code::shape, "simulate : the range of events is empty or too long");
     // The dates are refused as the transfer's simulation refuses them.
-    for (const auto& d : inputs) (void)dates_to_series(d);
+    for (std::size_t j = 0; j < inputs.size(); ++j) {
+        try {
+            (void)dates_to_series(inputs[j]);
+        } catch (const graphe_incorrect& e) {
+            throw graphe_incorrect(graph_code::bad_dates, "simulate : input " + std::to_string(j + 1) + ": " + e.what());
+        }
+    }
 
     const auto& ts = g.transitions();
     const auto& ps = g.places();

@@ -81,10 +81,7 @@ std::optional<block::view> block_arg(std::int32_t pos, block::check* why) {
 std::optional<block::view> valid_block(std::int32_t pos, const char* label) {
     block::check why;
     auto v = block_arg(pos, &why);
-    if (!v) {
-        sciprint(msg::invalid_argument, label, pos, why.reason ? why.reason : msg::no_block);
-        raise_999();
-    }
+    if (!v) fail_block(label, pos, why.reason);
     return v;
 }
 
@@ -92,14 +89,12 @@ std::optional<block::view> structure_block(std::int32_t pos, const char* label) 
     block::check why;
     const auto* bytes = static_cast<const unsigned char*>(GetData(pos));
     auto v = block::view::open_structure(bytes, bytes ? GetDataSize(pos) : -1, &why);
-    if (!v) fail_block(label, pos, why.reason ? why.reason : msg::no_block);
+    if (!v) fail_block(label, pos, why.reason);
     return v;
 }
 
 int fail_block(const char* label, std::int32_t pos, const char* reason) {
-    sciprint(msg::invalid_argument, label, pos, reason);
-    raise_999();
-    return 0;
+    return fail(ops::argument_text(label, pos, reason).c_str());
 }
 
 ops::matrix_arg value_arg(std::int32_t pos) {

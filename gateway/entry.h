@@ -71,8 +71,8 @@ std::optional<block::view> valid_block(std::int32_t pos, const char* label);
 // check their values themselves; the refusal is that of valid_block.
 std::optional<block::view> structure_block(std::int32_t pos, const char* label);
 
-// Prints "<label> : argument <pos> is not a valid matrix (<reason>)" and raises error 999;
-// returns 0.
+// Prints ops::argument_text(label, pos, reason) (a null reason: no block at all) and
+// raises error 999; returns 0.
 int fail_block(const char* label, std::int32_t pos, const char* reason);
 
 // Names pos as the call's result: LhsVar(1) = pos.

@@ -33,10 +33,15 @@ inline constexpr char dispatcher_label[] = "libquorvane_";
 
 // The frame shared by the entries (gateway/entry.cpp): "<label> : <text>", and an
 // operand that is no well-formed block, "<label> : argument <pos> is not a valid
-// matrix (<reason>)", with no_block as the reason when the position holds no block.
+// matrix (<reason>)", with no_block as the reason when the position holds no block
+// (a number, a string: anything but a qvne value), then value_expected. A function
+// whose own text says "bad type" (stargd, prcaus) adds argument_fault after it.
 inline constexpr char labelled[] = "%s : %s";
 inline constexpr char invalid_argument[] = "%s : argument %d is not a valid matrix (%s)";
+inline constexpr char argument_fault[] = "%s: argument %d is not a valid matrix (%s)";
 inline constexpr char no_block[] = "no data block";
+inline constexpr char value_expected[] = ": a qvne value is expected";
+inline constexpr char inserted_expected[] = ": the inserted value must be a qvne value";
 inline constexpr char no_memory[] = "not enough memory";
 inline constexpr char unexpected[] = "unexpected error";
 
@@ -79,6 +84,11 @@ inline constexpr char ext_bad_index[] = "ext : invalid index number";
 inline constexpr char insgdgd_bad_index[] = "insgdgd : invalid index";
 inline constexpr char insgdi_bad_index[] = "insgdi : invalid index";
 inline constexpr char empty_value[] = "the inserted value is an empty matrix";
+// What the index messages add after their text: the first index at fault ("row",
+// "column" or "index", a cell number) and the matrix's shape; the insertions, which grow
+// their target, only the index.
+inline constexpr char index_outside[] = "%s: %s %d of a %d x %d matrix";
+inline constexpr char index_below_one[] = "%s: %s %d (indices start at 1)";
 
 // a ~= b, a < b, a > b, a <= b and a >= b share the label and the shape message of
 // a == b (comp_label, inconsistent_comp).
@@ -124,6 +134,7 @@ inline constexpr char teg_bad_sizes[] =
     "teg : n must be the number of internal transitions, or [n m p] with the numbers of inputs and outputs";
 inline constexpr char teg_bad_columns[] = "teg : %s must have 4 columns [from to tokens time], not %d";
 inline constexpr char teg_bad_end[] = "teg : %s row %d: %s %s is not one of the %s (1 to %d)";
+inline constexpr char teg_bad_end_none[] = "teg : %s row %d: %s %s is not one of the %s (there are no %s)";
 inline constexpr char teg_bad_count[] = "teg : %s row %d: %s %s is not an integer from 0 to 2147483646";
 inline constexpr char cycletime_label[] = "cycletime";
 inline constexpr char cycletime_not_exact[] =
@@ -142,6 +153,7 @@ inline constexpr char simulate_rows[] =
     "simulate : the input dates must have one row per input of H (%d), not %d";
 inline constexpr char simulate_after_inf[] =
     "simulate : input %d has a date after %%inf (no event follows one dated %%inf)";
+inline constexpr char simulate_bad_dates[] = "simulate : input %d: %s";
 inline constexpr char simulate_events[] = "simulate : the events must be a vector of integers";
 
 // [chi, v, chifrac, vfrac] = howard(A), [arcs, adjacency] = critical(A) and

@@ -49,32 +49,55 @@ held_block hold(const matrix_arg& a) {
 }
 
 [[noreturn]] void fail_block(const char* function, const char* label, std::int32_t pos, const char* reason) {
-    char text[256];
-    std::snprintf(text, sizeof text, msg::invalid_argument, label, static_cast<int>(pos), reason);
-    throw failure(function, kind::type, text);
+    throw failure(function, kind::type, argument_text(label, pos, reason));
 }
 
 // The block of an argument fully validated, or structure only.
 block::view valid_view(const held_block& h, const char* function, const char* label, std::int32_t pos) {
     block::check why;
     auto v = block::view::open(h.bytes, h.size, &why);
-    if (!v) fail_block(function, label, pos, why.reason ? why.reason : msg::no_block);
+    if (!v) fail_block(function, label, pos, why.reason);
     return *v;
 }
 block::view structure_view(const held_block& h, const char* function, const char* label, std::int32_t pos) {
     block::check why;
     auto v = block::view::open_structure(h.bytes, h.size, &why);
-    if (!v) fail_block(function, label, pos, why.reason ? why.reason : msg::no_block);
+    if (!v) fail_block(function, label, pos, why.reason);
     return *v;
 }
 
 // Index lists.
-bool within(const index_arg& l, std::int64_t n) {
-    return std::all_of(l.at.begin(), l.at.end(), [n](std::int32_t p) { return p >= 1 && p <= n; });
+// The first index of l outside lo ... hi, or null.
+const std::int32_t* first_outside(const index_arg& l, std::int64_t lo, std::int64_t hi) {
+    const auto at = std::find_if(l.at.begin(), l.at.end(), [=](std::int32_t p) { return p < lo || p > hi; });
+    return at == l.at.end() ? nullptr : &*at;
 }
-bool positive(const index_arg& l) {
-    return std::all_of(l.at.begin(), l.at.end(), [](std::int32_t p) { return p >= 1; });
+
+// a(I, J), a(K) and their deletions: refuses with text an index outside a rows x cols
+// matrix, naming the first one and the shape.
+void require_within(const char* function, const char* text, const index_arg& I, const index_arg* J,
+                    std::int32_t rows, std::int32_t cols) {
+    const char* what = J ? "row" : "index";
+    const std::int32_t* at = first_outside(I, 1, J ? rows : static_cast<std::int64_t>(rows) * cols);
+    if (!at && J && (at = first_outside(*J, 1, cols))) what = "column";
+    if (!at) return;
+    char t[256];
+    std::snprintf(t, sizeof t, msg::index_outside, text, what, *at, rows, cols);
+    throw failure(function, kind::shape, t);
 }
+
+// x(I, J) = v and x(K) = v: refuses with text an index below 1 (the target grows to any
+// larger one), naming the first.
+void require_positive(const char* function, const char* text, const index_arg& I, const index_arg* J) {
+    const char* what = J ? "row" : "index";
+    const std::int32_t* at = first_outside(I, 1, INT32_MAX);
+    if (!at && J && (at = first_outside(*J, 1, INT32_MAX))) what = "column";
+    if (!at) return;
+    char t[256];
+    std::snprintf(t, sizeof t, msg::index_below_one, text, what, *at);
+    throw failure(function, kind::shape, t);
+}
+
 std::int32_t largest(const index_arg& l) { return l.at.empty() ? 0 : *std::max_element(l.at.begin(), l.at.end()); }
 // Every position of 1 ... n present (a list within 1 ... n).
 bool covers(const index_arg& l, std::int32_t n) {
@@ -327,7 +350,7 @@ insertion_texts texts_of(bool numeric_target) {
 // J; by K only an empty, 1 x 1 or vector target, along its length).
 arrangement insert_many(const insertion_texts& t, bool two, const index_arg& I, const index_arg* J,
                         std::shared_ptr<mapped_plan> p, const block::view& vv, std::int32_t value_pos) {
-    if (!positive(I) || (two && !positive(*J))) throw failure("insert", kind::shape, t.bad_index);
+    require_positive("insert", t.bad_index, I, two ? J : nullptr);
     check_value(vv);
     const std::int32_t vr = vv.rows(), vc = vv.cols();
     const std::int64_t nv = vv.elements();
@@ -432,7 +455,7 @@ arrangement extract(const matrix_arg& a, const index_arg& I, const index_arg* J)
         std::vector<std::int64_t> from;
         std::int32_t rr, rc;
         if (J) {
-            if (!within(I, rows) || !within(*J, cols)) throw failure("extract", kind::shape, msg::ext_bad_index);
+            require_within("extract", msg::ext_bad_index, I, J, rows, cols);
             if (I.single() && J->single()) {
                 // Only the one record is read.
                 const std::int64_t k = static_cast<std::int64_t>(I[0] - 1) * cols + ((*J)[0] - 1);
@@ -450,7 +473,7 @@ arrangement extract(const matrix_arg& a, const index_arg& I, const index_arg* J)
                 for (std::int64_t c = 0; c < rc; ++c)
                     from.push_back(static_cast<std::int64_t>(I[r] - 1) * cols + ((*J)[c] - 1));
         } else {
-            if (!within(I, va.elements())) throw failure("extract", kind::shape, msg::ext_bad_index);
+            require_within("extract", msg::ext_bad_index, I, nullptr, rows, cols);
             rr = I.rows;
             rc = I.cols;
             check_cells(I.size());
@@ -472,8 +495,11 @@ arrangement insert(const index_arg& I, const index_arg* J, const matrix_arg& v, 
         const bool two = J != nullptr;
         // The single-cell form as it always was: only v's first element is inserted.
         const bool single = two && I.single() && J->single();
-        if (single && (I[0] < 1 || (*J)[0] < 1)) throw failure("insert", kind::shape, t.bad_index);
+        if (single) require_positive("insert", t.bad_index, I, J);
         held_block value_block = hold(v);
+        if (!value_block.bytes)
+            throw failure("insert", kind::type,
+                          argument_text(t.label, value_pos, nullptr, nullptr, msg::inserted_expected));
         const block::view vv = structure_view(value_block, "insert", t.label, value_pos);
         // The target's values are checked, not decoded: the elements it keeps are copied
         // as they are, and every result is a valid block. One cell inside the target
@@ -543,7 +569,7 @@ arrangement remove(const index_arg& I, const index_arg* J, const matrix_arg& tar
         const std::int64_t n = tt.elements();
         std::vector<std::int64_t> from;
         if (J) {
-            if (!within(I, tr) || !within(*J, tc)) throw failure("delete", kind::shape, msg::delete_bad_index);
+            require_within("delete", msg::delete_bad_index, I, J, tr, tc);
             std::vector<bool> gone_rows(static_cast<std::size_t>(tr), false),
                 gone_cols(static_cast<std::size_t>(tc), false);
             if (I.size() > 0 && J->size() > 0) {
@@ -565,7 +591,7 @@ arrangement remove(const index_arg& I, const index_arg* J, const matrix_arg& tar
                     static_cast<std::int32_t>(cols_kept.size()), std::move(from), 0);
             return arrangement(std::move(p));
         }
-        if (!within(I, n)) throw failure("delete", kind::shape, msg::delete_bad_index);
+        require_within("delete", msg::delete_bad_index, I, nullptr, tr, tc);
         if (I.size() == 0) {
             p->emit("delete", msg::delete_label, tr, tc, keeping(tr, tc, &tt), 0);
             return arrangement(std::move(p));

@@ -79,9 +79,13 @@ void add_rows(teg& g, const numbers& table, const table_spec& t) {
             const char* word;
         } ends[] = {{from, t.from_count, t.from_kind, "from"}, {to, t.to_count, t.to_kind, "to"}};
         for (const auto& e : ends)
-            if (!(e.x == std::trunc(e.x) && e.x >= 1 && e.x <= e.count))
+            if (!(e.x == std::trunc(e.x) && e.x >= 1 && e.x <= e.count)) {
+                if (e.count == 0)
+                    refuse("teg", kind::value, msg::teg_bad_end_none, t.name, r + 1, e.word,
+                           number_text(e.x).c_str(), e.kind, e.kind);
                 refuse("teg", kind::value, msg::teg_bad_end, t.name, r + 1, e.word, number_text(e.x).c_str(), e.kind,
                        e.count);
+            }
         const struct {
             double x;
             const char* word;
@@ -286,7 +290,13 @@ numbers simulate(const operand& H, const numbers& u, const numbers& ev) {
                     row.push_back(x);
                 }
             }
-            U(j, 0) = dates_to_series(dates_of(row, "simulate", msg::simulate_label));
+            try {
+                U(j, 0) = dates_to_series(dates_of(row, "simulate", msg::simulate_label));
+            } catch (const graphe_incorrect& e) {
+                char text[512];
+                std::snprintf(text, sizeof text, msg::simulate_bad_dates, j + 1, e.what());
+                throw failure("simulate", kind::graph, text, {}, e.code);
+            }
         }
         if (ev.count() > 0 && ev.rows != 1 && ev.cols != 1)
             throw failure("simulate", kind::value, msg::simulate_events);

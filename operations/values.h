@@ -59,8 +59,15 @@ private:
 };
 
 // open_operand (declared above) checks argument pos of function. A block that is not a
-// well-formed value fails with kind type and the text "<label> : argument <pos> is not a valid matrix (<reason>)",
-// or, when bad_type is given, with bad_type as the text and the reason as its detail.
+// well-formed value fails with kind type and the text of argument_text.
+
+// The text of argument pos that is no well-formed value: "<label> : argument <pos> is
+// not a valid matrix (<reason>)", or, with bad_type (a function's own "... : bad type"),
+// bad_type followed by ": argument <pos> ...". When the position holds no block at all
+// (a null reason, or the validator's no_block), the text adds that a qvne value is
+// expected (or what expected says, after a colon: msg::inserted_expected).
+std::string argument_text(const char* label, std::int32_t pos, const char* reason, const char* bad_type = nullptr,
+                          const char* expected = nullptr);
 
 // "2 x 3": a shape as messages write it.
 std::string shape_text(std::int32_t rows, std::int32_t cols);

@@ -317,15 +317,15 @@ TEST(CycleTime, RefusesMatricesThatAreNoEventGraph) {
     smatrix a(2, 2);
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) a(i, j) = series::zero();
-    EXPECT_EQ(refusal(smatrix(2, 3)), "6 cycle time : the matrix is 2 x 3, not square");
+    EXPECT_EQ(refusal(smatrix(2, 3)), "6 the matrix is 2 x 3, not square");
     a(1, 0) = series(gd(-1, 2));
-    EXPECT_EQ(refusal(a), "6 cycle time : entry (2,1) holds g^-1d^2, not g^M d^T with M, T >= 0 finite");
+    EXPECT_EQ(refusal(a), "6 entry (2,1) holds g^-1d^2, not g^M d^T with M, T >= 0 finite");
     a(1, 0) = series(poly(gd(0, 1)), poly(gd(1, 2)), gd(1, 1));
-    EXPECT_EQ(refusal(a), "6 cycle time : entry (2,1) is not a polynomial");
+    EXPECT_EQ(refusal(a), "6 entry (2,1) is not a polynomial");
     a(1, 0) = series(oplus(poly(gd(1, plus_inf)), poly(gd(0, 2))));  // two places, one never refilled
     EXPECT_EQ(refusal(a), "");
     a(1, 0) = series::top();
-    EXPECT_EQ(refusal(a), "6 cycle time : entry (2,1) is not a polynomial");
+    EXPECT_EQ(refusal(a), "6 entry (2,1) is not a polynomial");
     a(1, 0) = series(gd(1, 2));
     EXPECT_EQ(refusal(a), "");
 }

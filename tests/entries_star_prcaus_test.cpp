@@ -74,16 +74,16 @@ TEST_F(Entries, PrcausResults) {
 TEST_F(Entries, Checks) {
     // The tag is tested first, without a look at the shape.
     run(fin_stargd, block_of(2, 3, {zero, zero, zero, zero, zero, zero}, 259));
-    expect_failure("star : bad type");
+    expect_failure("star : bad type: argument 1 is not a valid matrix (not a data block (wrong type tag))");
     run(fin_stargd, block_of(2, 3, {zero, zero, zero, zero, zero, zero}));
     expect_failure("star : number of rows and columns differ");
     run(fin_prcaus, block_of(1, 1, {zero}, 259));
-    expect_failure("prcaus : bad type");
+    expect_failure("prcaus : bad type: argument 1 is not a valid matrix (not a data block (wrong type tag))");
     // A block cut short is no value of the type either.
     block cut = block_of(1, 1, {zero});
     cut.pop_back();
     run(fin_prcaus, cut);
-    expect_failure("prcaus : bad type");
+    expect_failure("prcaus : bad type: argument 1 is not a valid matrix (truncated data block)");
     // Both take exactly one argument; the host reports a wrong count itself.
     host.reset();
     host.arg_block(1, block_of(1, 1, {zero}));

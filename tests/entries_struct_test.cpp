@@ -305,10 +305,10 @@ TEST_F(Entries, Extraction) {
         {{2}, {1}, nullptr, C},
         {{1}, {2}, nullptr, B},
         {{2}, {2}, nullptr, E},
-        {{3}, {1}, "ext : invalid index number", D},
-        {{1}, {3}, "ext : invalid index number", D},
-        {{0}, {1}, "ext : invalid index number", D},
-        {{1}, {-5}, "ext : invalid index number", D},
+        {{3}, {1}, "ext : invalid index number: row 3 of a 2 x 2 matrix", D},
+        {{1}, {3}, "ext : invalid index number: column 3 of a 2 x 2 matrix", D},
+        {{0}, {1}, "ext : invalid index number: row 0 of a 2 x 2 matrix", D},
+        {{1}, {-5}, "ext : invalid index number: column -5 of a 2 x 2 matrix", D},
     };
     for (const auto& c : cases) {
         host.reset();
@@ -379,11 +379,11 @@ TEST_F(Entries, InsertionErrors) {
         block value;
         std::string message;
     } cases[] = {
-        {intinsgdgd, {0}, {1}, one, "insgdgd : invalid index"},
-        {intinsgdgd, {1}, {-1}, one, "insgdgd : invalid index"},
-        {intinsgdgd, {1, 0}, {1}, one, "insgdgd : invalid index"},
-        {intinsgdi, {0}, {1}, one, "insgdi : invalid index"},
-        {intinsgdi, {1}, {2, -3}, one, "insgdi : invalid index"},
+        {intinsgdgd, {0}, {1}, one, "insgdgd : invalid index: row 0 (indices start at 1)"},
+        {intinsgdgd, {1}, {-1}, one, "insgdgd : invalid index: column -1 (indices start at 1)"},
+        {intinsgdgd, {1, 0}, {1}, one, "insgdgd : invalid index: row 0 (indices start at 1)"},
+        {intinsgdi, {0}, {1}, one, "insgdi : invalid index: row 0 (indices start at 1)"},
+        {intinsgdi, {1}, {2, -3}, one, "insgdi : invalid index: column -3 (indices start at 1)"},
         // A value of several elements fills exactly as many cells.
         {intinsgdgd, {1, 2}, {1}, block_of(1, 3, {A, B, C}),
          "insgdgd : a 1 x 3 value does not fit 2 x 1 indexed cells"},
@@ -391,7 +391,7 @@ TEST_F(Entries, InsertionErrors) {
          "insgdgd : a 1 x 4 value does not fit 2 x 2 indexed cells"},
         {intinsgdi, {1}, {1, 2, 3}, block_of(2, 1, {A, B}),
          "insgdi : a 2 x 1 value does not fit 1 x 3 indexed cells"},
-        {intinsgdi, {2}, {0}, one, "insgdi : invalid index"},
+        {intinsgdi, {2}, {0}, one, "insgdi : invalid index: column 0 (indices start at 1)"},
         // A value with no element (only an outside block can be one).
         {intinsgdgd, {1}, {1}, empty, "insgdgd : the inserted value is an empty matrix"},
         {intinsgdi, {1}, {1}, empty, "insgdi : the inserted value is an empty matrix"},
@@ -431,10 +431,10 @@ TEST_F(Entries, ExtractionOfSubmatricesAndCellNumbers) {
         {{{{6, 1, 4}, 3, 1}}, nullptr, block_of(3, 1, {T, A, F})},
         {{{{1, 2, 3, 4}, 2, 2}}, nullptr, block_of(2, 2, {A, B, E, F})},
         {{{{}, 0, 0}}, nullptr, empty},
-        {{{{7}}}, "ext : invalid index number", {}},
-        {{{{0, 1}}}, "ext : invalid index number", {}},
-        {{{{3}}, {{1, 2}}}, "ext : invalid index number", {}},
-        {{{{1}}, {{0, 1}}}, "ext : invalid index number", {}},
+        {{{{7}}}, "ext : invalid index number: index 7 of a 2 x 3 matrix", {}},
+        {{{{0, 1}}}, "ext : invalid index number: index 0 of a 2 x 3 matrix", {}},
+        {{{{3}}, {{1, 2}}}, "ext : invalid index number: row 3 of a 2 x 3 matrix", {}},
+        {{{{1}}, {{0, 1}}}, "ext : invalid index number: column 0 of a 2 x 3 matrix", {}},
     };
     for (const auto& c : cases) {
         host.reset();
@@ -568,8 +568,8 @@ TEST_F(Entries, Deletion) {
         {{{{2, 5}}}, nullptr, block_of(4, 1, {A, B, F, T})},
         {{{{1, 2, 3, 4, 5, 6}}}, nullptr, empty},
         {{{{1}}, {{1}}}, "delete : only whole rows or whole columns can be deleted", {}},
-        {{{{3}}, {{1, 2, 3}}}, "delete : invalid index number", {}},
-        {{{{7}}}, "delete : invalid index number", {}},
+        {{{{3}}, {{1, 2, 3}}}, "delete : invalid index number: row 3 of a 2 x 3 matrix", {}},
+        {{{{7}}}, "delete : invalid index number: index 7 of a 2 x 3 matrix", {}},
     };
     for (const auto& c : cases) {
         host.reset();

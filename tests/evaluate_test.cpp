@@ -3,6 +3,7 @@
 // random live event graphs against a direct event-by-event recursion.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,9 +115,9 @@ TEST(DatesToSeries, NoEventAfterTheLastDate) {
         }
         return std::string();
     };
-    EXPECT_EQ(refusal({1, 5, 4}), "7 dates : date 3 comes before the one before it");
-    EXPECT_EQ(refusal({1, 2147483647}), "7 dates : date 2 is not a finite exponent");
-    EXPECT_EQ(refusal({-2147483647}), "7 dates : date 1 is not a finite exponent");
+    EXPECT_EQ(refusal({1, 5, 4}), "7 date 3 comes before the one before it");
+    EXPECT_EQ(refusal({1, 2147483647}), "7 date 2 is not a finite exponent");
+    EXPECT_EQ(refusal({-2147483647}), "7 date 1 is not a finite exponent");
     EXPECT_EQ(refusal({-2147483646, 2147483646}), "");
 }
 
@@ -194,6 +195,16 @@ TEST(Simulate, RefusesAMismatchedInputCountAndAnEmptyRange) {
     EXPECT_EQ(simulate(g, {{0, 0, 10}}, 0, 4), (std::vector<std::vector<std::int64_t>>{{3, 6, 13, pinf, pinf}}));
     EXPECT_THROW(simulate(g, {}, 0, 4), taille_incorrecte);
     EXPECT_THROW(simulate(g, {{0}}, 4, 3), taille_incorrecte);
+    // Dates out of order: the graph's simulation and the transfer's both name the input.
+    for (const auto& run : {std::function<void()>([&] { simulate(g, {{0, 5, 4}}, 0, 4); }),
+                            std::function<void()>([&] { simulate(smatrix(1, 1), {{0, 5, 4}}, 0, 4); })}) {
+        try {
+            run();
+            ADD_FAILURE() << "dates out of order accepted";
+        } catch (const graphe_incorrect& e) {
+            EXPECT_STREQ(e.what(), "simulate : input 1: date 3 comes before the one before it");
+        }
+    }
 }
 
 }  // namespace

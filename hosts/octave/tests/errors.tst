@@ -24,10 +24,10 @@
 %!   'b \ s',              'quorvane:ldiv:shape',     'inconsistent left division'
 %!   's / a',              'quorvane:rdiv:shape',     'inconsistent right division'
 %!   'a == b',             'quorvane:compare:shape',  'comp : inconsistent comparaison'
-%!   's + 1',              'quorvane:add:type',       'addition : argument 2 is not a valid matrix (no data block)'
-%!   '1 * s',              'quorvane:mul:type',       'multiplication : argument 1 is not a valid matrix (no data block)'
+%!   's + 1',              'quorvane:add:type',       'addition : argument 2 is not a valid matrix (no data block): a qvne value is expected'
+%!   '1 * s',              'quorvane:mul:type',       'multiplication : argument 1 is not a valid matrix (no data block): a qvne value is expected'
 %!   'stargd (a)',         'quorvane:star:shape',     'star : number of rows and columns differ'
-%!   'stargd (1)',         'quorvane:star:type',      'star : bad type'
+%!   'stargd (1)',         'quorvane:star:type',      'star : bad type: argument 1 is not a valid matrix (no data block): a qvne value is expected'
 %!   'a ^ 2',              'quorvane:power:shape',    'power : number of rows and columns differ'
 %!   's ^ -1',             'quorvane:power:value',    'power : the exponent must be a non-negative integer'
 %!   's ^ 1.5',            'quorvane:power:value',    'power : the exponent must be a non-negative integer'
@@ -42,8 +42,8 @@
 %!   'series ([0 NaN])',   'quorvane:series:value',   'series : an exponent is NaN'
 %!   'series ([0 2^40])',  'quorvane:series:range',   'series : an exponent is outside the 32-bit integer range'
 %!   'seriesparts (b)',    'quorvane:seriesparts:shape', 'seriesparts : a 1 x 1 value is expected, not 2 x 2 (take one element with a(i, j))'
-%!   'b(3, 1)',            'quorvane:extract:shape',  'ext : invalid index number'
-%!   'b(5)',               'quorvane:extract:shape',  'ext : invalid index number'
+%!   'b(3, 1)',            'quorvane:extract:shape',  'ext : invalid index number: row 3 of a 2 x 2 matrix'
+%!   'b(5)',               'quorvane:extract:shape',  'ext : invalid index number: index 5 of a 2 x 2 matrix'
 %!   'b{1}',               'quorvane:extract:type',   'ext : only a(i, j) and a(k) index a matrix of series'
 %!   'c = b; c(1, 1) = []', 'quorvane:delete:shape', 'delete : only whole rows or whole columns can be deleted'
 %!   'fromblock (uint8 ([2 1 0 0]))', 'quorvane:fromblock:type', 'fromblock : argument 1 is not a valid matrix (truncated data block)'
@@ -73,7 +73,7 @@
 %! reason = 'not a valid matrix (';
 %! check_failures ({
 %!   's + s',    'quorvane:add:type',     ['addition : argument 1 is ' reason 'truncated data block)']
-%!   'stargd (s)', 'quorvane:star:type',  'star : bad type'
+%!   'stargd (s)', 'quorvane:star:type',  ['star : bad type: argument 1 is ' reason 'truncated data block)']
 %!   'disp (s)', 'quorvane:display:type', 'Bad Type: truncated data block'
 %!   'size (s)', 'quorvane:size:type',    'Bad Type: truncated data block'
 %!   's(1)',     'quorvane:extract:type', ['ext : argument 2 is ' reason 'truncated data block)']

@@ -34,22 +34,66 @@ def _finite(v):
     return v if math.isfinite(v) else math.nan
 
 
-def _steps(series_or_list, xs, evaluate, ax, labels, xlabel, ylabel):
+def _everywhere(ys):
+    """What a label adds for a series that is infinite at every point: it draws nothing."""
+    if all(v == math.inf for v in ys):
+        return " (+inf everywhere)"
+    if all(v == -math.inf for v in ys):
+        return " (-inf everywhere)"
+    if not any(math.isfinite(v) for v in ys):
+        return " (infinite everywhere)"
+    return ""
+
+
+def _steps(function, series_or_list, xs, evaluate, ax, labels, xlabel, ylabel):
+    from ._core import ArgumentError
+
     plt = _pyplot()
-    if ax is None:
-        ax = plt.figure().add_subplot()
+    from matplotlib.ticker import MaxNLocator
+
     values = _series_list(series_or_list)
-    xs = list(range(xs)) if isinstance(xs, int) else list(xs)
+    # Each point is evaluated on its own: in increasing order, once each, they draw a staircase.
+    xs = list(range(xs)) if isinstance(xs, int) else sorted(set(xs))
+    if not xs:
+        raise _argument_error(ArgumentError, f"{function}: no points to draw", function, "value")
     if labels is None:
         labels = [str(s) for s in values]
+    else:
+        labels = [str(label) for label in labels]
+        if len(labels) != len(values):
+            raise _argument_error(ArgumentError, f"{function}: {len(values)} labels are expected (one per "
+                                  f"series), not {len(labels)}", function, "shape")
+    if ax is None:
+        # Wider than the default, for the legend beside the axes.
+        ax = plt.figure(figsize=(8, 4.8), layout="constrained").add_subplot()
+    # The last value holds on for one more spacing of the points, to the right edge.
+    right = xs[-1] + (xs[-1] - xs[-2] if len(xs) > 1 else 1)
+    finite = []
     for s, label in zip(values, labels):
+        ys = list(evaluate(s, xs))
+        finite += [v for v in ys if math.isfinite(v)]
         # Infinite values (no event yet, or every event at once) are left out of the line.
-        ax.step(xs, [_finite(v) for v in evaluate(s, xs)], where="post", label=label)
+        ax.step(xs + [right], [_finite(v) for v in ys + ys[-1:]], where="post", label=label + _everywhere(ys))
+    lo, hi = (min(finite), max(finite)) if finite else (0, 1)
+    # Margins on the other bounds, so that a step on them is seen.
+    pad_x = max(0.05 * (right - xs[0]), 0.5)
+    pad_y = max(0.05 * (hi - lo), 0.5)
+    ax.set_xlim(xs[0] - pad_x, right)
+    ax.set_ylim(lo - pad_y, hi + pad_y)
+    # Events and dates are integers.
+    ax.xaxis.set_major_locator(MaxNLocator(integer=True, min_n_ticks=1))
+    ax.yaxis.set_major_locator(MaxNLocator(integer=True, min_n_ticks=1))
     ax.set_xlabel(xlabel)
     ax.set_ylabel(ylabel)
-    if len(values) > 1:
-        ax.legend()
+    # Beside the axes, off the data.
+    ax.legend(loc="upper left", bbox_to_anchor=(1.02, 1), borderaxespad=0)
     return ax
+
+
+def _argument_error(cls, text, function, kind):
+    e = cls(text)
+    e.function, e.kind = function, kind
+    return e
 
 
 def plot_dater(series_or_list, events, ax=None, labels=None):
@@ -57,8 +101,14 @@ def plot_dater(series_or_list, events, ax=None, labels=None):
 
     events is a count (k = 0 … events − 1) or an iterable of event numbers. Draws one step
     line per series on ax (a new figure's axes when None) and returns the Axes.
+
+    labels, one per series (an ArgumentError otherwise), name the lines in a legend beside
+    the axes (by default each series' text); a series infinite at every point draws
+    nothing and its label says so ("(+inf everywhere)"). The last value is drawn on for one
+    more spacing of the points, to the right edge; the other bounds leave a margin, and the
+    ticks are integers.
     """
-    return _steps(series_or_list, events, _dater, ax, labels, "event k", "date D(k)")
+    return _steps("plot_dater", series_or_list, events, _dater, ax, labels, "event k", "date D(k)")
 
 
 def plot_counter(series_or_list, dates, ax=None, labels=None):
@@ -66,5 +116,11 @@ def plot_counter(series_or_list, dates, ax=None, labels=None):
 
     dates is a count (t = 0 … dates − 1) or an iterable of dates. Draws one step line per
     series on ax (a new figure's axes when None) and returns the Axes.
+
+    labels, one per series (an ArgumentError otherwise), name the lines in a legend beside
+    the axes (by default each series' text); a series infinite at every point draws
+    nothing and its label says so ("(+inf everywhere)"). The last value is drawn on for one
+    more spacing of the points, to the right edge; the other bounds leave a margin, and the
+    ticks are integers.
     """
-    return _steps(series_or_list, dates, _counter, ax, labels, "date t", "event C(t)")
+    return _steps("plot_counter", series_or_list, dates, _counter, ax, labels, "date t", "event C(t)")

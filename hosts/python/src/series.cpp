@@ -280,7 +280,8 @@ iterable of them, for a list); -math.inf before the first event.)");
     }, py::arg("s"), py::arg("t"), R"(C(t) = min{g : γ^g δ^d in s, d ≥ t}, the first event dated t or later (t an int,
 ±math.inf, or an iterable of them, for a list); math.inf when none is.)");
     m.def("slope", [](const series& s) { return ratio_object(slope(s)); }, py::arg("s"),
-          "The slope tau/nu of the periodic part as a Fraction: 0 for a polynomial, math.inf for a saturated series.");
+          "The slope tau/nu of the periodic part as a Fraction: 0 for a polynomial and for eps (which has no event), "
+          "math.inf for a saturated series.");
     m.def("dates_to_series", [](py::handle dates) {
         const std::vector<std::int64_t> ts = values(dates);
         long_call release;

@@ -67,12 +67,13 @@ end
 assert_checkequal(size(Q([])), [0 0]);
 assert_checkequal(size(Q(1, [])), [0 0]);
 
-qv_fails("Q(3, 1)", "ext : invalid index number");
-qv_fails("Q(1, $ + 1)", "ext : invalid index number");
-qv_fails("Q(7)", "ext : invalid index number");
-qv_fails("Q(0)", "ext : invalid index number");
-qv_fails("Q([1 -1], 1)", "ext : invalid index number");
-qv_fails("Q([%t %f %t %t %t %t %t])", "ext : invalid index number");
+// The text names the first index at fault and the shape.
+qv_fails("Q(3, 1)", "ext : invalid index number: row 3 of a 2 x 3 matrix");
+qv_fails("Q(1, $ + 1)", "ext : invalid index number: column 4 of a 2 x 3 matrix");
+qv_fails("Q(7)", "ext : invalid index number: index 7 of a 2 x 3 matrix");
+qv_fails("Q(0)", "ext : invalid index number: index 0 of a 2 x 3 matrix");
+qv_fails("Q([1 -1], 1)", "ext : invalid index number: row -1 of a 2 x 3 matrix");
+qv_fails("Q([%t %f %t %t %t %t %t])", "ext : invalid index number: index 7 of a 2 x 3 matrix");
 
 // Insertion: a value into one cell or into many, a sub-matrix, growth with default cells.
 insertions = ["X(1:2, 1) = V([7; 7])", "X(1:2, 1) = V([7 6])", "X(1, :) = V(7)", ..
@@ -117,12 +118,13 @@ qv_same(X, [7 3 5; 2 4 6], "X(1, 1) = [e, f]");
 // Failing insertions run here, at the top level: inside a function X would be a new local.
 failures = ["X(1:2, 1) = qv_of([7 6 5])", "insgdgd : a 1 x 3 value does not fit 2 x 1 indexed cells";
             "X(1:2, 1:2) = qv_of([7 6 5 4])", "insgdgd : a 1 x 4 value does not fit 2 x 2 indexed cells";
-            "X(0, 1:2) = s(7)", "insgdgd : invalid index";
+            "X(0, 1:2) = s(7)", "insgdgd : invalid index: row 0 (indices start at 1)";
             "X(9) = s(7)", "insgdgd : a cell number beyond the cells of a matrix cannot grow it (only a vector grows)";
-            "X(1, 2) = 5", "insgdgd : argument 3 is not a valid matrix (no data block)";
+            "X(1, 2) = 5", "insgdgd : argument 3 is not a valid matrix (no data block): the inserted value must be a qvne value";
+            "X(4) = 5", "insgdgd : argument 2 is not a valid matrix (no data block): the inserted value must be a qvne value";
             "X(1, 1) = []", "delete : only whole rows or whole columns can be deleted";
-            "X(3, :) = []", "delete : invalid index number";
-            "X(7) = []", "delete : invalid index number"];
+            "X(3, :) = []", "delete : invalid index number: row 3 of a 2 x 3 matrix";
+            "X(7) = []", "delete : invalid index number: index 7 of a 2 x 3 matrix"];
 X = Q;
 for k = 1:size(failures, 1)
     if execstr(failures(k, 1), "errcatch") == 0 then
@@ -157,5 +159,5 @@ M = [];
 M = [M, s(1)];
 M = [M, s(2)];
 qv_same(M, [1 2], "M = [M, e]");
-qv_fails("[Q, 3]", "concac : argument 2 is not a valid matrix (no data block)");
-qv_fails("[3; Q]", "concal : argument 1 is not a valid matrix (no data block)");
+qv_fails("[Q, 3]", "concac : argument 2 is not a valid matrix (no data block): a qvne value is expected");
+qv_fails("[3; Q]", "concal : argument 1 is not a valid matrix (no data block): a qvne value is expected");

@@ -83,7 +83,7 @@ assert_checkequal(critical(A), [3 3]);
 // Errors: a matrix that is no event graph's, a number, the exact rows beyond 2^53.
 qv_fails("howard(smatrix(2, 3))", "howard : the matrix is 2 x 3, not square");
 qv_fails("critical(stargd(series([1 1])))", "critical : entry (1,1) is not a polynomial");
-qv_fails("howard(3)", "howard : argument 1 is not a valid matrix (no data block)");
+qv_fails("howard(3)", "howard : argument 1 is not a valid matrix (no data block): a qvne value is expected");
 qv_fails("deadlock(1, 2)", "deadlock : deadlock(file) or deadlock(n, places, inputs, outputs) is expected");
 // x1's ratio 2147483645 / 2147483646 reaches x2 through a place of one token: x2's bias
 // has a numerator beyond 2^53, refused in the exact rows alone.

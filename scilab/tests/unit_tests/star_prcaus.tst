@@ -55,8 +55,8 @@ assert_checkequal(qv_shown("%qvne_p(prcaus(C))"), ..
 
 // Checks: the type first, then the shape; the session goes on.
 qv_fails("stargd(smatrix(2, 3))", "star : number of rows and columns differ");
-qv_fails("stargd(3)", "star : bad type");
-qv_fails("prcaus(3)", "prcaus : bad type");
+qv_fails("stargd(3)", "star : bad type: argument 1 is not a valid matrix (no data block): a qvne value is expected");
+qv_fails("prcaus(3)", "prcaus : bad type: argument 1 is not a valid matrix (no data block): a qvne value is expected");
 
 // A negative event with no rising date: the star is infinite towards earlier events.
 x = series([-1 -1]);

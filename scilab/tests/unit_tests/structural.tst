@@ -73,8 +73,8 @@ assert_checkequal(qv_shown("%qvne_p(n)"), ["[1,1] g^1d^2+(g^3d^5)[g^0d^0]*";
                                            "[2,1] eps+(g^0d^0+g^1d^3)[g^3d^5]*";
                                            "[2,2] eps+(eps)[g^0d^0]*"]);
 
-qv_fails("m(3, 1)", "ext : invalid index number");
-qv_fails("m(1, 0)", "ext : invalid index number");
+qv_fails("m(3, 1)", "ext : invalid index number: row 3 of a 2 x 2 matrix");
+qv_fails("m(1, 0)", "ext : invalid index number: column 0 of a 2 x 2 matrix");
 
 
 // Transpose.
@@ -114,7 +114,7 @@ assert_checkequal(qv_at(y, 2, 2), e.data);
 assert_checkequal(qv_at(m, 2, 2), d.data);   // m itself is unchanged
 // At the top level: inside a function, y would be a new local, not this qvne value.
 assert_checkequal(execstr("y(0, 1) = a", "errcatch"), 999);
-assert_checkequal(lasterror(), "insgdgd : invalid index");
+assert_checkequal(lasterror(), "insgdgd : invalid index: row 0 (indices start at 1)");
 assert_checkequal(size(y), [2 2]);
 
 // Insertion into a numeric matrix: a new matrix of default elements around the value.
@@ -126,7 +126,7 @@ assert_checkequal(qv_at(z, 2, 3), c.data);
 assert_checkequal(qv_at(z, 1, 1), d.data);
 u = 5;
 assert_checkequal(execstr("u(0, 2) = c", "errcatch"), 999);
-assert_checkequal(lasterror(), "insgdi : invalid index");
+assert_checkequal(lasterror(), "insgdi : invalid index: row 0 (indices start at 1)");
 assert_checkequal(u, 5);
 
 // Every function refuses a wrong number of arguments under its own name, the names

@@ -86,6 +86,8 @@ qv_fails("teg(2, [1 3 0 0], [], [])", "teg : places row 1: to 3 is not one of th
 qv_fails("teg(2, [1 2 0 0; 2 1 0.5 0], [], [])", "teg : places row 2: tokens 0.5 is not an integer from 0 to 2147483646");
 qv_fails("teg(2, [1 2 0], [], [])", "teg : places must have 4 columns [from to tokens time], not 3");
 qv_fails("teg([2 1 0], [], [2 1 0 0], [])", "teg : inputs row 1: from 2 is not one of the inputs (1 to 1)");
+qv_fails("teg(2, [1 2 1 1], [0 1 0 0], [])", "teg : inputs row 1: from 0 is not one of the inputs (there are no inputs)");
+qv_fails("teg([2 0 0], [], [], [1 1 0 0])", "teg : outputs row 1: to 1 is not one of the outputs (there are no outputs)");
 qv_fails("teg([1 2], [], [], [])", "teg : n must be the number of internal transitions, or [n m p] with the numbers of inputs and outputs");
 qv_fails("teg(3)", "teg: Wrong type for input argument #1: a single string is expected.");
 qv_fails("teg([""a"" ""b""])", "teg: Wrong type for input argument #1: a single string is expected.");
@@ -106,7 +108,8 @@ assert_checkequal(list(lambda, frac), list(%inf, [1 0]));
 assert_checkequal(list(lambda, circuit, frac), list(-%inf, [], [-1 0]));
 assert_checkequal(execstr("cycletime(H)", "errcatch"), 999);
 assert_checkequal(part(lasterror(), 1:12), "cycletime : ");
-qv_fails("cycletime(3)", "cycletime : argument 1 is not a valid matrix (no data block)");
+qv_fails("cycletime([A, A])", "cycletime : the matrix is 2 x 4, not square");
+qv_fails("cycletime(3)", "cycletime : argument 1 is not a valid matrix (no data block): a qvne value is expected");
 
 // dater and counter: one series at many points keeps the points' shape; many series at
 // one point keep theirs; ±%inf in and out.
@@ -132,7 +135,7 @@ assert_checktrue(dates2series([]) == series([0 %inf]));
 assert_checktrue(dates2series([1; 4]) == dates2series([1 4]));
 qv_fails("dates2series([0 1; 2 3])", "dates2series : the dates must be a vector");
 qv_fails("dates2series([0 1.5])", "dates2series : the dates must be integers");
-assert_checkequal(execstr("dates2series([3 1])", "errcatch"), 999);
+qv_fails("dates2series([3 1])", "dates2series : date 2 comes before the one before it");
 
 // simulate: the output dates of H u over the events; a row of input dates ends at
 // its first %inf.
@@ -144,5 +147,6 @@ y = simulate(Ha, [0 0 0; 0 0 %inf], 0:2);
 assert_checkequal(y, [7 14 %inf]);
 assert_checkequal(y, dater(Ha(1, 1) * dates2series([0 0 0]) + Ha(1, 2) * dates2series([0 0]), 0:2));
 qv_fails("simulate(Ha, [0 0 0], 0:2)", "simulate : the input dates must have one row per input of H (2), not 1");
+qv_fails("simulate(Ha, [0 0; 4 1], 0)", "simulate : input 2: date 2 comes before the one before it");
 qv_fails("simulate(Ha, [%inf 0; 0 0], 0)", "simulate : input 1 has a date after %inf (no event follows one dated %inf)");
 qv_fails("simulate(Ha, [0; 0], [0 0.5])", "simulate : the events must be a vector of integers");

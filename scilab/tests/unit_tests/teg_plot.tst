@@ -3,8 +3,10 @@
 // (Debian's Java prints its options on stderr.)
 // plotdater and plotcounter draw their staircases with plot2d2, one per series, with a
 // legend: each figure, exported as SVG, holds the corners of every staircase (an affine
-// image of the points, since the SVG is in pixels) and the legend's labels. Needs the
-// full Scilab (graphics), headless under xvfb-run.
+// image of the points, since the SVG is in pixels) and the legend's labels. The axes
+// end one spacing past the last point, the other bounds leave a margin, the ticks are
+// integers and the legend is outside the axes. Needs the full Scilab (graphics),
+// headless under xvfb-run.
 
 if isdef("quorvane_toolbox") then
     qv_root = quorvane_toolbox;
@@ -39,7 +41,10 @@ function ok = qv_fits(P, p)
 endfunction
 
 function qv_check_svg(file, x, ys, labels)
-    // file holds one staircase of each column of ys over x, and every label.
+    // file holds one staircase of each column of ys over x, the last value drawn on for
+    // one more spacing of x, and every label.
+    x = [x, 2 * x($) - x($ - 1)];
+    ys = [ys; ys($, :)];
     t = mgetl(file);
     curves = list();
     for line = t(grep(t, "clip-path"))'
@@ -89,6 +94,33 @@ driver("svg"); xinit(f);
 exec(qv_root + "/demos/batch.dem.sce", -1);
 xend();
 qv_check_svg(f, 0:5, [0 0 0 10 10 %inf; 6 12 18 24 30 %inf]', ["input u", "output y"]);
+
+// The axes: the last step on to the right edge, margins on the other sides, integer
+// ticks; series infinite at every point are named so in the legend.
+driver("svg"); xinit(TMPDIR + "/qv_axes.svg");
+plotdater([H; smatrix(1, 1); series([0 %inf])], 0:5, ["y"; "eps"; "top"]);
+a = gca();
+assert_checkequal(a.data_bounds(:, 1)', [-0.5, 6]);
+assert_checkequal(a.data_bounds(:, 2)', [6 - 1.5, 36 + 1.5]);
+assert_checkequal(a.x_ticks.locations', 0:6);
+assert_checkequal(a.y_ticks.locations', 5:5:35);
+l = a.children(a.children.type == "Legend");
+assert_checkequal(l.legend_location, "out_upper_right");
+assert_checkequal(gsort(l.text, "g", "i"), ["eps (-inf everywhere)"; "top (+inf everywhere)"; "y"]);
+xend();
+driver("svg"); xinit(TMPDIR + "/qv_axes.svg");
+plotcounter(H, 0:5:300);
+a = gca();
+assert_checkequal(a.data_bounds(:, 1)', [-15.25, 305]);
+assert_checkequal(a.y_ticks.locations', 0:10:50);
+assert_checkequal(a.x_ticks.locations', 0:50:300);
+xend();
+// Points in any order, repeated or not, draw the staircase of the sorted points.
+f = TMPDIR + "/qv_unsorted.svg";
+driver("svg"); xinit(f);
+plotcounter(H, [30 0 10 5 25 20 15 10]);
+xend();
+qv_check_svg(f, 0:5:30, [0 0 1 2 3 4 4]', "s");
 
 // Arguments that cannot be drawn.
 assert_checkequal(execstr("plotdater(3, 0:2)", "errcatch"), 10000);

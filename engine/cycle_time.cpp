@@ -667,6 +667,6 @@ cycle_time_result cycle_time(const smatrix& a) {
     return solve(a.rows(), std::move(arcs));
 }
 
-cycle_time_result cycle_time(const teg& g) { return cycle_time(matrices(g).a); }
+cycle_time_result cycle_time(const teg& g) { return cycle_time(graph_matrices(g).a); }
 
 }  // namespace quorvane

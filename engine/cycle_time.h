@@ -69,7 +69,8 @@ cycle_time_result cycle_time(const sparse_matrix& a);
 // period; a saturated entry's q is its monomial γ^M δ^+∞) with exponents M, T ≥ 0, M
 // finite; graphe_incorrect not_graph_matrix names the first entry that is not.
 cycle_time_result cycle_time(const smatrix& a);
-// Over the internal transitions of an event graph: cycle_time(matrices(g).a).
+// Over the internal transitions of an event graph: cycle_time(graph_matrices(g).a), for
+// a graph of any size.
 cycle_time_result cycle_time(const teg& g);
 
 }  // namespace quorvane

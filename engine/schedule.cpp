@@ -349,10 +349,10 @@ schedule schedule_of(std::int32_t n, const std::vector<arc>& arcs) {
 
 schedule howard(const sparse_matrix& a) { return schedule_of(a.rows, arcs_of(a)); }
 schedule howard(const smatrix& a) { return schedule_of(a.rows(), arcs_of(a)); }
-schedule howard(const teg& g) { return howard(matrices(g).a); }
+schedule howard(const teg& g) { return howard(graph_matrices(g).a); }
 
 std::vector<graph_arc> critical(const sparse_matrix& a) { return analyser(a.rows, arcs_of(a)).run().critical; }
 std::vector<graph_arc> critical(const smatrix& a) { return analyser(a.rows(), arcs_of(a)).run().critical; }
-std::vector<graph_arc> critical(const teg& g) { return critical(matrices(g).a); }
+std::vector<graph_arc> critical(const teg& g) { return critical(graph_matrices(g).a); }
 
 }  // namespace quorvane

@@ -44,7 +44,7 @@ struct graph_arc {
 // or M infinite. An int64 that cannot hold a bias is a taille_incorrecte exponent_range.
 schedule howard(const sparse_matrix& a);
 schedule howard(const smatrix& a);
-// Over the internal transitions: howard(matrices(g).a).
+// Over the internal transitions: howard(graph_matrices(g).a), for a graph of any size.
 schedule howard(const teg& g);
 
 // The critical graph: every arc on a circuit of weight 0 for t − chi·m, where chi is the

@@ -170,6 +170,10 @@ void check_model_size(std::int64_t n, std::int64_t m, std::int64_t p) {
 
 teg_matrices matrices(const teg& g) {
     check_model_size(g.internals(), g.inputs(), g.outputs());
+    return graph_matrices(g);
+}
+
+teg_matrices graph_matrices(const teg& g) {
     teg_matrices m;
     m.a.rows = m.a.cols = m.b.rows = m.c.cols = g.internals();
     m.b.cols = g.inputs();
@@ -264,6 +268,12 @@ std::optional<deadlock> find_deadlock(const teg& g) {
 
 smatrix transfer(const teg_matrices& m) { return transfer(m.c, m.a, m.b); }
 
-smatrix transfer(const teg& g) { return transfer(matrices(g)); }
+smatrix transfer(const teg& g) {
+    const std::int64_t m = g.inputs(), p = g.outputs();
+    if (m * p > max_value_elements)
+        throw mem_limite(memory_code::size_limit, std::to_string(m) + " inputs and " + std::to_string(p) +
+                                                      " outputs make a transfer too large for a value");
+    return transfer(graph_matrices(g));
+}
 
 }  // namespace quorvane

@@ -117,16 +117,21 @@ struct teg_matrices {
     std::optional<deadlock> deadlocked;
 };
 teg_matrices matrices(const teg& g);
+// The same matrices for a graph of any size: the graph algorithms (cycle_time, howard,
+// critical, transfer of a teg) read them as arcs and never hold A, B or C as values, so
+// check_model_size does not apply to them.
+teg_matrices graph_matrices(const teg& g);
 
 // Refuses, before anything is built, counts of internal transitions, inputs and outputs
 // whose A, B or C no value can hold: mem_limite size_limit, with the three counts named.
-// matrices (and so transfer) checks its graph's counts first.
+// matrices checks its graph's counts first.
 void check_model_size(std::int64_t internals, std::int64_t inputs, std::int64_t outputs);
 
 // A circuit of places without tokens, or nothing.
 std::optional<deadlock> find_deadlock(const teg& g);
 
 // H = C A* B (p × m), by elimination on the graph (transfer of three sparse matrices).
+// Only H must fit a value: mem_limite size_limit when p × m elements do not, whatever n.
 smatrix transfer(const teg& g);
 smatrix transfer(const teg_matrices& m);
 

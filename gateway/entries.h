@@ -47,6 +47,9 @@ int intsimulate(const char* fname);      // simulate(H, u, events)
 int inthoward(const char* fname);        // [chi, v, chifrac, vfrac] = howard(A)
 int intcritical(const char* fname);      // [arcs, adjacency] = critical(A)
 int intdeadlock(const char* fname);      // [circuit, names, message] = deadlock(file), deadlock(n, places, inputs, outputs)
+int inttegmodel(const char* fname);      // the tables of m = tegmodel(file), tegmodel(n, places, inputs, outputs)
+int intmodeldisp(const char* fname);     // display of a model
+int inttransfer(const char* fname);      // transfer(m)
 
 // The block of the series entry, made from host double matrices: the slots are 1-based
 // double slots of the host value area, the rows the matrices' row counts, each m x 2

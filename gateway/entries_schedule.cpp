@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "gateway/entries.h"
+#include "gateway/entries_model.h"
 #include "gateway/entry.h"
 #include "gateway/host.h"
 #include "operations/messages.h"
+#include "operations/model.h"
 #include "operations/schedule.h"
 
 using namespace quorvane;
@@ -47,7 +49,14 @@ extern "C" int inthoward(const char* fname) {
     return entry::run(msg::howard_label, [&] {
         if (!entry::check_rhs(fname, 1, 1)) return 0;
         if (!entry::check_lhs(fname, 1, 4)) return 0;
-        const schedule s = ops::howard(entry::value_arg(1));
+        schedule s;
+        if (entry::is_model(1)) {
+            const std::optional<teg> g = entry::model_at(1, "howard");
+            if (!g) return 0;
+            s = ops::howard(*g);
+        } else {
+            s = ops::howard(entry::value_arg(1));
+        }
         std::vector<double> chi, bias;
         for (const ratio& r : s.chi) chi.push_back(r.value());
         for (const ratio& r : s.bias) bias.push_back(r.value());
@@ -72,7 +81,14 @@ extern "C" int intcritical(const char* fname) {
     return entry::run(msg::critical_label, [&] {
         if (!entry::check_rhs(fname, 1, 1)) return 0;
         if (!entry::check_lhs(fname, 1, 2)) return 0;
-        const ops::critical_graph c = ops::critical(entry::value_arg(1));
+        ops::critical_graph c;
+        if (entry::is_model(1)) {
+            const std::optional<teg> g = entry::model_at(1, "critical");
+            if (!g) return 0;
+            c = ops::critical(*g);
+        } else {
+            c = ops::critical(entry::value_arg(1));
+        }
         const auto m = static_cast<std::int32_t>(c.arcs.size());
         std::vector<double> rows(2 * c.arcs.size());
         for (std::size_t k = 0; k < c.arcs.size(); ++k)
@@ -80,6 +96,7 @@ extern "C" int intcritical(const char* fname) {
         if (!put_doubles(2, m, m > 0 ? 2 : 0, rows)) return 0;
         entry::set_result(1, 2);
         if (com_.lhs < 2) return 0;
+        check_model_size(c.nodes, 0, 0);  // a model's order may be beyond any dense matrix
         const auto slot = entry::create_bool(3, c.nodes, c.nodes);
         if (!slot) return 0;
         // A block holds fewer than 2^31 cells, so every slot fits 32 bits.

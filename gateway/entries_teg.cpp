@@ -9,9 +9,11 @@
 
 #include "blocks/codec.h"
 #include "gateway/entries.h"
+#include "gateway/entries_model.h"
 #include "gateway/entry.h"
 #include "gateway/host.h"
 #include "operations/messages.h"
+#include "operations/model.h"
 #include "operations/teg.h"
 #include "operations/schedule.h"
 
@@ -43,10 +45,15 @@ int evaluate(const char* fname, const char* function, const char* label, Op op) 
 
 }  // namespace
 
-// The model of teg(file) (the string at 1) or teg(n, places, inputs, outputs) (the
-// numbers at 1 to 4, every one read before any is judged); empty when refused
-// (reported). usage is the text for another count.
+// The model of teg(file) (the string at 1), teg(m) (a model value at 1) or teg(n,
+// places, inputs, outputs) (the numbers at 1 to 4, every one read before any is judged);
+// empty when refused (reported). usage is the text for another count.
 std::optional<ops::model> model_argument(const char* usage) {
+    if (com_.rhs == 1 && entry::is_model(1)) {
+        const std::optional<teg> g = entry::model_at(1, "teg");
+        if (!g) return std::nullopt;
+        return ops::dense(*g);
+    }
     if (com_.rhs == 1) {
         const std::int32_t pos = 1;
         const char* path = nullptr;
@@ -64,11 +71,10 @@ std::optional<ops::model> model_argument(const char* usage) {
     return std::nullopt;
 }
 
-// A new rows x cols string matrix at pos (column-major); false when refused.
+// A new rows x cols string matrix at pos (column-major) of names as read, UTF-8; false
+// when refused.
 bool put_texts(std::int32_t pos, std::int32_t rows, std::int32_t cols, const std::vector<std::string>& texts) {
-    std::vector<const char*> ptrs;
-    for (const std::string& t : texts) ptrs.push_back(t.c_str());
-    return createstrings_(&pos, &rows, &cols, ptrs.data()) != 0;
+    return entry::put_utf8(pos, rows, cols, texts);
 }
 
 // A row of doubles, or [] when empty.
@@ -103,7 +109,14 @@ extern "C" int intcycletime(const char* fname) {
     return entry::run(msg::cycletime_label, [&] {
         if (!entry::check_rhs(fname, 1, 1)) return 0;
         if (!entry::check_lhs(fname, 1, 3)) return 0;
-        const ops::cycle ct = ops::cycletime(entry::value_arg(1));
+        ops::cycle ct;
+        if (entry::is_model(1)) {
+            const std::optional<teg> g = entry::model_at(1, "cycletime");
+            if (!g) return 0;
+            ct = ops::cycletime(*g);
+        } else {
+            ct = ops::cycletime(entry::value_arg(1));
+        }
         const ops::numbers fraction = ops::cycle_fraction(ct.lambda, com_.lhs >= 3);
         const auto n = static_cast<std::int32_t>(ct.circuit.size());
         const ops::numbers circuit{n == 0 ? 0 : 1, n, std::vector<double>(ct.circuit.begin(), ct.circuit.end())};
@@ -154,6 +167,17 @@ extern "C" int intdates2series(const char* fname) {
 extern "C" int intsimulate(const char* fname) {
     return entry::run(msg::simulate_label, [&] {
         if (!entry::check_rhs(fname, 3, 3)) return 0;
+        if (entry::is_model(1)) {
+            const std::optional<teg> g = entry::model_at(1, "simulate");
+            if (!g) return 0;
+            const auto u = entry::numbers_at(2);
+            if (!u) return 0;
+            const auto ev = entry::numbers_at(3);
+            if (!ev) return 0;
+            if (!entry::put_numbers(4, ops::simulate(*g, *u, *ev))) return 0;
+            entry::set_result(4);
+            return 0;
+        }
         const ops::operand h = ops::open_operand(entry::value_arg(1), "simulate", 1, msg::simulate_label);
         const auto u = entry::numbers_at(2);
         if (!u) return 0;
@@ -172,9 +196,16 @@ extern "C" int intdeadlock(const char* fname) {
     return entry::run(msg::deadlock_label, [&] {
         if (!entry::check_rhs(fname, 1, 4)) return 0;
         if (!entry::check_lhs(fname, 1, 3)) return 0;
-        const std::optional<ops::model> m = model_argument(msg::deadlock_usage);
-        if (!m) return 0;
-        const std::optional<ops::deadlock_circuit> d = ops::deadlock(m->graph);
+        std::optional<ops::deadlock_circuit> d;
+        if (com_.rhs == 1 && entry::is_model(1)) {
+            const std::optional<teg> g = entry::model_at(1, "deadlock");
+            if (!g) return 0;
+            d = ops::deadlock(*g);
+        } else {
+            const std::optional<ops::model> m = model_argument(msg::deadlock_usage);
+            if (!m) return 0;
+            d = ops::deadlock(m->graph);
+        }
         std::vector<double> rows;
         std::vector<std::string> names;
         if (d) {

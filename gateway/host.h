@@ -86,6 +86,23 @@ int error_(const std::int32_t* n);
 // Runs an entry on behalf of the dispatcher.
 int sci_gateway(const char* fname, quorvane_entry entry);
 
+// Typed lists: a host's record of named fields (Scilab's tlist), as an event-graph model
+// is stored. Non-zero when the argument at *pos is one of type type; reports nothing.
+int istyped_(const std::int32_t* pos, const char* type);
+// The field named field of the typed list at *pos as getrhsvar_ reads type "d": copied
+// into the value area from slot *index. Zero on failure (reported, naming the field).
+int getfieldvar_(const std::int32_t* pos, const char* field, std::int32_t* rows, std::int32_t* cols,
+                 std::int32_t* index);
+// The field named field of the typed list at *pos as strings, column-major (an empty
+// numeric matrix holds none): *texts receives rows x cols NUL-terminated UTF-8 texts that
+// the host keeps until the call ends. Zero on failure (reported, naming the field).
+int getfieldstrings_(const std::int32_t* pos, const char* field, std::int32_t* rows, std::int32_t* cols,
+                     const char* const** texts);
+// createstrings_ for texts that are UTF-8 already (names read from a file or from the
+// host), which the host takes unchanged.
+int createtexts_(const std::int32_t* pos, const std::int32_t* rows, const std::int32_t* cols,
+                 const char* const* texts);
+
 }  // extern "C"
 
 namespace quorvane::host {

@@ -168,6 +168,27 @@ inline constexpr char deadlock_label[] = "deadlock";
 inline constexpr char deadlock_usage[] =
     "deadlock : deadlock(file) or deadlock(n, places, inputs, outputs) is expected";
 
+// Event-graph models: m = tegmodel(file) or tegmodel(n, places, inputs, outputs), its
+// display, transfer(m), and a model's tables read back by the functions that take one.
+// Texts with a first %s take the function's label.
+inline constexpr char tegmodel_label[] = "tegmodel";
+inline constexpr char tegmodel_usage[] =
+    "tegmodel : tegmodel(file) or tegmodel(n, places, inputs, outputs) is expected";
+inline constexpr char model_bad_sizes[] =
+    "%s : n must be the number of internal transitions, or [n m p] with the numbers of inputs and outputs";
+inline constexpr char model_too_many[] = "%s : a model holds at most %d transitions of each kind, not %.17g";
+inline constexpr char model_bad_columns[] = "%s : %s must have 4 columns [from to tokens time], not %d";
+inline constexpr char model_bad_end[] = "%s : %s row %d: %s %s is not one of the %s (1 to %d)";
+inline constexpr char model_bad_count[] = "%s : %s row %d: %s %s is not an integer from 0 to 2147483646";
+inline constexpr char model_invalid[] = "%s : argument %d is not a valid event graph model (%s)";
+inline constexpr char model_bad_sizes_field[] = "sizes must be three integers [n m p]";
+inline constexpr char model_bad_names[] = "%s holds %lld names for %lld transitions";
+inline constexpr char model_summary[] = "event graph: %lld transition%s, %lld place%s, %lld input%s, %lld output%s";
+inline constexpr char model_summary_invalid[] = "event graph (not a valid model: %s)\n";
+inline constexpr char tegmodel_deadlock[] = "tegmodel : warning: %s\n";
+inline constexpr char transfer_label[] = "transfer";
+inline constexpr char transfer_usage[] = "transfer : transfer(m) of a model m = tegmodel(...) is expected";
+
 }  // namespace quorvane::messages
 
 namespace quorvane::gateway {

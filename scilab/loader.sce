@@ -25,7 +25,8 @@ addinter(quorvane_lib_, "quorvane_scilab", ..
           "%qvne_n_qvne"; "%qvne_1_qvne"; "%qvne_2_qvne"; "%qvne_3_qvne"; "%qvne_4_qvne";
           "%qvne_p_s"; "eyegd"; "seriesparts"; "%qvne_string"; "qvne2exp"; "%qvne_0";
           "teg"; "cycletime"; "dater"; "counter"; "slope"; "dates2series"; "simulate";
-          "howard"; "critical"; "deadlock"]);
+          "howard"; "critical"; "deadlock"; "quorvane_tegmodel"; "%qvnemodel_p";
+          "transfer"]);
 ilib_verbose(quorvane_verbose_);
 exec(quorvane_root_ + "etc" + filesep() + "quorvane.start", -1);
 clear quorvane_root_ quorvane_lib_ quorvane_verbose_;

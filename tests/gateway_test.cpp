@@ -214,7 +214,7 @@ TEST_F(Gateway, EveryRowRefusesAWrongArgumentCount) {
                   {2, 2}, {1, 1}, {2, 3}, {1, 1}, {3, 4}, {3, 4}, {1, 1}, {2, 2}, {1, 1},
                   {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {1, 2}, {1, 1}, {1, 1}, {1, 1},
                   {1, 4}, {1, 1}, {2, 2}, {2, 2}, {1, 1}, {1, 1}, {3, 3},
-                  {1, 1}, {1, 1}, {1, 4}};
+                  {1, 1}, {1, 1}, {1, 4}, {1, 4}, {1, 1}, {1, 1}};
     ASSERT_EQ(std::size(counts), static_cast<std::size_t>(quorvane::gateway::table_rows));
     for (std::int32_t fin = 1; fin <= quorvane::gateway::table_rows; ++fin) {
         const auto [min, max] = counts[fin - 1];
@@ -241,7 +241,8 @@ TEST_F(Gateway, TableHoldsTheEighteenNamesInOrder) {
                            "%qvne_n_qvne", "%qvne_1_qvne", "%qvne_2_qvne", "%qvne_3_qvne",
                            "%qvne_4_qvne", "%qvne_p_s", "eyegd", "seriesparts", "%qvne_string",
                            "qvne2exp", "teg", "cycletime", "dater", "counter", "slope",
-                           "dates2series", "simulate", "howard", "critical", "deadlock"};
+                           "dates2series", "simulate", "howard", "critical", "deadlock",
+                           "quorvane_tegmodel", "%qvnemodel_p", "transfer"};
     ASSERT_EQ(quorvane::gateway::table_rows, static_cast<std::int32_t>(std::size(names)));
     for (std::int32_t fin = 1; fin <= quorvane::gateway::table_rows; ++fin) {
         EXPECT_STREQ(quorvane::gateway::table[fin - 1].name, names[fin - 1]);

@@ -14,6 +14,7 @@
 
 #include <quorvane/cycle_time.h>
 #include <quorvane/errors.h>
+#include <quorvane/schedule.h>
 #include <quorvane/smatrix.h>
 #include <quorvane/teg.h>
 
@@ -319,10 +320,37 @@ TEST(TegModel, SizesNoValueCanHoldAreRefusedBeforeTheMatricesAreBuilt) {
         EXPECT_EQ(e.code, static_cast<std::int32_t>(memory_code::size_limit));
         EXPECT_STREQ(e.what(), "20000 internal transitions, 0 inputs and 0 outputs make matrices too large for a value");
     }
-    EXPECT_THROW(transfer(g), mem_limite);
     EXPECT_THROW(check_model_size(0, 2147483647, 0), mem_limite);
     EXPECT_NO_THROW(check_model_size(9459, 9459, 9459));  // 9459^2 elements fit a block
     EXPECT_THROW(check_model_size(9460, 0, 0), mem_limite);
+}
+
+TEST(TegModel, TheGraphAlgorithmsTakeGraphsWhoseMatricesNoValueHolds) {
+    // A ring of 20000 transitions, one token on the place back to x0, times 1; one input
+    // into x0 and one output from the last: A would be 4e8 series, H is 1 x 1.
+    const std::int32_t n = 20000;
+    teg g;
+    for (std::int32_t k = 0; k < n; ++k) g.add_transition("x" + std::to_string(k), transition_kind::internal);
+    g.add_transition("u", transition_kind::input);
+    g.add_transition("y", transition_kind::output);
+    for (std::int32_t k = 0; k < n; ++k) g.add_place("", k, (k + 1) % n, k == n - 1 ? 1 : 0, 1);
+    g.add_place("", n, 0, 0, 0);
+    g.add_place("", n - 1, n + 1, 0, 0);
+    EXPECT_THROW(matrices(g), mem_limite);
+    const cycle_time_result ct = cycle_time(g);
+    EXPECT_EQ(ct.lambda, ratio::of(n, 1));
+    EXPECT_EQ(ct.circuit.size(), static_cast<std::size_t>(n));
+    const schedule s = howard(g);
+    ASSERT_EQ(s.chi.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(s.chi[n / 2], ratio::of(n, 1));
+    EXPECT_EQ(critical(g).size(), static_cast<std::size_t>(n));
+    // u fires at t, y at t + n - 1 + k·n for its k-th firing after that.
+    EXPECT_EQ(to_string(transfer(g)), "[1,1] eps+(g^0d^19999)[g^1d^20000]*");
+    // The transfer alone must fit a value.
+    teg wide;
+    for (std::int32_t k = 0; k < 10000; ++k) wide.add_transition("u" + std::to_string(k), transition_kind::input);
+    for (std::int32_t k = 0; k < 10000; ++k) wide.add_transition("y" + std::to_string(k), transition_kind::output);
+    EXPECT_THROW(transfer(wide), mem_limite);
 }
 
 namespace {

@@ -49,6 +49,8 @@ struct call {
     // String arguments read by getrhsstring_, NUL-terminated. A vector's buffer stays put
     // when the vector moves, so the texts handed out stay valid as more are read.
     std::vector<std::vector<char>> texts_in;
+    // String fields read by getfieldstrings_: pointers into texts_in, one table per field.
+    std::vector<std::vector<const char*>> text_tables;
 };
 
 // The call being run, null between calls.

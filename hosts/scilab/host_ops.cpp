@@ -338,6 +338,142 @@ std::int64_t GetDataSize(std::int32_t pos) {
     return length;
 }
 
+}  // extern "C"
+
+namespace {
+
+// The address of item `field` of the tlist or mlist at pos whose type (the first of the
+// names in its first item) is type (null: any), or null (nothing reported). field null:
+// the list itself.
+int* typed_item(std::int32_t pos, const char* type, const char* field) {
+    if (!current || pos < 1 || pos > current->rhs) return nullptr;
+    void* ctx = current->ctx;
+    int* addr = nullptr;
+    int vtype = 0, items = 0;
+    if (getVarAddressFromPosition(ctx, pos, &addr).iErr || getVarType(ctx, addr, &vtype).iErr ||
+        (vtype != sci_tlist && vtype != sci_mlist) || getListItemNumber(ctx, addr, &items).iErr || items < 1)
+        return nullptr;
+    int* names = nullptr;
+    if (getListItemAddress(ctx, addr, 1, &names).iErr || !isStringType(ctx, names)) return nullptr;
+    int r = 0, c = 0;
+    char** strs = nullptr;
+    if (getAllocatedMatrixOfString(ctx, names, &r, &c, &strs) != 0) return nullptr;
+    int* found = nullptr;
+    if (r * c >= 1 && (!type || std::strcmp(strs[0], type) == 0)) {
+        if (!field) {
+            found = addr;
+        } else {
+            for (int k = 1; k < r * c && k < items; ++k)
+                if (std::strcmp(strs[k], field) == 0 &&
+                    !getListItemAddress(ctx, addr, k + 1, &found).iErr)
+                    break;
+        }
+    }
+    freeAllocatedMatrixOfString(r, c, strs);
+    return found;
+}
+
+}  // namespace
+
+extern "C" {
+
+int istyped_(const std::int32_t* pos, const char* type) { return typed_item(*pos, type, nullptr) ? 1 : 0; }
+
+int getfieldvar_(const std::int32_t* pos, const char* field, std::int32_t* rows, std::int32_t* cols,
+                 std::int32_t* index) {
+    if (!current) return 0;
+    call& c = *current;
+    int* item = nullptr;
+    if (*pos >= 1 && *pos <= c.rhs) item = typed_item(*pos, nullptr, field);
+    int vtype = 0, m = 0, n = 0;
+    double* v = nullptr;
+    if (!item || getVarType(c.ctx, item, &vtype).iErr || vtype != sci_matrix || isVarComplex(c.ctx, item) ||
+        getMatrixOfDouble(c.ctx, item, &m, &n, &v).iErr) {
+        report(999, "%s: Wrong type for input argument #%d: field %s must be a real matrix.", c.fname, *pos, field);
+        return 0;
+    }
+    const std::int64_t count = static_cast<std::int64_t>(m) * n;
+    const std::int64_t at = reserve(c, 8 * count);
+    if (at < 0) return 0;
+    if (count > 0) std::memcpy(stack_ + at, v, static_cast<std::size_t>(8 * count));
+    *rows = m;
+    *cols = n;
+    *index = static_cast<std::int32_t>(at / 8 + 1);
+    return 1;
+}
+
+int getfieldstrings_(const std::int32_t* pos, const char* field, std::int32_t* rows, std::int32_t* cols,
+                     const char* const** texts) {
+    if (!current) return 0;
+    call& c = *current;
+    int* item = nullptr;
+    if (*pos >= 1 && *pos <= c.rhs) item = typed_item(*pos, nullptr, field);
+    int vtype = 0, m = 0, n = 0;
+    static const char* const none[1] = {nullptr};
+    if (item && !getVarType(c.ctx, item, &vtype).iErr && vtype == sci_matrix && !isVarComplex(c.ctx, item)) {
+        double* v = nullptr;
+        if (!getMatrixOfDouble(c.ctx, item, &m, &n, &v).iErr && m * n == 0) {
+            *rows = *cols = 0;
+            *texts = none;
+            return 1;
+        }
+    }
+    char** strs = nullptr;
+    if (!item || vtype != sci_strings || getAllocatedMatrixOfString(c.ctx, item, &m, &n, &strs) != 0) {
+        report(999, "%s: Wrong type for input argument #%d: field %s must be a matrix of strings.", c.fname, *pos,
+               field);
+        return 0;
+    }
+    const std::int64_t count = static_cast<std::int64_t>(m) * n;
+    try {
+        // One buffer for the field's texts, then the pointers into it.
+        std::size_t bytes = 0;
+        for (std::int64_t k = 0; k < count; ++k) bytes += std::strlen(strs[k]) + 1;
+        c.texts_in.emplace_back(bytes);
+        char* at = c.texts_in.back().data();
+        std::vector<const char*> table(static_cast<std::size_t>(count));
+        for (std::int64_t k = 0; k < count; ++k) {
+            const std::size_t len = std::strlen(strs[k]) + 1;
+            std::memcpy(at, strs[k], len);
+            table[static_cast<std::size_t>(k)] = at;
+            at += len;
+        }
+        c.text_tables.push_back(std::move(table));
+    } catch (const std::bad_alloc&) {
+        freeAllocatedMatrixOfString(m, n, strs);
+        report(999, "%s: out of memory", c.fname);
+        return 0;
+    }
+    freeAllocatedMatrixOfString(m, n, strs);
+    *rows = m;
+    *cols = n;
+    *texts = c.text_tables.back().data();
+    return 1;
+}
+
+int createtexts_(const std::int32_t* pos, const std::int32_t* rows, const std::int32_t* cols,
+                 const char* const* texts) {
+    if (!current) return 0;
+    if (*rows < 0 || *cols < 0) {
+        report(999, "%s: cannot create a %d x %d matrix", current->fname, *rows, *cols);
+        return 0;
+    }
+    created* o = new_output(*pos);
+    if (!o) return 0;
+    try {
+        const std::int64_t n = static_cast<std::int64_t>(*rows) * *cols;
+        o->texts.reserve(static_cast<std::size_t>(n));
+        for (std::int64_t k = 0; k < n; ++k) o->texts.emplace_back(texts[k]);
+    } catch (const std::bad_alloc&) {
+        report(999, "%s: out of memory", current->fname);
+        return 0;
+    }
+    o->what = created::strings;
+    o->rows = *rows;
+    o->cols = *cols;
+    return 1;
+}
+
 // The text is kept: on success module.cpp shows it on the console, on error_ it becomes
 // the Scilab error's message, so it is shown once either way.
 void sciprint(const char* fmt, ...) {

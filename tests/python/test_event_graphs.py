@@ -121,10 +121,11 @@ def test_json_refusals_that_name_the_place(text, message):
 
 
 def test_sizes_no_value_holds_are_refused_at_once():
+    # Only the dense matrices are refused: the transfer and the cycle time work on the graph.
     g = EventGraph.from_dict({"transitions": [f"x{k}" for k in range(20000)]})
-    for build in (g.matrices, g.transfer, g.cycle_time):
-        with pytest.raises(quorvane.LimitError, match="20000 internal transitions, 0 inputs and 0 outputs"):
-            build()
+    with pytest.raises(quorvane.LimitError, match="20000 internal transitions, 0 inputs and 0 outputs"):
+        g.matrices()
+    assert g.cycle_time().value == -math.inf
 
 
 def test_a_model_too_large_for_its_matrices_is_simulated_over_its_places():
@@ -134,8 +135,9 @@ def test_a_model_too_large_for_its_matrices_is_simulated_over_its_places():
               + [{"from": x, "to": x, "tokens": 1, "time": 2} for x in names])
     g = EventGraph.from_dict({"transitions": names, "inputs": ["u"], "outputs": ["y"], "places": places})
     with pytest.raises(quorvane.LimitError):
-        g.transfer()
+        g.matrices()
     assert simulate(g, [[0, 0, 10]], 0, 3) == [[20000, 20002, 20010, math.inf]]
+    assert simulate(g.transfer(), [[0, 0, 10]], 0, 3) == [[20000, 20002, 20010, math.inf]]
 
 
 @pytest.mark.parametrize("graph, code, message", [

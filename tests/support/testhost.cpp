@@ -108,6 +108,65 @@ void host::arg_string(std::int32_t pos, std::string text) {
     v.text_v = std::move(text);
 }
 
+void host::arg_typed(std::int32_t pos, std::string type, std::vector<field> fields) {
+    variable& v = at(pos);
+    v = variable{};
+    v.what = variable::typed;
+    v.type_v = std::move(type);
+    v.fields_v = std::move(fields);
+}
+
+const host::field* host::field_of(std::int32_t pos, const char* name) const {
+    const variable* v = find(pos);
+    if (pos > com_.rhs || !v || v->what != variable::typed) return nullptr;
+    for (const field& f : v->fields_v)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+int host::istyped(std::int32_t pos, const char* type) const {
+    const variable* v = find(pos);
+    return pos <= com_.rhs && v && v->what == variable::typed && v->type_v == type ? 1 : 0;
+}
+
+int host::getfieldvar(std::int32_t pos, const char* name, std::int32_t* rows, std::int32_t* cols,
+                      std::int32_t* index) {
+    const field* f = field_of(pos, name);
+    if (!f || f->strings) {
+        host_error(999, "Wrong type for field " + std::string(name) + " of argument #" + std::to_string(pos));
+        return 0;
+    }
+    const std::int64_t at = grow_stack(8 * static_cast<std::int64_t>(f->numbers.size()), 8);
+    if (!f->numbers.empty()) std::memcpy(stack_ + at, f->numbers.data(), 8 * f->numbers.size());
+    *rows = f->rows;
+    *cols = f->cols;
+    *index = static_cast<std::int32_t>(at / 8 + 1);
+    return 1;
+}
+
+int host::getfieldstrings(std::int32_t pos, const char* name, std::int32_t* rows, std::int32_t* cols,
+                          const char* const** texts) {
+    const field* f = field_of(pos, name);
+    static const char* const none[1] = {nullptr};
+    if (f && !f->strings && f->numbers.empty()) {
+        *rows = *cols = 0;
+        *texts = none;
+        return 1;
+    }
+    if (!f || !f->strings) {
+        host_error(999, "Wrong type for field " + std::string(name) + " of argument #" + std::to_string(pos));
+        return 0;
+    }
+    std::vector<const char*> table;
+    for (const std::string& t : f->texts) table.push_back(t.c_str());
+    auto& tables = vars_[static_cast<std::size_t>(pos) - 1].tables_v;
+    tables.push_back(std::move(table));
+    *rows = f->rows;
+    *cols = f->cols;
+    *texts = tables.back().data();
+    return 1;
+}
+
 int host::call(std::int32_t fin) { return call(fin, highest_pos()); }
 
 int host::call(std::int32_t fin, std::int32_t rhs) {
@@ -341,6 +400,12 @@ std::vector<std::string> host::result_strings(std::int32_t* rows, std::int32_t* 
     return v->strings_v;
 }
 
+std::vector<std::string> host::result_strings_at(std::int32_t k) const {
+    const variable* v = find(result_pos(k));
+    if (!v || v->what != variable::strings) return {};
+    return v->strings_v;
+}
+
 bytes& bytes::i32(std::int32_t v) {
     const auto* p = reinterpret_cast<const unsigned char*>(&v);
     b_.insert(b_.end(), p, p + sizeof v);
@@ -434,6 +499,24 @@ int createstrings_(const std::int32_t* pos, const std::int32_t* rows, const std:
 
 int createdata_(const std::int32_t* pos, const std::int32_t* size) {
     return host::get().createdata(*pos, *size);
+}
+
+int istyped_(const std::int32_t* pos, const char* type) { return host::get().istyped(*pos, type); }
+
+int getfieldvar_(const std::int32_t* pos, const char* field, std::int32_t* rows, std::int32_t* cols,
+                 std::int32_t* index) {
+    return host::get().getfieldvar(*pos, field, rows, cols, index);
+}
+
+int getfieldstrings_(const std::int32_t* pos, const char* field, std::int32_t* rows, std::int32_t* cols,
+                     const char* const** texts) {
+    return host::get().getfieldstrings(*pos, field, rows, cols, texts);
+}
+
+// The test host keeps texts as given either way.
+int createtexts_(const std::int32_t* pos, const std::int32_t* rows, const std::int32_t* cols,
+                 const char* const* texts) {
+    return host::get().createstrings(*pos, *rows, *cols, texts);
 }
 
 void* GetData(std::int32_t pos) { return host::get().data(pos); }

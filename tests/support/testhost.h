@@ -40,6 +40,16 @@ public:
                     std::int32_t cols = -1);
     void arg_block(std::int32_t pos, const std::vector<unsigned char>& bytes);
     void arg_string(std::int32_t pos, std::string text);
+    // A typed list of type `type` (Scilab's tlist): each field a double matrix
+    // (column-major) or a matrix of strings.
+    struct field {
+        std::string name;
+        std::vector<double> numbers;
+        std::vector<std::string> texts;
+        bool strings = false;
+        std::int32_t rows = 0, cols = 0;
+    };
+    void arg_typed(std::int32_t pos, std::string type, std::vector<field> fields);
 
     // Runs the dispatcher with Fin = fin and Rhs = rhs, or the highest position filled
     // when rhs is left out. Returns what libquorvane_ returned.
@@ -89,6 +99,8 @@ public:
     // The string matrix at LhsVar(1), column-major; rows/cols set.
     std::vector<std::string> result_strings(std::int32_t* rows = nullptr,
                                             std::int32_t* cols = nullptr) const;
+    // The string matrix at LhsVar(k), column-major.
+    std::vector<std::string> result_strings_at(std::int32_t k) const;
 
     // Host side of the operations (called by the C functions of gateway/host.h).
     int checkcount(const char* fname, unsigned long len, std::int32_t have, std::int32_t min,
@@ -102,6 +114,11 @@ public:
     int createstrings(std::int32_t pos, std::int32_t rows, std::int32_t cols,
                       const char* const* texts);
     int createdata(std::int32_t pos, std::int32_t size);
+    int istyped(std::int32_t pos, const char* type) const;
+    int getfieldvar(std::int32_t pos, const char* field, std::int32_t* rows, std::int32_t* cols,
+                    std::int32_t* index);
+    int getfieldstrings(std::int32_t pos, const char* field, std::int32_t* rows, std::int32_t* cols,
+                        const char* const** texts);
     void* data(std::int32_t pos);
     std::int64_t data_size(std::int32_t pos);
     void print(const std::string& text) { printed_ += text; }
@@ -117,7 +134,7 @@ private:
     };
     struct variable {
         // doubles are arguments (doubles_v); reals are created in the value area.
-        enum kind { none, ints, doubles, raw, booleans, reals, strings, text } what = none;
+        enum kind { none, ints, doubles, raw, booleans, reals, strings, text, typed } what = none;
         std::int32_t rows = 0, cols = 0;
         std::vector<std::int32_t> ints_v;
         std::vector<double> doubles_v;
@@ -126,7 +143,11 @@ private:
         std::vector<std::string> strings_v;
         std::string text_v;  // a string argument
         std::int32_t index = 0;  // first int32 slot of a boolean matrix, double slot of reals
+        std::string type_v;                 // a typed list: its type and fields
+        std::vector<field> fields_v;
+        std::vector<std::vector<const char*>> tables_v;  // string fields handed out
     };
+    const field* field_of(std::int32_t pos, const char* name) const;
 
     variable& at(std::int32_t pos);
     const variable* find(std::int32_t pos) const;

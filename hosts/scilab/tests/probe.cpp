@@ -114,6 +114,24 @@ int same(const char*) {
     return 0;
 }
 
+// transfer(t): whether t is a typed list of type qvnemodel, its field sizes as
+// getfieldvar_ gives it, and its field names, as getfieldstrings_ gives them, back as the
+// result through createtexts_.
+int fields(const char*) {
+    const std::int32_t pos = 1, out = 2;
+    sciprint("typed %d\r\n", istyped_(&pos, "qvnemodel"));
+    std::int32_t m, n, l;
+    if (!getfieldvar_(&pos, "sizes", &m, &n, &l)) return 0;
+    sciprint("%dx%d:", m, n);
+    for (std::int32_t k = 0; k < m * n; ++k) sciprint(" %g", quorvane::host::stack_double(l + k));
+    sciprint("\r\n");
+    const char* const* texts = nullptr;
+    if (!getfieldstrings_(&pos, "names", &m, &n, &texts)) return 0;
+    if (!createtexts_(&out, &m, &n, texts)) return 0;
+    intersci_.lhsvar[0] = out;
+    return 0;
+}
+
 int unused(const char* fname) {
     sciprint("%s : not in the probe", fname);
     error_(&e999);
@@ -145,6 +163,7 @@ constexpr probe probes[] = {
     {"%qvne_t", same},
     {"prcaus", degrees},
     {"%qvne_o_qvne", booleans},
+    {"transfer", fields},
 };
 
 }  // namespace

@@ -27,7 +27,7 @@ ilib_verbose(0);
 // The probe's %qvne_p lists the names of the library's table; the others follow it.
 addinter(probe_module, "quorvane_scilab", "%qvne_p");
 names = qv_shown("%qvne_p()");
-assert_checkequal(size(names, "*"), 38);
+assert_checkequal(size(names, "*"), 41);
 addinter(probe_module, "quorvane_scilab", names);
 
 // getrhsvar_ "d": column-major doubles, infinities kept; "i": truncated toward zero.
@@ -55,6 +55,18 @@ assert_checkequal(a.data, uint8([1 2 3]));
 assert_checkequal(a_copy.data, uint8([1 2 3]));
 // A qvne-typed mlist without a uint8 field holds no raw variable.
 qv_fails("a * mlist([""qvne"", ""data""], [1 2])", "probe : no raw data");
+
+// Typed lists: istyped_ tells the type, getfieldvar_ and getfieldstrings_ read fields by
+// name (whatever their order), createtexts_ gives UTF-8 texts back unchanged; an empty
+// matrix holds no strings, and a field of another type is refused, naming it.
+t = tlist(["qvnemodel", "names", "sizes"], ["café" "b"; "c" "d"], [1 2 %inf]);
+assert_checkequal(qv_shown("transfer(t);"), ["typed 1"; "1x3: 1 2 inf"]);
+assert_checkequal(transfer(t), ["café" "b"; "c" "d"]);
+assert_checkequal(transfer(tlist(["qvnemodel", "sizes", "names"], [], [])), []);
+assert_checkequal(qv_shown("transfer(tlist([""other"", ""sizes"", ""names""], 1, ""x""));"), ["typed 0"; "1x1: 1"]);
+qv_fails("transfer(tlist([""qvnemodel"", ""sizes""], ""x""))", "transfer: Wrong type for input argument #1: field sizes must be a real matrix.");
+qv_fails("transfer(tlist([""qvnemodel"", ""sizes"", ""names""], 1, 2))", "transfer: Wrong type for input argument #1: field names must be a matrix of strings.");
+qv_fails("transfer(3)", "transfer: Wrong type for input argument #1: field sizes must be a real matrix.");
 
 // createvar_ "b": a boolean matrix, column-major.
 assert_checkequal(a == b, [%t %f %t; %f %t %f]);

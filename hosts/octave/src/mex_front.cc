@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entries.h"
@@ -159,6 +160,9 @@ void warn(const std::string& id, const std::string& text) {
 
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     mxArray* failure = nullptr;
+    // Issued after the body, outside its handlers: a warning made an error (warning
+    // ('error', id)) is the host's own error and leaves as such.
+    std::vector<std::pair<std::string, std::string>> warnings;
     {
         std::string name = nrhs >= 1 && mxIsChar(prhs[0]) ? text_of(prhs[0]) : std::string();
         std::string id, text;
@@ -167,7 +171,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
             const bool subscripts = name == "subsref" || name == "subsasgn";
             for (int k = 1; k < nrhs; ++k) in.push_back(arg_of(prhs[k], subscripts && k == 2));
             host::result r = host::run(name, in, nlhs);
-            for (const auto& [wid, wtext] : r.warnings) warn(wid, wtext);
+            warnings = std::move(r.warnings);
             // Results beyond one are only for the outputs asked for (plhs has max(nlhs, 1) slots).
             const std::size_t n = std::min<std::size_t>(r.outs.size(), static_cast<std::size_t>(nlhs > 0 ? nlhs : 1));
             for (std::size_t k = 0; k < n; ++k) plhs[k] = value_of(r.outs[k]);
@@ -189,4 +193,5 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
         }
     }
     if (failure) mexCallMATLAB(0, nullptr, 1, &failure, "error");
+    for (const auto& [id, text] : warnings) warn(id, text);
 }

@@ -516,6 +516,16 @@ out extract(const ops::matrix_arg& a, const std::vector<arg>& subs) {
             if (k >= 0)
                 if (auto cell = one_element(a.bytes(), a.size(), k)) {
                     auto held = std::make_shared<std::vector<unsigned char>>(std::move(*cell));
+                    // A record whose values hold and that is canonical as written is the
+                    // result as it is; any other goes through the operation.
+                    const unsigned char* b = held->data();
+                    const block::record rec(block::load_i32(b + block::np_offset(0)),
+                                            block::load_i32(b + block::nq_offset(0)), b + block::values_offset(1));
+                    if (rec.check_values() && codec::as_written(rec)) {
+                        out o = bytes_out(b, static_cast<std::int64_t>(held->size()), true);
+                        o.write = [held](unsigned char* to) { std::memcpy(to, held->data(), held->size()); };
+                        return o;
+                    }
                     // Positions as the full reading has them: a(i, j) names argument 3, a(k) 2.
                     const ops::index_arg first{1, 1, {1}};
                     ops::arrangement r =

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "blocks/block.h"
@@ -99,7 +100,21 @@ ops::matrix_arg block_of(const arg& a) {
     return ops::matrix_arg::block(a.bytes, a.size);
 }
 
-std::optional<ops::numbers> numbers_of(const arg& a) {
+// a as numbers: itself, or for a uint8 matrix its bytes as doubles in tmp (converted only
+// where numbers are asked for, so that a large block costs no copy as doubles).
+const arg& numeric(const arg& a, arg& tmp) {
+    if (a.k != arg::kind::bytes) return a;
+    tmp.k = arg::kind::numbers;
+    tmp.rows = a.rows;
+    tmp.cols = a.cols;
+    tmp.own.assign(a.bytes, a.bytes + std::max<std::int64_t>(a.size, 0));
+    tmp.data = tmp.own.data();
+    return tmp;
+}
+
+std::optional<ops::numbers> numbers_of(const arg& given) {
+    arg tmp;
+    const arg& a = numeric(given, tmp);
     if (a.k != arg::kind::numbers) return std::nullopt;
     ops::numbers n{a.rows, a.cols, {}};
     n.at.assign(a.data, a.data + a.count());
@@ -143,8 +158,10 @@ bool is_empty_numbers(const arg& a) { return a.k == arg::kind::numbers && a.coun
 // for a row mask, else a column), numbers as they are. A position that names no cell (a
 // fraction, zero, a negative or huge number, an index of another type) becomes 0, which
 // the operation refuses with its own text.
-ops::index_arg positions(const arg& v, std::int64_t n, bool* colon = nullptr) {
+ops::index_arg positions(const arg& given, std::int64_t n, bool* colon = nullptr) {
     if (colon) *colon = false;
+    arg tmp;
+    const arg& v = numeric(given, tmp);
     if (v.k == arg::kind::colon || (v.k == arg::kind::text && v.text == ":")) {
         if (colon) *colon = true;
         const auto count = static_cast<std::int32_t>(std::clamp<std::int64_t>(n, 0, INT32_MAX));
@@ -182,7 +199,9 @@ bool trailing_ones(const std::vector<arg>& subs, std::size_t first) {
 }
 
 // A whole positive integer index, as an index names one cell; 0 otherwise.
-std::int64_t single(const arg& v) {
+std::int64_t single(const arg& given) {
+    arg tmp;
+    const arg& v = numeric(given, tmp);
     if (v.k != arg::kind::numbers || v.logical || v.count() != 1) return 0;
     const double x = v.data[0];
     return (x >= 1 && x <= INT32_MAX && std::trunc(x) == x) ? static_cast<std::int64_t>(x) : 0;
@@ -208,8 +227,10 @@ out value_out(std::shared_ptr<const smatrix> m) {
 }
 out value_out(smatrix&& m) { return value_out(std::make_shared<const smatrix>(std::move(m))); }
 
-// Bytes copied as they are (size within int32: they came from a host array or a block).
+// Bytes copied as they are.
 out bytes_out(const unsigned char* bytes, std::int64_t size, bool as_object) {
+    // A field of a loaded object may be larger than any block: refused, never truncated.
+    if (size < 0 || size > INT32_MAX) throw std::length_error(msg::result_too_large);
     out o;
     o.k = as_object ? out::kind::value : out::kind::bytes;
     o.size = static_cast<std::int32_t>(size);
@@ -316,10 +337,12 @@ result shaped(const args_t& a, bool identity) {
     return ops::run(function, identity ? msg::eyegd_label : msg::smatrix_label, [&] {
         std::int64_t dims[2] = {0, 0};
         for (std::size_t k = 0; k < a.size(); ++k) {
-            if (a[k].k != arg::kind::numbers || a[k].count() != 1)
+            arg tmp;
+            const arg& d = numeric(a[k], tmp);
+            if (d.k != arg::kind::numbers || d.count() != 1)
                 throw ops::failure(function, ops::kind::shape,
                                    identity ? msg::eyegd_not_scalar : msg::smatrix_not_scalar);
-            dims[k] = dimension_of(a[k].data[0]);
+            dims[k] = dimension_of(d.data[0]);
         }
         if (a.size() == 1) dims[1] = dims[0];
         return one(value_out(identity ? ops::eye(dims[0], dims[1]) : ops::zeros(dims[0], dims[1])));
@@ -406,7 +429,8 @@ result f_power(const args_t& a, int) {
     if (a.size() != 2) usage("mpower");
     return ops::run("power", msg::power_label, [&] {
         const ops::operand A = ops::open_operand(block_of(a[0]), "power", 1, msg::power_label);
-        const arg& k = a[1];
+        arg tmp;
+        const arg& k = numeric(a[1], tmp);
         if (k.k == arg::kind::numbers && k.count() != 1)
             throw ops::failure("power", ops::kind::shape, msg::power_not_scalar);
         const double x = k.k == arg::kind::numbers ? k.data[0] : std::nan("");

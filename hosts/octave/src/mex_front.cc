@@ -84,12 +84,16 @@ host::arg arg_of(const mxArray* v, bool subscripts) {
         return a;
     }
     if ((mxIsNumeric(v) || mxIsLogical(v)) && !mxIsComplex(v) && !mxIsSparse(v)) {
-        numbers_into(a, v);
         if (mxIsUint8(v)) {
+            // Read as numbers by the body where numbers are asked for.
             a.k = host::arg::kind::bytes;
+            a.rows = static_cast<std::int32_t>(mxGetM(v));
+            a.cols = static_cast<std::int32_t>(mxGetN(v));
             a.bytes = static_cast<const unsigned char*>(mxGetData(v));
             a.size = static_cast<std::int64_t>(mxGetNumberOfElements(v));
+            return a;
         }
+        numbers_into(a, v);
         return a;
     }
     if (subscripts && mxIsStruct(v) && mxGetFieldNumber(v, "type") >= 0 && mxGetFieldNumber(v, "subs") >= 0) {

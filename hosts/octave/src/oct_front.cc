@@ -82,9 +82,10 @@ host::arg arg_of(const octave_value& v, bool subscripts) {
         return a;
     }
     if (v.class_name() == "uint8") {
-        // As numbers too, for a function that takes numbers (smatrix (uint8 (2), 2)).
-        numbers_into(a, v);
+        // Read as numbers by the body where numbers are asked for (smatrix (uint8 (2), 2)).
         a.k = host::arg::kind::bytes;
+        a.rows = static_cast<std::int32_t>(v.rows());
+        a.cols = static_cast<std::int32_t>(v.columns());
         bytes_into(a, v);
         return a;
     }

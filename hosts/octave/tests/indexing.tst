@@ -82,3 +82,19 @@
 %!error <delete : only whole rows or whole columns can be deleted> x = a; x(1, 1) = [];
 %!error <insgdgd : invalid index> x = a; x(0, 1) = a(1);
 %!error <insgdgd : a 1 x 2 value does not fit 2 x 2 indexed cells> x = a; x(1:2, 1:2) = a(1, 1:2);
+
+%!test
+%! ## One cell of a large value reads its record alone, as the full reading would give it;
+%! ## integer-typed indices and dimensions are numbers like any.
+%! s = series ([0 2], [1 5], [1 3]);
+%! A = smatrix (64, 64);
+%! A(64, 64) = s;
+%! A(1, 2) = s;
+%! assert (isequal (A(64, 64), s) && isequal (A(4096), s) && isequal (A(65), s));
+%! assert (isequal (A(1, 1), smatrix (1, 1)) && isequal (A(2, 1, 1), smatrix (1, 1)));
+%! assert (isequal (A(uint8 (1), int32 (2)), s) && isequal (smatrix (uint8 (2), 3), smatrix (2, 3)));
+%! ## A record that is not in canonical form (p = d^1 beside q = d^1) comes out canonical.
+%! x = fromblock ([typecast(int32([258 1 1 1 1]), 'uint8'), typecast([0 1 0 1 0 0], 'uint8')]');
+%! assert (~isequal (toblock (x), toblock (series ([0 1]))));
+%! assert (toblock (x(1, 1)), toblock (series ([0 1])));
+%! assert (toblock (x(1)), toblock (series ([0 1])));

@@ -3,5 +3,5 @@
 % @code{a & b}: the greatest lower bound (@math{\wedge}), as @code{a ^ b} between two values.
 % @end deftypefn
 function c = and (a, b)
-  c = qv_binary_ (2, a, b);
+  c = quorvane_gateway ('inf', a, b);
 end

@@ -4,9 +4,9 @@
 % @end deftypefn
 function c = cat (dim, varargin)
   if (isequal (dim, 1))
-    c = qv_concat_ (false, varargin{:});
+    c = quorvane_gateway ('vertcat', varargin{:});
   elseif (isequal (dim, 2))
-    c = qv_concat_ (true, varargin{:});
+    c = quorvane_gateway ('horzcat', varargin{:});
   else
     error ('quorvane:concat:shape', 'cat : a matrix of series has two dimensions (dim 1 or 2)');
   end

@@ -5,6 +5,6 @@
 % @seealso{string, num2str}
 % @end deftypefn
 function c = char (a)
-  t = qv_strings_ (a);
+  t = quorvane_gateway ('string', a);
   c = char (t(:));
 end

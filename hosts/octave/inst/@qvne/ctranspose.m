@@ -3,5 +3,5 @@
 % The transpose of a matrix of series (@code{a'} and @code{a.'} are one).
 % @end deftypefn
 function b = ctranspose (a)
-  b = qv_transpose_ (a);
+  b = quorvane_gateway ('transpose', a);
 end

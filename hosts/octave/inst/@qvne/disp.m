@@ -5,5 +5,5 @@
 % @code{(q)[r]*}), the infinities written @code{+°°} and @code{-°°}.
 % @end deftypefn
 function disp (a)
-  qv_disp_ (a);
+  fprintf ('%s', quorvane_gateway ('disp', a));
 end

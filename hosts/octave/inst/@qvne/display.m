@@ -8,6 +8,6 @@ function display (a)
     name = 'ans';
   end
   fprintf ('%s =\n\n', name);
-  qv_disp_ (a);
+  fprintf ('%s', quorvane_gateway ('disp', a));
   fprintf ('\n');
 end

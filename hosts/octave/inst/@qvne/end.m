@@ -3,7 +3,7 @@
 % @code{end} inside @code{a(...)}: the last row or column, or the last cell for @code{a(k)}.
 % @end deftypefn
 function r = end (a, k, n)
-  sz = qv_size_ (a);
+  sz = quorvane_gateway ('size', a);
   if (n == 1)
     r = prod (sz);
   elseif (k <= 2)

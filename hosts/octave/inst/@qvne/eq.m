@@ -4,5 +4,5 @@
 % order is the dioid's (@code{a <= b} when @code{a + b == b}), a partial one.
 % @end deftypefn
 function t = eq (a, b)
-  t = qv_compare_ (0, a, b);
+  t = quorvane_gateway ('eq', a, b);
 end

@@ -4,5 +4,5 @@
 % order is the dioid's (@code{a <= b} when @code{a + b == b}), a partial one.
 % @end deftypefn
 function t = ge (a, b)
-  t = qv_compare_ (4, a, b);
+  t = quorvane_gateway ('ge', a, b);
 end

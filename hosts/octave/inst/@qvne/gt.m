@@ -4,5 +4,5 @@
 % order is the dioid's (@code{a <= b} when @code{a + b == b}), a partial one.
 % @end deftypefn
 function t = gt (a, b)
-  t = qv_compare_ (5, a, b);
+  t = quorvane_gateway ('gt', a, b);
 end

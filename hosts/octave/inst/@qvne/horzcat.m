@@ -3,5 +3,5 @@
 % @code{[a, b]}: side by side, one number of rows; @code{[]} operands are left out.
 % @end deftypefn
 function c = horzcat (varargin)
-  c = qv_concat_ (true, varargin{:});
+  c = quorvane_gateway ('horzcat', varargin{:});
 end

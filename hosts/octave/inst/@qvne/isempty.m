@@ -3,5 +3,5 @@
 % True when the matrix of series has no element.
 % @end deftypefn
 function t = isempty (a)
-  t = any (qv_size_ (a) == 0);
+  t = any (quorvane_gateway ('size', a) == 0);
 end

@@ -4,5 +4,5 @@
 % order is the dioid's (@code{a <= b} when @code{a + b == b}), a partial one.
 % @end deftypefn
 function t = le (a, b)
-  t = qv_compare_ (2, a, b);
+  t = quorvane_gateway ('le', a, b);
 end

@@ -4,5 +4,5 @@
 % order is the dioid's (@code{a <= b} when @code{a + b == b}), a partial one.
 % @end deftypefn
 function t = lt (a, b)
-  t = qv_compare_ (3, a, b);
+  t = quorvane_gateway ('lt', a, b);
 end

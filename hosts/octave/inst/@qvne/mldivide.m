@@ -3,5 +3,5 @@
 % @code{a \\ b}: the left residuation, the greatest @var{x} with @code{a * x <= b}.
 % @end deftypefn
 function c = mldivide (a, b)
-  c = qv_binary_ (3, a, b);
+  c = quorvane_gateway ('ldiv', a, b);
 end

@@ -6,8 +6,8 @@
 % @end deftypefn
 function c = mpower (a, b)
   if (isa (b, 'qvne'))
-    c = qv_binary_ (2, a, b);
+    c = quorvane_gateway ('inf', a, b);
   else
-    c = qv_power_ (a, b);
+    c = quorvane_gateway ('power', a, b);
   end
 end

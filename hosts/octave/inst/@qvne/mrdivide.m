@@ -3,5 +3,5 @@
 % @code{a / b}: the right residuation, the greatest @var{x} with @code{x * b <= a}.
 % @end deftypefn
 function c = mrdivide (a, b)
-  c = qv_binary_ (4, a, b);
+  c = quorvane_gateway ('rdiv', a, b);
 end

@@ -3,5 +3,5 @@
 % @code{a * b}: the product (@math{\otimes}) of matrices of series.
 % @end deftypefn
 function c = mtimes (a, b)
-  c = qv_binary_ (1, a, b);
+  c = quorvane_gateway ('mul', a, b);
 end

@@ -8,6 +8,6 @@ function n = numel (a, varargin)
   if (nargin > 1)
     n = 1;
   else
-    n = prod (qv_size_ (a));
+    n = prod (quorvane_gateway ('size', a));
   end
 end

@@ -3,5 +3,5 @@
 % @code{a + b}: the sum (@math{\oplus}, the least upper bound) of two values of one shape.
 % @end deftypefn
 function c = plus (a, b)
-  c = qv_binary_ (0, a, b);
+  c = quorvane_gateway ('add', a, b);
 end

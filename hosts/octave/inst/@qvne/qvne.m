@@ -13,6 +13,9 @@ function a = qvne (b)
     a = class (struct ('block', toblock (smatrix (1, 1))), 'qvne');
   elseif (isa (b, 'qvne'))
     a = b;
+  elseif (isstruct (b) && isfield (b, 'qvne_block_'))
+    % A result of the MEX gateway: a block that the gateway wrote or checked.
+    a = class (struct ('block', b.qvne_block_), 'qvne');
   else
     a = fromblock (b);
   end

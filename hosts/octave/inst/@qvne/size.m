@@ -5,7 +5,7 @@
 % The numbers of rows and columns of a matrix of series.
 % @end deftypefn
 function varargout = size (a, dim)
-  sz = qv_size_ (a);
+  sz = quorvane_gateway ('size', a);
   if (nargin == 2)
     if (dim <= 2)
       varargout{1} = sz(dim);

@@ -4,5 +4,5 @@
 % @seealso{char, num2str, disp}
 % @end deftypefn
 function c = string (a)
-  c = qv_strings_ (a);
+  c = quorvane_gateway ('string', a);
 end

@@ -5,8 +5,5 @@
 % delete.
 % @end deftypefn
 function x = subsasgn (x, s, v)
-  if (numel (s) ~= 1 || ~strcmp (s(1).type, '()'))
-    error ('quorvane:insert:type', 'insgdgd : only x(i, j) = v and x(k) = v assign into a matrix of series');
-  end
-  x = qv_subsasgn_ (x, v, s(1).subs{:});
+  x = quorvane_gateway ('subsasgn', x, s, v);
 end

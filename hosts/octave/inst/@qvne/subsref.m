@@ -4,11 +4,7 @@
 % masks, as on a numeric matrix.
 % @end deftypefn
 function b = subsref (a, s)
-  if (~strcmp (s(1).type, '()'))
-    error ('quorvane:extract:type', 'ext : only a(i, j) and a(k) index a matrix of series');
-  end
-  b = qv_subsref_ (a, s(1).subs{:});
-  if (numel (s) > 1)
-    b = subsref (b, s(2:end));
-  end
+  % s goes whole to the gateway, which reads every level: indexing s here costs more
+  % than the extraction.
+  b = quorvane_gateway ('subsref', a, s);
 end

@@ -3,5 +3,5 @@
 % @code{[a; b]}: one above the other, one number of columns; @code{[]} operands are left out.
 % @end deftypefn
 function c = vertcat (varargin)
-  c = qv_concat_ (false, varargin{:});
+  c = quorvane_gateway ('vertcat', varargin{:});
 end

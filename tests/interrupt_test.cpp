@@ -88,6 +88,18 @@ TEST_F(Interrupt, ReachesTheHelperThreads) {
     EXPECT_TRUE(same(power(a, 2), otimes(a, a)));
 }
 
+// Rates 1/2^30 and 1/(2^30 − 1): every period of the second operand is dominated by the
+// first, with a margin that grows by 1 a period, so the sum scans 2^30 of them one by one.
+TEST_F(Interrupt, EndsALongScanOfASum) {
+    const series cover = series_of({eps}, {e}, {1, 1 << 30});
+    {
+        interrupter later;
+        EXPECT_THROW((void)oplus(cover, series_of({eps}, {e}, {1, (1 << 30) - 1})), interrupted);
+    }
+    clear_interrupt();
+    EXPECT_EQ(oplus(cover, series_of({eps}, {e}, {1, 3})), cover);
+}
+
 // A request made before a call stops it at its first check; one withdrawn does not.
 TEST_F(Interrupt, PendingAndWithdrawnRequests) {
     smatrix a(2, 2);

@@ -26,7 +26,7 @@ enum class size_code : std::int32_t {
 // Codes of mem_limite: storage or work that the operation cannot have. Code 0 is a bound,
 // not a failed request: a polynomial beyond its 10000 blocks (poly::max_monomials
 // monomials), or a computation whose work bound is reached. Code 14 is the star's
-// transient table: either its request failed or its size or work bound is reached. Code 9
+// transient table whose request failed. Code 9
 // also refuses a raw operand of the polynomial residuation by a monomial. Every other code
 // is an allocation request that failed, named by its site.
 enum class memory_code : std::int32_t {
@@ -41,7 +41,7 @@ enum class memory_code : std::int32_t {
     canonical_scratch = 11,  // series canonical form: the pattern's scratch array
     canonical_collect = 12,  // series canonical form: the collected monomials
     star_counts = 13,        // polynomial star: the count table
-    star_table = 14,         // polynomial star: the transient table (request or bound)
+    star_table = 14,         // polynomial star: the transient table
     matrix_copy_table = 15,  // matrix copy or assignment of a series: the row table
     matrix_copy_row = 16,    // matrix copy or assignment of a series: one row
     matrix_default_table = 17,  // default 1 x 1 matrix: the row table

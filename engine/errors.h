@@ -23,14 +23,14 @@ enum class size_code : std::int32_t {
     notation = 4,         // text that is no series in the display notation (parse_series)
 };
 
-// Codes of mem_limite: storage or work that the operation cannot have. Code 0 is a bound,
-// not a failed request: a polynomial beyond its 10000 blocks (poly::max_monomials
-// monomials), or a computation whose work bound is reached. Code 14 is the star's
-// transient table: either its request failed or its size or work bound is reached. Code 9
-// also refuses a raw operand of the polynomial residuation by a monomial. Every other code
-// is an allocation request that failed, named by its site.
+// Codes of mem_limite: storage that the operation cannot have. Code 0 is a bound, not a
+// failed request: a polynomial beyond its 10000 blocks (poly::max_monomials monomials),
+// found when it grows or before a result known to need more is formed, or a model whose
+// matrices no value could hold. Code 9 also refuses a raw operand of the polynomial
+// residuation by a monomial. Every other code is an allocation request that failed, named
+// by its site.
 enum class memory_code : std::int32_t {
-    size_limit = 0,          // a polynomial or a work bound beyond its limit
+    size_limit = 0,          // a polynomial beyond its limit
     poly_assign = 1,         // polynomial storage grown by assignment
     poly_default = 2,        // a default polynomial
     poly_monomial = 3,       // a polynomial of one monomial
@@ -41,7 +41,7 @@ enum class memory_code : std::int32_t {
     canonical_scratch = 11,  // series canonical form: the pattern's scratch array
     canonical_collect = 12,  // series canonical form: the collected monomials
     star_counts = 13,        // polynomial star: the count table
-    star_table = 14,         // polynomial star: the transient table (request or bound)
+    star_table = 14,         // polynomial star: the transient table
     matrix_copy_table = 15,  // matrix copy or assignment of a series: the row table
     matrix_copy_row = 16,    // matrix copy or assignment of a series: one row
     matrix_default_table = 17,  // default 1 x 1 matrix: the row table
@@ -84,9 +84,8 @@ private:
     const char* code_message() const noexcept override;
 };
 
-// "Memory limit": storage or work that cannot be had (memory_code): a size or work bound
-// (code 0, and 14 with its message) or a failed allocation (the other codes, 9 also for
-// a raw operand).
+// "Memory limit": storage that cannot be had (memory_code): the size bound (code 0) or a
+// failed allocation (the other codes, 9 also for a raw operand).
 class mem_limite : public error {
 public:
     explicit mem_limite(memory_code c, const char* why = nullptr, const char* site = nullptr) noexcept

@@ -172,6 +172,15 @@ void normalise_empty(poly& x) {
 
 bool before_both(const gd& a, const gd& b) { return a.g < b.g && a.d < b.d; }
 
+// The fewest periods j that put q[0] ⊗ r^j strictly after z in both exponents (0 when it
+// is already), for the last transient monomial z ≠ ε and a true period r.
+std::int64_t periods_to_align(const gd& z, const gd& q0, const gd& r) {
+    auto periods_past = [](std::int64_t from, std::int64_t to, std::int64_t step) {
+        return from > to ? std::int64_t{0} : (to - from) / step + 1;
+    };
+    return std::max(periods_past(q0.g, z.g, r.g), periods_past(q0.d, z.d, r.d));
+}
+
 }  // namespace
 
 // Out of line: the arrays of a matrix are built faster from the call than from the
@@ -368,23 +377,39 @@ void series::canonize_fields() {
     }
 
     // The passes may hold exponents up to two periods past the largest one given (an
-    // unfolded or aligned pattern lies within a period after the monomials it starts
-    // from, and rotate() may then take it back), never below the smallest. Near the top
-    // of the range they run with the smallest exponents moved to its bottom, which leaves
-    // them 2^32 − 3 of room: every pass commutes with a shift, and the shift back is
-    // narrowed like every result.
-    const bounds at = span_of(p_, q_);
-    const wide dg = at.hi_g + 2 * wide{nu} >= plus_inf ? wide{minus_inf} + 1 - at.lo_g : 0;
-    const wide dd = at.hi_d + 2 * wide{tau} >= plus_inf ? wide{minus_inf} + 1 - at.lo_d : 0;
-    const bool moved = at.finite && (dg != 0 || dd != 0);
-    if (moved) shift_poly(p_, dg, dd), shift_poly(q_, dg, dd);
+    // unfolded pattern lies within a period after the monomials it starts from), never
+    // below the smallest, and then the aligned pattern, which lies a period past the last
+    // transient monomial in one exponent but may lie far past every exponent given in the
+    // other, until rotate() takes it back. Near the top of the range they run with the
+    // smallest exponents moved to its bottom, which leaves them 2^32 − 3 of room: every
+    // pass commutes with a shift, and the shift back is narrowed like every result.
+    wide dg = 0, dd = 0;
+    bool finite = true;
+    const auto move_down = [&](bool g_near_top, bool d_near_top) {
+        const bounds at = span_of(p_, q_);
+        finite = at.finite;
+        const wide sg = g_near_top && dg == 0 ? wide{minus_inf} + 1 - at.lo_g : 0;
+        const wide sd = d_near_top && dd == 0 ? wide{minus_inf} + 1 - at.lo_d : 0;
+        if (!at.finite || (sg == 0 && sd == 0)) return;
+        shift_poly(p_, sg, sd), shift_poly(q_, sg, sd);
+        dg += sg, dd += sd;
+    };
+    {
+        const bounds at = span_of(p_, q_);
+        move_down(at.hi_g + 2 * wide{nu} >= plus_inf, at.hi_d + 2 * wide{tau} >= plus_inf);
+    }
     reduce_pattern();
     unfold_pattern();
     factor_period();
     absorb_tail();
+    if (const gd z = p_.last(); finite && z != epsilon) {
+        const wide j = periods_to_align(z, q_.first(), r_);
+        const gd l = q_.last();
+        move_down(l.g + j * nu >= plus_inf, l.d + j * tau >= plus_inf);
+    }
     align_pattern();
     rotate();
-    if (moved) shift_poly(p_, -dg, -dd), shift_poly(q_, -dg, -dd);
+    if (dg != 0 || dd != 0) shift_poly(p_, -dg, -dd), shift_poly(q_, -dg, -dd);
 }
 
 // A pattern monomial dominated by an earlier one times a power of the period adds
@@ -561,11 +586,7 @@ void series::absorb_tail() {
 void series::align_pattern() {
     const gd z = p_.last();
     if (z == epsilon) return;
-    const gd q0 = q_.first();
-    auto periods_past = [](std::int64_t from, std::int64_t to, std::int64_t step) {
-        return from > to ? std::int64_t{0} : (to - from) / step + 1;
-    };
-    const std::int64_t j = std::max(periods_past(q0.g, z.g, r_.g), periods_past(q0.d, z.d, r_.d));
+    const std::int64_t j = periods_to_align(z, q_.first(), r_);
     if (j == 0) return;
     collector M(memory_code::canonical_collect);
     for (const gd& x : q_) collect_powers(x, r_, 0, j, plus_inf, p_, M);

@@ -14,12 +14,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 #include <quorvane/errors.h>
 #include <quorvane/gd.h>
+#include <quorvane/interrupt.h>
 #include <quorvane/poly.h>
 #include <quorvane/series.h>
 #include "engine/internal/detail.h"
@@ -105,14 +105,10 @@ series assemble(const poly& p, const poly& q, const gd& r) {
     return detail::from_fields(p, q, r, detail::fields::raw);
 }
 
-// Dater evaluations a domination check may spend before the size check refuses the call:
-// a bound on time with no proof that the answer passes a limit (the lower operand's own
-// pattern may be short), until the check looks at the interrupt flag.
-constexpr wide scan_limit = wide{1} << 24;
-
 // Whether the dater of low is at most that of other at every event of [start, end), both
 // periodic with events from start on: low's dater only rises at start and at its own
-// events, and other's never falls.
+// events, and other's never falls. Two evaluations per event of low, and no storage: only
+// the interrupt flag limits them.
 bool below_over(const series& low, const series& other, wide start, wide end) {
     auto at = [&](wide k) {
         return detail::pattern_date(low.q(), low.r(), k) <= detail::pattern_date(other.q(), other.r(), k);
@@ -120,8 +116,10 @@ bool below_over(const series& low, const series& other, wide start, wide end) {
     if (!at(start)) return false;
     const gd r = low.r();
     for (const gd& m : low.q()) {
-        for (wide k = m.g + std::max<wide>(0, ceil_div(start - m.g, r.g)) * r.g; k < end; k += r.g)
+        for (wide k = m.g + std::max<wide>(0, ceil_div(start - m.g, r.g)) * r.g; k < end; k += r.g) {
+            if ((k / r.g & 0xfff) == 0) check_interrupt();
             if (!at(k)) return false;
+        }
     }
     return true;
 }
@@ -158,8 +156,8 @@ poly patterns_by_events(const series& s1, const series& s2, gd& c) {
     const wide n1 = static_cast<wide>(c.g / s1.r().g) * s1.q().size();
     const wide n2 = static_cast<wide>(c.g / s2.r().g) * s2.q().size();
     if (n1 + n2 + 1 > detail::max_monomials) {
-        for (const auto& [low, other, n] : {std::tuple{&s1, &s2, n1}, std::tuple{&s2, &s1, n2}}) {
-            if (n > scan_limit || !below_over(*low, *other, start, end)) continue;
+        for (const auto& [low, other] : {std::pair{&s1, &s2}, std::pair{&s2, &s1}}) {
+            if (!below_over(*low, *other, start, end)) continue;
             c = low->r();
             return events_of(*low, *other, start, start + c.g);
         }

@@ -22,12 +22,6 @@ using namespace detail;
 // by slice so that working storage follows the reduced size. A method choice: every slice
 // size gives the same product.
 constexpr wide slice_monomials = wide(1) << 20;
-// Powers examined for the different-rates star before giving up: a guard against a call
-// that runs for minutes, with no proof that the answer passes a limit (the dominated
-// powers cost a test each and add nothing). It stays until the loop checks the interrupt
-// flag or skips the dominated runs; mem_limite 0 with its own message.
-constexpr wide max_steps = wide(1) << 28;
-
 constexpr exponents exponent{"series product: an exponent of the result leaves the 32-bit range"};
 constexpr const char* the_result = "series product: the result";
 
@@ -77,23 +71,22 @@ series equal_rate_stars(const series& a, const series& b, const poly& Q) {
 // Different rates: v has the smaller rate, so v.r gains more time per event and high
 // powers of u.r are dominated by powers of v.r.
 //
-// Bound: u.r^k with k·νu = m·νv + ρ (0 ≤ ρ < νv) is dominated by v.r^m exactly when
-// k·τu ≤ m·τv, that is ρ·τv ≤ k·Y with Y = νu·τv − τu·νv > 0. As ρ ≤ νv − 1, every k with
-// k·Y ≥ (νv − 1)·τv passes, so only the powers below ⌈(νv − 1)·τv / Y⌉ can survive; this
-// is below the bound ⌈νv·τv / Y⌉ from which the decreasing search for the highest
-// undominated power starts, and gives the same star. The dominated powers below it are
-// left out of U as well: each is a term of v.r*, so U ⊗ v.r* keeps its value.
+// u.r^k with k·νu = m·νv + ρ (0 ≤ ρ < νv) is dominated by v.r^m exactly when
+// k·τu ≤ m·τv, that is ρ·τv ≤ k·Y with Y = νu·τv − τu·νv > 0; as ρ ≤ νv − 1, some k below
+// ⌈(νv − 1)·τv / Y⌉ + 1 is. Once u.r^j ≼ v.r^m, every later power
+// u.r^k = u.r^(k−j) ⊗ u.r^j ≼ u.r^(k−j) ⊗ v.r^m is a term of U ⊗ v.r* already, so
+// u.r* ⊗ v.r* = U ⊗ v.r* with U the powers below the first dominated one j. Each of them
+// is a monomial of that star (u.r^k ≼ u.r^i ⊗ v.r^n with i < k would make u.r^(k−i),
+// k − i < j, dominated), and none is another moved along v's ray (the rates differ), so
+// whatever period on that ray its canonical form takes, it writes all j: for one pattern monomial (Q = {e}), a U beyond the polynomial limit is a result
+// beyond it. The loop forms at most one power past that limit.
 series different_rate_stars(const series& v, const series& u, const poly& Q) {
     const wide nu_v = v.r().g, tau_v = v.r().d, nu_u = u.r().g, tau_u = u.r().d;
-    const wide Y = nu_u * tau_v - tau_u * nu_v;
-    const wide top = ceil_div((nu_v - 1) * tau_v, Y);
     std::vector<gd> U{gd::unit()};
-    for (wide k = 1; k < top; ++k) {
+    for (wide k = 1;; ++k) {
         check_interrupt();
-        if (k > max_steps)
-            throw mem_limite(memory_code::size_limit, "series product: the star of the two periods is too long to compute");
         const wide m = k * nu_u / nu_v;
-        if (k * tau_u <= m * tau_v) continue;
+        if (k * tau_u <= m * tau_v) break;
         check_size(static_cast<wide>(U.size()) + 1, the_result);
         U.push_back(exponent.power(u.r(), k));
     }

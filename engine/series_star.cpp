@@ -31,25 +31,18 @@ namespace {
 
 using detail::wide;
 
-// Work bounds of the polynomial star, with no proof that the answer passes a limit: the
-// tables hold one entry per γ exponent of the transient (or per member of the ray's
-// semigroup below its conductor), however few monomials the answer keeps, so a long
-// transient of few monomials (events scaled by 2^20, say) is refused with mem_limite
-// star_table, "the transient part of the star is too long". They bound the table's memory
-// (max_table entries, 32 MiB) and the time to fill it (max_table_work entry visits, tens
-// of seconds), and stay until the tables follow the kept monomials.
+// Sizes up to which the polynomial star uses its dense tables, one entry per γ exponent
+// of the transient (or per member of the ray's semigroup below its conductor), however
+// few monomials the answer keeps: max_table entries (32 MiB) and max_table_work entry
+// visits. A method choice: beyond them the star is formed as the product of the stars of
+// the monomials (stars_by_products), whose storage follows the canonical series formed,
+// with the same value. The loops check the interrupt flag.
 constexpr std::int64_t max_table = std::int64_t{1} << 22;
 constexpr std::int64_t max_table_work = std::int64_t{1} << 31;
-// Candidate products q ⊗ R of the ray's stars, formed at once: a bound on working storage
-// (64 MiB), not on the result, which the canonical form may shorten; mem_limite 0, "the
-// periodic part of the star is too long".
-constexpr std::int64_t max_products = std::int64_t{1} << 23;
 
 constexpr const char* not_periodic =
     "the star of a series with a monomial of negative event exponent reaches every earlier "
     "event and is not an ultimately periodic series";
-constexpr const char* transient_too_long = "the transient part of the star is too long";
-constexpr const char* pattern_too_long = "the periodic part of the star is too long";
 
 constexpr detail::exponents exponent{"exponent overflow: a monomial of the star leaves the exponent range"};
 
@@ -136,20 +129,33 @@ bool series_star_is_top(const series& s) {
 // dominated (n1 ≤ ⌈g_s·d_s / D⌉, the classical start), and the count-down may start at
 // n1. Below n1, any g_s / c consecutive powers include one with ρ = g_s − c, which is
 // not dominated: so the answer is at least n1 − g_s / c, which bounds the count-down and
-// tells early when the transient cannot fit the table.
+// tells early when the transient cannot fit the table: then 0.
 std::int64_t power_count(const gd& m, const gd& s) {
     const std::int64_t gs = s.g, ds = s.d, g = m.g, d = m.d;
     const std::int64_t D = g * ds - d * gs;
     const std::int64_t c = std::gcd(g, gs);
     const std::int64_t n1 = ((gs - c) * ds + D - 1) / D;
     const std::int64_t window = gs / c;
-    // The count is then above n1 − window, so star_finite's table bound F ≥ g·count refuses it:
-    // the same refusal, made before the count-down.
-    if (n1 > window && wide(g) * (n1 - window + 1) > max_table) throw mem_limite(memory_code::star_table, transient_too_long);
+    // The count is then above n1 − window, so the table's F ≥ g·count passes max_table: known
+    // before the count-down.
+    if (n1 > window && wide(g) * (n1 - window + 1) > max_table) return 0;
     // The count-down ends within `window` steps, by the same argument, so it needs no bound.
     std::int64_t n = n1;
     while (n > 0 && wide(d) * n <= (wide(g) * n / gs) * ds) --n;
     return n + 1;
+}
+
+// t1* ⊗ … ⊗ tm* as series products, for monomials with 1 ≤ g, d < +∞, in the order given
+// (the steepest first keeps the partial stars near the final one). The product of two
+// stars stores what its canonical result needs (see series_product.cpp), so this way
+// needs no table, whatever the transient's extent in events.
+series stars_by_products(const std::vector<gd>& ts) {
+    series X = series::unit();
+    for (const gd& t : ts) {
+        check_interrupt();
+        X = otimes(X, series(poly(), poly(gd::unit()), t));
+    }
+    return X;
 }
 
 // q ⊗ t1* ⊗ … ⊗ tm* for monomials t on one ray, none a power of another.
@@ -213,7 +219,7 @@ series q_times_stars(const poly& q, const std::vector<gd>& steep) {
     while (run < hmin) {
         check_interrupt();
         const std::int64_t m = static_cast<std::int64_t>(member.size());
-        if (m > max_table || wide(m) * h.size() > max_table_work) throw mem_limite(memory_code::star_table, transient_too_long);
+        if (m > max_table || wide(m) * h.size() > max_table_work) return otimes(q, stars_by_products(steep));
         bool in = false;
         for (std::int64_t x : h) in = in || (m >= x && member[static_cast<std::size_t>(m - x)]);
         member.push_back(in);
@@ -225,11 +231,20 @@ series q_times_stars(const poly& q, const std::vector<gd>& steep) {
         if (member[static_cast<std::size_t>(m)]) sparse.emplace_back(exponent(alpha * c * m), exponent(beta * c * m));
     poly R;
     if (!sparse.empty()) R.init(static_cast<std::uint32_t>(sparse.size()), sparse.data(), poly::sorted);
-    if (wide(q.size()) * R.size() > max_products) throw mem_limite(memory_code::size_limit, pattern_too_long);
     series result;
     result.init(otimes(q, R), otimes(q, gd(exponent(alpha * c * N), exponent(beta * c * N))),
                 gd(exponent(alpha * c), exponent(beta * c)));
     return result;
+}
+
+// P* for star_finite beyond its table: the stars of s, of the other steepest monomials and
+// of the monomials not marked −1 (those ≼ s*), the steepest first.
+series star_by_products(const poly& P, const std::int64_t* counts, const gd& s) {
+    std::vector<gd> ts{s};
+    for (std::uint32_t i = 0; i < P.size(); ++i)
+        if (counts[i] >= 0 && P[i] != s) ts.push_back(P[i]);
+    std::stable_sort(ts.begin() + 1, ts.end(), [](const gd& x, const gd& y) { return detail::compare_rates(x, y) < 0; });
+    return stars_by_products(ts);
 }
 
 // P canonical, not empty, every monomial with 1 ≤ g < +∞ and 1 ≤ d < +∞.
@@ -244,18 +259,25 @@ series star_finite(const poly& P) {
     // Power counts; 0 marks a steepest monomial.
     std::unique_ptr<std::int64_t[]> counts(new (std::nothrow) std::int64_t[n]);
     if (!counts) throw mem_limite(memory_code::star_counts);
+    // A monomial m with m ≼ s^J, J = ⌊m.g / g_s⌋, is ≼ s*, so m* ≼ s* and it adds nothing
+    // to the star: marked −1 and left out, whatever its γ exponent.
     std::int64_t F = 0, others = 0;
+    bool dense = true;
     for (std::uint32_t i = 0; i < n; ++i) {
         counts[i] = 0;
         if (detail::compare_rates(P[i], s) == 0) continue;
+        if (wide(P[i].d) <= wide(P[i].g / s.g) * s.d) {
+            counts[i] = -1;
+            continue;
+        }
         counts[i] = power_count(P[i], s);
         const wide f = wide(P[i].g) * counts[i];
-        if (f > max_table) throw mem_limite(memory_code::star_table, transient_too_long);
-        F = std::max(F, static_cast<std::int64_t>(f));
+        if (counts[i] == 0 || f > max_table) dense = false;
+        else F = std::max(F, static_cast<std::int64_t>(f));
         ++others;
     }
     // The table costs one pass of F entries per other monomial.
-    if (wide(others) * F > max_table_work) throw mem_limite(memory_code::star_table, transient_too_long);
+    if (!dense || wide(others) * F > max_table_work) return star_by_products(P, counts.get(), s);
 
     // Transient pattern: entry i is the largest δ exponent of a product of the other
     // monomials and s with γ exponent exactly i < F. Beyond F the powers of s dominate
@@ -280,7 +302,7 @@ series star_finite(const poly& P) {
     std::int64_t lag = gs;
     std::vector<gd> terms;
     for (std::uint32_t k = 0; k < n; ++k)
-        if (counts[k] != 0) {
+        if (counts[k] > 0) {
             terms.push_back(P[k]);
             lag = std::max<std::int64_t>(lag, P[k].g);
         }
@@ -306,7 +328,8 @@ series star_finite(const poly& P) {
         if (v > top) {
             top = v;
             if (!shifted) {
-                if (static_cast<wide>(pattern.size()) >= detail::max_monomials) throw mem_limite(memory_code::size_limit);
+                // The kept monomials may still be shifts of others by the final period.
+                if (static_cast<wide>(pattern.size()) >= detail::max_monomials) return star_by_products(P, counts.get(), s);
                 pattern.emplace_back(static_cast<std::int32_t>(i), exponent(v));
             }
         }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <quorvane/interrupt.h>
 #include <quorvane/series.h>
 #include "engine/internal/detail.h"
 
@@ -17,14 +18,6 @@ namespace {
 
 using namespace detail;
 
-// Scan steps allowed to one unrolling. Each step keeps a monomial (at most max_monomials,
-// checked) or jumps over a run of dominated ones, and between two jumps of one pattern
-// monomial lies a kept monomial or a step of the cover's dater; so the steps are bounded
-// by the kept monomials and the cover's steps passed, which a cover of short period under
-// a long scan makes many while the result stays short. A guard against a call that runs for minutes, with no proof that the
-// answer passes a limit, until the scan checks the interrupt flag; mem_limite 0 with its
-// own message.
-constexpr wide max_steps = wide(1) << 28;
 // A period count or event number beyond every exponent.
 constexpr wide unbounded = wide(1) << 64;
 // Stands for "no monomial at or before this event" in dater values.
@@ -59,15 +52,17 @@ wide dater(const series& v, wide g) {
 // y ⊗ r^(i+s) stays dominated while s·τ ≤ H − d, and the scan moves on by ⌊(H − d)/τ⌋ + 1.
 // settled(g, margin) may end the scan of y early: it says that every later y ⊗ r^i is
 // dominated too.
+//
+// Storage follows the kept monomials (at most max_monomials, checked); the steps are those
+// and the jumps over dominated runs, which a cover of short period under a long scan makes
+// many while the result stays short, so the scan checks the interrupt flag at each step.
 template <class Cover, class Settled>
 void unroll_uncovered(const poly& pattern, const gd& r, wide periods, wide g_end,
                       const Cover& cover, const Settled& settled, std::vector<gd>& out) {
     const wide nu = r.g, tau = r.d;
-    wide steps = 0;
     for (const gd& y : pattern) {
         for (wide i = 0; i < periods;) {
-            if (++steps > max_steps)
-                throw mem_limite(memory_code::size_limit, "series sum: the transient part is too long to compute");
+            check_interrupt();
             const wide g = y.g + i * nu;
             if (g >= g_end) break;
             const wide d = y.d + i * tau;
@@ -98,17 +93,18 @@ series periodic_plus_saturated(const series& a, const series& b) {
 // Whether, on the shared ray, every monomial of u's periodic part from v.q[0] on is
 // dominated by v. Shifting a monomial of u by νv/gcd(νu, νv) periods of u moves it by a
 // whole number of v's periods, where v's dater has gained exactly as much, so each pattern
-// monomial needs testing over that many periods only. Gives up (false) beyond `budget`
-// tests.
-bool covered_from_start(const series& u, const series& v, wide budget) {
+// monomial needs testing over that many periods only: at most νv·|u.q| tests, each a
+// binary search, and no storage, so only the interrupt flag limits them.
+bool covered_from_start(const series& u, const series& v) {
     const wide nu = u.r().g, tau = u.r().d;
     const wide cycle = wide(v.r().g) / gcd(u.r().g, v.r().g);
-    if (cycle * u.q().size() > budget) return false;
     const wide start = v.q().first().g;
     for (const gd& y : u.q()) {
         const wide i0 = y.g >= start ? 0 : ceil_div(start - y.g, nu);
-        for (wide i = i0; i < i0 + cycle; ++i)
+        for (wide i = i0; i < i0 + cycle; ++i) {
+            if ((i & 0xfff) == 0) check_interrupt();
             if (dater(v, y.g + i * nu) < y.d + i * tau) return false;
+        }
     }
     return true;
 }
@@ -134,12 +130,8 @@ series equal_rates(const series& a, const series& b) {
     const wide ka = N / a.r().g, kb = N / b.r().g;
     const wide count = ka * a.q().size() + kb * b.q().size();
     if (count > max_monomials || N >= plus_inf || M >= plus_inf) {
-        // Tests per covering check (each a binary search): a bound on time with no proof;
-        // past it the size or range check below refuses a sum that covering might have
-        // written, as it does where neither operand covers the other.
-        constexpr wide budget = wide(1) << 24;
-        if (covered_from_start(b, a, budget)) return covering(a, b);
-        if (covered_from_start(a, b, budget)) return covering(b, a);
+        if (covered_from_start(b, a)) return covering(a, b);
+        if (covered_from_start(a, b)) return covering(b, a);
         check_size(count, the_result);
         exponent(std::max(N, M));
     }

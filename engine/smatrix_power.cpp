@@ -100,6 +100,74 @@ void check_first_monomials(const smatrix& a, std::uint64_t k) {
     }
 }
 
+// mem_limite 0 when an entry of A^k provably holds more than max_monomials monomials, for
+// a matrix of polynomials (whose powers are polynomials, which write every corner).
+//
+// Let m0 be the first monomial of a diagonal entry A_ii and m* the one of greatest slope
+// from it, Δ = m* − m0 (both exponents ≥ 1), and h(m) = Δg·m.d − Δd·m.g, so that
+// h(m0) = h(m*) = μ is the greatest h over A_ii. When no cycle of the graph of A has a
+// mean h above μ per edge (the max-plus matrix of the greatest h of each entry, less μ,
+// has no positive cycle), every closed walk of k edges from i, a sum of cycles, gives
+// h ≤ k·μ, while A_ii^k ≼ (A^k)_ii holds the k + 1 products m0^(k−j) ⊗ m*^j, of
+// h = k·μ and distinct γ exponents. A monomial of greatest h is dominated by no other
+// (one with γ at most and δ at least its own, and not equal, has a greater h), so all
+// k + 1 are corners of (A^k)_ii. The test costs n^3 per diagonal entry, far below one
+// product of entries of that size, and runs only when k + 1 passes the limit.
+void check_size_of_power(const smatrix& a, std::uint64_t k) {
+    if (wide(k) + 1 <= detail::max_monomials) return;
+    const std::int32_t n = a.rows();
+    const std::size_t nn = static_cast<std::size_t>(n) * n;
+    for (std::int32_t i = 0; i < n; ++i)
+        for (std::int32_t j = 0; j < n; ++j) {
+            const series& x = a(i, j);
+            if (detail::is_zero(x)) continue;
+            if (x.shape() != canonical_shape::polynomial) return;
+            for (const poly* part : {&x.p(), &x.q()})
+                for (const gd& m : *part)
+                    if (m != gd::epsilon() && (!is_finite(m.g) || !is_finite(m.d))) return;
+        }
+    constexpr wide none = -(wide(1) << 110), cap = wide(1) << 100;
+    std::vector<wide> w(nn);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const poly P = detail::as_poly(a(i, i));
+        if (detail::is_zero(a(i, i)) || P.size() < 2) continue;
+        const gd m0 = P.first();
+        gd top = P[1];
+        for (const gd& m : P)  // greatest slope (m.d − m0.d) / (m.g − m0.g), all positive
+            if (m != m0 && (wide(m.d) - m0.d) * (wide(top.g) - m0.g) > (wide(top.d) - m0.d) * (wide(m.g) - m0.g)) top = m;
+        const wide dg = wide(top.g) - m0.g, dd = wide(top.d) - m0.d;
+        const wide mu = dg * m0.d - dd * m0.g;
+        for (std::int32_t r = 0; r < n; ++r)
+            for (std::int32_t c = 0; c < n; ++c) {
+                wide best = none;
+                const series& x = a(r, c);
+                if (!detail::is_zero(x))
+                    for (const poly* part : {&x.p(), &x.q()})
+                        for (const gd& m : *part)
+                            if (m != gd::epsilon()) best = std::max(best, dg * m.d - dd * m.g - mu);
+                w[static_cast<std::size_t>(r) * n + c] = best;
+            }
+        // Max-plus closure (Floyd–Warshall); sums are capped so that a positive cycle
+        // cannot overflow them.
+        bool positive = false;
+        for (std::int32_t v = 0; v < n && !positive; ++v) {
+            check_interrupt();
+            for (std::int32_t r = 0; r < n; ++r) {
+                const wide rv = w[static_cast<std::size_t>(r) * n + v];
+                if (rv == none) continue;
+                for (std::int32_t c = 0; c < n; ++c) {
+                    const wide vc = w[static_cast<std::size_t>(v) * n + c];
+                    if (vc == none) continue;
+                    wide& rc = w[static_cast<std::size_t>(r) * n + c];
+                    rc = std::max(rc, std::min(rv + vc, cap));
+                }
+            }
+            for (std::int32_t r = 0; r < n; ++r) positive = positive || w[static_cast<std::size_t>(r) * n + r] > 0;
+        }
+        if (!positive) detail::too_many("the result");
+    }
+}
+
 bool same(const smatrix& a, const smatrix& b) {
     for (std::int32_t i = 0; i < a.rows(); ++i)
         for (std::int32_t j = 0; j < a.cols(); ++j)
@@ -139,6 +207,7 @@ smatrix power(const smatrix& a, std::uint64_t k) {
         return r;
     }
     check_first_monomials(a, k);
+    check_size_of_power(a, k);
     // In the frame of the potentials and common factors (engine/internal/frames.h); should
     // its squarings still pass the range, the matrix as given is tried.
     if (const detail::matrix_frame frame(a); frame) {

@@ -11,6 +11,7 @@
 #include <quorvane/series.h>
 #include <quorvane/smatrix.h>
 #include "engine/internal/threads.h"
+#include "support/engine_error.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -86,6 +87,41 @@ TEST_F(Interrupt, ReachesTheHelperThreads) {
     }
     clear_interrupt();
     EXPECT_TRUE(same(power(a, 2), otimes(a, a)));
+}
+
+// Rates 1/2^30 and 1/(2^30 − 1): every period of the second operand is dominated by the
+// first, with a margin that grows by 1 a period, so the sum scans 2^30 of them one by one.
+TEST_F(Interrupt, EndsALongScanOfASum) {
+    const series cover = series_of({eps}, {e}, {1, 1 << 30});
+    {
+        interrupter later;
+        EXPECT_THROW((void)oplus(cover, series_of({eps}, {e}, {1, (1 << 30) - 1})), interrupted);
+    }
+    clear_interrupt();
+    EXPECT_EQ(oplus(cover, series_of({eps}, {e}, {1, 3})), cover);
+}
+
+// Entry (0, 0) of A^k holds the k + 1 corners (γ δ^2)^j, j = 0 … k, as no cycle of A
+// rises faster than γ δ^2: past the polynomial limit the power is refused at once, not
+// after the squarings that would reach that size (minutes, ended by the request). With
+// γ^0 δ^3 in the other corner a cycle rises faster and the power is formed.
+TEST_F(Interrupt, AMatrixPowerBeyondTheLimitIsRefusedBeforeTheWork) {
+    smatrix a(2, 2);
+    a(0, 0) = series(poly_of({e, gd(1, 2)}));
+    a(0, 1) = series(gd(1, 1));
+    a(1, 0) = series(gd(1, 1));
+    a(1, 1) = series(e);
+    {
+        interrupter later;
+        EXPECT_ENGINE_ERROR_WHAT(power(a, 639999), mem_limite, memory_code::size_limit,
+                                 "the result needs more than 639999 monomials");
+    }
+    clear_interrupt();
+    a(1, 0) = series(gd(0, 3));
+    {
+        interrupter later;
+        EXPECT_THROW(power(a, 639999), interrupted);
+    }
 }
 
 // A request made before a call stops it at its first check; one withdrawn does not.

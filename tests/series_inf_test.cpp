@@ -235,6 +235,10 @@ TEST(SeriesInf, OneOperandBelowOverALongCommonPeriod) {
             }
         }
     }
+    // 2^24 + 1 events of the lower operand to test over the common period of 3·(2^24 + 1).
+    const series far = series_of({}, {e}, {(1 << 24) + 1, (1 << 24) + 1});
+    const series under = series_of({}, {{0, -(1 << 24) - 1}}, {3, 3});
+    EXPECT_EQ(inf(far, under), under);
     // Neither below the other: the answer really needs the whole common period.
     const series crossing = series_of({}, {{0, 5}, {1, 6}}, {2, 2});
     const series wide = series_of({}, {{0, 0}, {500000, 500011}}, {999983, 999983});

@@ -129,6 +129,17 @@ TEST(SeriesProduct, StarsBeyondThePolynomialLimitFailAtOnce) {
 // Daters sampled on [-60, 400]: products of such samples are exact on the window.
 constexpr window w{-60, 400, -60, 400};
 
+// Rates 1 and 2^15/(2^15 + 1): (k, k) is dominated by the period of v from k = 2^15 on,
+// so the star is the 2^15 powers below it under that period, though many later powers are
+// not dominated by a power of v alone (up to 2^30 of them are checked before the last).
+TEST(SeriesProduct, DifferentRateStarsEndAtTheFirstDominatedPower) {
+    constexpr std::int32_t n = 1 << 15;
+    std::vector<gd> pattern;
+    for (std::int32_t i = 0; i < n; ++i) pattern.emplace_back(i, i);
+    const series got = otimes(series_of({eps}, {e}, {1, 1}), series_of({eps}, {e}, {n, n + 1}));
+    EXPECT_EQ(got, fields({eps}, pattern, {n, n + 1}));
+}
+
 TEST(SeriesProduct, MatchesTheReferenceOnRandomPairs) {
     for_random_pairs(w, pairs::by_round, 20261221, 2000, " (x) ", [&](const drawn& da, const drawn& db) {
         const series &a = da.s, &b = db.s;

@@ -135,11 +135,11 @@ TEST(PolyStar, LimitsAreClearErrors) {
         bool storage;  // mem_limite, else taille_incorrecte
         std::int32_t code;
     } cases[] = {
-        // Two coprime steps on one ray: every combination below a conductor of about
-        // 2·10^9 events is in the transient.
-        {"conductor beyond the table", poly_of({gd(2 * 46337, 3 * 46337), gd(2 * 46349, 3 * 46349)}), true, 14},
-        // About 10^12 events of γ^nδ^n before the steep monomial's powers take over.
-        {"transient beyond the table", poly_of({gd(1, 1), gd(1000000, 1000001)}), true, 14},
+        // Two coprime steps on one ray: half of the 2·10^9 events below the conductor are
+        // combinations, each a monomial of the transient.
+        {"conductor beyond the table", poly_of({gd(2 * 46337, 3 * 46337), gd(2 * 46349, 3 * 46349)}), true, 0},
+        // 10^6 events of γ^nδ^n before the steep monomial's powers take over.
+        {"transient beyond the table", poly_of({gd(1, 1), gd(1000000, 1000001)}), true, 0},
         // About 1.1·10^6 combinations below the conductor 1499·1500.
         {"transient beyond the polynomial limit", poly_of({gd(2 * 1500, 3 * 1500), gd(2 * 1501, 3 * 1501)}), true, 0},
     };
@@ -148,6 +148,18 @@ TEST(PolyStar, LimitsAreClearErrors) {
         const std::string want = (c.storage ? "mem_limite " : "taille_incorrecte ") + std::to_string(c.code);
         EXPECT_EQ(engine_error([&] { star(c.operand); }).substr(0, want.size()), want);
     }
+}
+
+// Stars whose dense tables would pass their size, formed as products of stars instead.
+TEST(PolyStar, TablesBeyondTheirSizeGiveWayToProducts) {
+    // γ^(2^30) δ^(2^30) ≼ (γ δ^2)^(2^30): it adds nothing, however far its event.
+    EXPECT_EQ(star(poly_of({gd(1, 2), gd(1 << 30, 1 << 30)})), fields({eps}, {e}, gd(1, 2)));
+    // The powers (k, k) are dominated by the period from k = 2^19 on: a pattern of 2^19
+    // monomials, though the power count bound is near 2^38 events.
+    constexpr std::int32_t n = 1 << 19;
+    std::vector<gd> pattern;
+    for (std::int32_t i = 0; i < n; ++i) pattern.emplace_back(i, i);
+    EXPECT_EQ(star(poly_of({gd(1, 1), gd(n, n + 1)})), fields({eps}, pattern, gd(n, n + 1)));
 }
 
 // Products of the monomials other than the steepest one s may run long, or past the

@@ -153,6 +153,11 @@ TEST(SeriesSum, LongUnrollingsThatMostlyVanish) {
     // a transient monomial of date 2^30 + 5 at event 0.
     EXPECT_EQ(oplus(series_of({eps}, {e}, {1, 1}), series_of({{0, (1 << 30) + 5}}, {{1 << 30, plus_inf}}, sat)),
               fields({{0, (1 << 30) + 5}}, {{1 << 30, plus_inf}}, sat));
+    // A period of 2^24 + 1 events over one of 3: the common period would need 2^24 + 2
+    // monomials, but the first operand dominates the second from its first monomial on,
+    // which takes 2^24 + 1 tests to see.
+    const series cover = series_of({eps}, {e}, {(1 << 24) + 1, (1 << 24) + 1});
+    EXPECT_EQ(oplus(cover, series_of({eps}, {{0, -(1 << 24) - 1}}, {3, 3})), cover);
     // Rates 1 and 1001/1000: the bound n is 1001000 periods of the faster
     // operand, of which about half survive; the result holds them all.
     const series fast = series_of({eps}, {e}, {1, 1});

@@ -445,6 +445,17 @@ TEST(SeriesCanonize, SaturationCutBeforeTheExponentLimit) {
     EXPECT_EQ(s, test::fields({gd(0, 0), gd(25, 2147482990), gd(30, 2147483000)}, {gd(40, plus_inf)}, sat));
 }
 
+// Near the top of the γ range: moving the pattern past the transient monomial γ^(G−2) δ^2
+// takes two periods for its dates, which puts it 5 events past every γ exponent given
+// (at +∞ itself), before the rotation takes it back to the canonical pattern.
+TEST(SeriesCanonize, PatternAlignedNearTheTopOfTheRange) {
+    constexpr std::int32_t G = plus_inf - 5;
+    const series s = canon(raw_poly({gd(G - 4, -4), gd(G - 2, 2), gd(G + 4, -4)}), raw_poly({gd(G - 3, -2), gd(G - 7, -6)}),
+                           gd(3, 3));
+    EXPECT_EQ(s, test::fields({gd(G - 7, -6), gd(G - 4, -3), gd(G - 3, -2), gd(G - 2, 2)}, {gd(G + 2, 3), gd(G + 3, 4)},
+                              gd(3, 3)));
+}
+
 // ---- Randomised: every shape, canonized, against the value model.
 
 struct generator {

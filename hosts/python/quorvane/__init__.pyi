@@ -32,7 +32,7 @@ class ExponentRangeError(Error, OverflowError):
     """A finite exponent outside the 32-bit range, or a result that would reach an infinity."""
 
 class LimitError(Error, MemoryError):
-    """Storage or work beyond a limit (polynomial size, data block size, work bounds)."""
+    """Storage beyond a limit (polynomial size, data block size)."""
 
 class NotPeriodicError(Error, ArithmeticError):
     """A result with no ultimately periodic form (the star of some non-causal series)."""

@@ -152,7 +152,7 @@
 %!   'teg (''/nonexistent.json'')', 'quorvane:teg:value', 'teg : cannot read the file /nonexistent.json (No such file or directory)'
 %!   'teg (1, 2)', 'quorvane:teg:type', 'teg : teg(file) or teg(n, places, inputs, outputs) is expected'
 %!   'teg (2, ''x'', [], [])', 'quorvane:teg:type', 'teg : argument 2 must be a real matrix'
-%!   'cycletime (smatrix (2, 3))', 'quorvane:cycletime:graph', 'cycletime : cycle time : the matrix is 2 x 3, not square'
+%!   'cycletime (smatrix (2, 3))', 'quorvane:cycletime:graph', 'cycletime : the matrix is 2 x 3, not square'
 %!   'cycletime (1)', 'quorvane:cycletime:type', 'cycletime : argument 1 is not a valid matrix (no data block)'
 %!   'howard (smatrix (2, 3))', 'quorvane:howard:graph', 'howard : the matrix is 2 x 3, not square'
 %!   'critical (series ([0 1], [1 1], [1 1]))', 'quorvane:critical:graph', 'critical : entry (1,1) is not a polynomial'

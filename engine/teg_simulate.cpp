@@ -44,6 +44,9 @@ constexpr std::int64_t finite_limit = std::int64_t{1} << 60;
 // tokens is better served by the series.
 constexpr std::int64_t max_ring_dates = std::int64_t{1} << 25;
 
+// Beyond this first event the dated tokens' course is read from the series.
+constexpr std::int64_t far_events = std::int64_t{1} << 20;
+
 struct in_place {
     std::int64_t ring;  // the source's ring: its first slot
     std::int64_t mask;  // its length − 1
@@ -71,6 +74,21 @@ std::vector<std::vector<std::int64_t>> simulate(const teg& g, const std::vector<
     std::vector<std::vector<std::int64_t>> out(static_cast<std::size_t>(g.outputs()),
                                                std::vector<std::int64_t>(span, value_minus_inf));
     if (last < 0) return out;
+
+    // A dated token on a circuit that no input reaches keeps it going for ever, and the
+    // recursion would then walk every event up to first: far from 0 the series, which
+    // know the periodic course, give the dates at once, for a model whose matrices can
+    // be made.
+    if (first > far_events && std::any_of(ps.begin(), ps.end(), [](const place& p) {
+            return std::any_of(p.dates.begin(), p.dates.end(), [](std::int32_t d) { return d != minus_inf; });
+        })) {
+        try {
+            const teg_matrices m = matrices(g);
+            return simulate(transfer(m), inputs, first, last, free_response(m).y);
+        } catch (const mem_limite&) {
+            // Too large for the matrices: event by event.
+        }
+    }
 
     // A place of more tokens than the last event asked for only ever reads dates before 0.
     const auto used = [&](const place& p) { return p.tokens <= last; };

@@ -154,7 +154,7 @@ extern "C" int intdates2series(const char* fname) {
 }
 
 // Block H at 1, checked before the input dates at 2 and the events at 3 are read, and the
-// block of the initial part at 4 when given; the output dates at 5.
+// block of the initial part at 4 when given; the output dates after the arguments.
 extern "C" int intsimulate(const char* fname) {
     return entry::run(msg::simulate_label, [&] {
         if (!entry::check_rhs(fname, 3, 4)) return 0;
@@ -165,8 +165,9 @@ extern "C" int intsimulate(const char* fname) {
         if (!ev) return 0;
         std::optional<ops::operand> y0;
         if (com_.rhs == 4) y0 = ops::open_operand(entry::value_arg(4), "simulate", 4, msg::simulate_label);
-        if (!entry::put_numbers(5, ops::simulate(h, *u, *ev, y0 ? &*y0 : nullptr))) return 0;
-        entry::set_result(5);
+        const std::int32_t out = com_.rhs + 1;
+        if (!entry::put_numbers(out, ops::simulate(h, *u, *ev, y0 ? &*y0 : nullptr))) return 0;
+        entry::set_result(out);
         return 0;
     });
 }

@@ -112,7 +112,7 @@ enum class graph_code : std::int32_t {
     bad_direction = 4,    // a place into an input, out of an output, or from an input to an output
     not_event_graph = 5,  // a net place without exactly one input and one output transition
     not_graph_matrix = 6, // a matrix entry that is no sum of γ^M δ^T with M, T ≥ 0 finite
-    bad_dates = 7,        // input dates that are not finite and non-decreasing
+    bad_dates = 7,        // input or token dates that are not finite (or −∞) and non-decreasing
 };
 
 // "Wrong graph": a timed event graph that is not a model (graph_code); the message names

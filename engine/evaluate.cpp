@@ -240,4 +240,26 @@ std::vector<std::vector<std::int64_t>> simulate(const smatrix& h,
     return out;
 }
 
+std::vector<std::vector<std::int64_t>> simulate(const smatrix& h,
+                                                const std::vector<std::vector<std::int64_t>>& inputs,
+                                                std::int64_t first, std::int64_t last, const smatrix& y0) {
+    // A p x 0 H (a model without inputs) is stored 0 x 0: then y0 tells p.
+    const bool no_inputs = h.rows() == 0 && h.cols() == 0;
+    const std::int32_t rows = no_inputs ? y0.rows() : h.rows();
+    if (!(y0.rows() == rows && (rows == 0 || y0.cols() == 1)))
+        throw taille_incorrecte(size_code::shape, "simulate : the initial part is " + std::to_string(y0.rows()) + " x " +
+                                                      std::to_string(y0.cols()) + ", not " + std::to_string(rows) +
+                                                      " x 1 (one series per output)");
+    std::vector<std::vector<std::int64_t>> out = simulate(h, inputs, first, last);
+    if (no_inputs)
+        out.assign(static_cast<std::size_t>(rows), std::vector<std::int64_t>(static_cast<std::size_t>(last - first + 1), value_minus_inf));
+    std::vector<std::int64_t> events(static_cast<std::size_t>(last - first + 1));
+    for (std::size_t k = 0; k < events.size(); ++k) events[k] = first + static_cast<std::int64_t>(k);
+    for (std::int32_t i = 0; i < y0.rows(); ++i) {
+        const std::vector<std::int64_t> d = dater(y0(i, 0), events);
+        for (std::size_t k = 0; k < d.size(); ++k) out[static_cast<std::size_t>(i)][k] = std::max(out[static_cast<std::size_t>(i)][k], d[k]);
+    }
+    return out;
+}
+
 }  // namespace quorvane

@@ -48,7 +48,13 @@ series dates_to_series(std::span<const std::int64_t> dates);
 std::vector<std::vector<std::int64_t>> simulate(const smatrix& h,
                                                 const std::vector<std::vector<std::int64_t>>& inputs,
                                                 std::int64_t first, std::int64_t last);
-// The same for the model g, by its event-by-event recursion over the places (O(events ×
+// The same for y = H u ⊕ y0, y0 a column of one series per output (such as the model's
+// free_response(g).y, the output of its dated initial tokens): D_{y_i}(k) is the larger
+// of the two daters. taille_incorrecte code 1 when y0 is not H's row count × 1.
+std::vector<std::vector<std::int64_t>> simulate(const smatrix& h,
+                                                const std::vector<std::vector<std::int64_t>>& inputs,
+                                                std::int64_t first, std::int64_t last, const smatrix& y0);
+// The same for the model g, dated initial tokens included, by its event-by-event recursion over the places (O(events ×
 // places), engine/teg_simulate.cpp) rather than through its transfer: the same dates.
 // Its size is not refused as that of its matrices is.
 std::vector<std::vector<std::int64_t>> simulate(const teg& g,

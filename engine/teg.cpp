@@ -85,7 +85,7 @@ std::string teg::describe(std::int32_t k) const {
 }
 
 void teg::add_place(std::string name, std::string_view from, std::string_view to,
-                    std::int64_t tokens, std::int64_t time) {
+                    std::int64_t tokens, std::int64_t time, std::span<const std::int64_t> dates) {
     // Messages are made only on the way out: a large graph builds no text.
     auto unknown = [&](std::string_view which) {
         const std::string label = name.empty() ? "a place from " + std::string(from) + " to " + std::string(to)
@@ -96,11 +96,11 @@ void teg::add_place(std::string name, std::string_view from, std::string_view to
     if (!f) unknown(from);
     const auto t = find(to);
     if (!t) unknown(to);
-    add_place(std::move(name), *f, *t, tokens, time);
+    add_place(std::move(name), *f, *t, tokens, time, dates);
 }
 
 void teg::add_place(std::string name, std::int32_t from, std::int32_t to, std::int64_t tokens,
-                    std::int64_t time) {
+                    std::int64_t time, std::span<const std::int64_t> dates) {
     const auto n = static_cast<std::int64_t>(transitions_.size());
     if (from < 0 || from >= n || to < 0 || to >= n)
         throw graphe_incorrect(graph_code::unknown_name,
@@ -119,6 +119,19 @@ void teg::add_place(std::string name, std::int32_t from, std::int32_t to, std::i
         refuse(graph_code::bad_number, ": tokens " + std::to_string(tokens) + " outside 0 .. 2147483646");
     if (time < 0 || time > max_count)
         refuse(graph_code::bad_number, ": time " + std::to_string(time) + " outside 0 .. 2147483646");
+    if (!dates.empty() && static_cast<std::int64_t>(dates.size()) != tokens)
+        refuse(graph_code::bad_dates, ": " + std::to_string(dates.size()) + " dates for " + std::to_string(tokens) +
+                                          " tokens");
+    for (std::size_t k = 0; k < dates.size(); ++k) {
+        const std::int64_t d = dates[k];
+        if (d != minus_inf && (d <= minus_inf || d > max_count))
+            refuse(graph_code::bad_dates, ": date " + std::to_string(k + 1) + " (" +
+                                              (d == plus_inf ? std::string("+inf") : std::to_string(d)) +
+                                              ") outside -2147483646 .. 2147483646 (or -inf, from the start)");
+        if (k > 0 && d < dates[k - 1])
+            refuse(graph_code::bad_dates, ": date " + std::to_string(k + 1) + " (" + std::to_string(d) +
+                                              ") comes before the one before it");
+    }
     const transition_kind fk = transitions_[from].kind, tk = transitions_[to].kind;
     if (tk == transition_kind::input) refuse(graph_code::bad_direction, " goes into input " + transitions_[to].name);
     if (fk == transition_kind::output)
@@ -131,7 +144,7 @@ void teg::add_place(std::string name, std::int32_t from, std::int32_t to, std::i
     if (!name.empty() && !place_names_.emplace(name, static_cast<std::int32_t>(places_.size())).second)
         throw graphe_incorrect(graph_code::duplicate_name, "place " + name + " is declared twice");
     places_.push_back({std::move(name), from, to, static_cast<std::int32_t>(tokens),
-                       static_cast<std::int32_t>(time)});
+                       static_cast<std::int32_t>(time), std::vector<std::int32_t>(dates.begin(), dates.end())});
 }
 
 smatrix to_smatrix(const sparse_matrix& m) {
@@ -178,6 +191,8 @@ teg_matrices graph_matrices(const teg& g) {
     m.a.rows = m.a.cols = m.b.rows = m.c.cols = g.internals();
     m.b.cols = g.inputs();
     m.c.rows = g.outputs();
+    m.x0 = {g.internals(), 1, {}};
+    m.y0 = {g.outputs(), 1, {}};
     const auto& ts = g.transitions();
     const auto& ps = g.places();
     const std::vector<bool> never = on_instant_circuits(g);
@@ -194,10 +209,17 @@ teg_matrices graph_matrices(const teg& g) {
         if (f.kind == transition_kind::input) m.b.terms.push_back(term);
         else if (t.kind == transition_kind::output) m.c.terms.push_back(term);
         else m.a.terms.push_back(term);
+        // A token there from the start adds ε.
+        sparse_matrix& initial = t.kind == transition_kind::output ? m.y0 : m.x0;
+        for (std::size_t j = 0; j < p.dates.size(); ++j)
+            if (p.dates[j] != minus_inf)
+                initial.terms.push_back({t.index, 0, gd(static_cast<std::int32_t>(j), p.dates[j])});
     }
     sort_terms(m.a);
     sort_terms(m.b);
     sort_terms(m.c);
+    sort_terms(m.x0);
+    sort_terms(m.y0);
     m.deadlocked = find_deadlock(g);
     return m;
 }
@@ -267,6 +289,29 @@ std::optional<deadlock> find_deadlock(const teg& g) {
 }
 
 smatrix transfer(const teg_matrices& m) { return transfer(m.c, m.a, m.b); }
+
+teg_free_response free_response(const teg_matrices& m) {
+    // A* x0 = ⊕_i A*(:, i) ⊗ x0(i): one column of e for each row of x0 that holds a date,
+    // so that the elimination meets each row's polynomial once, as one series, however
+    // many tokens it gathers. Then y = C x ⊕ y0 from C's terms, one per place.
+    const smatrix x0 = to_smatrix(m.x0), y0 = to_smatrix(m.y0);
+    teg_free_response r{to_smatrix({m.a.rows, 1, {}}), y0};
+    sparse_matrix unit{m.a.rows, 0, {}};
+    std::vector<std::int32_t> rows;
+    for (std::int32_t i = 0; i < x0.rows(); ++i)
+        if (x0(i, 0).shape() != canonical_shape::zero) {
+            unit.terms.push_back({i, unit.cols++, gd(0, 0)});
+            rows.push_back(i);
+        }
+    if (rows.empty()) return r;
+    smatrix parts(static_cast<std::int32_t>(rows.size()), 1);
+    for (std::size_t k = 0; k < rows.size(); ++k) parts(static_cast<std::int32_t>(k), 0) = x0(rows[k], 0);
+    r.x = otimes(star_times(m.a, unit), parts);
+    for (const sparse_matrix::term& t : m.c.terms) r.y(t.row, 0) = oplus(r.y(t.row, 0), otimes(t.value, r.x(t.col, 0)));
+    return r;
+}
+
+teg_free_response free_response(const teg& g) { return free_response(graph_matrices(g)); }
 
 smatrix transfer(const teg& g) {
     const std::int64_t m = g.inputs(), p = g.outputs();

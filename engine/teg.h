@@ -3,6 +3,12 @@
 // to transition i with M tokens and holding time T puts γ^M δ^T into entry (i, j) of A, B
 // or C, and places between the same pair add up by ⊕.
 //
+// Initial tokens may carry the dates at which they become available to the place's
+// downstream transition (its holding time already spent): the k-th token of a place into
+// i at d_k adds γ^k δ^{d_k} to x0 (or y0) at i, so that x = A x ⊕ B u ⊕ x0, y = C x ⊕ y0.
+// Undated tokens are there from the start (δ^−∞, ε): the model without dates is the one
+// above. A transition fires in order, so a late token holds back the firings after it too.
+//
 // The model is built from calls (add_transition, add_place), from the text of a JSON or
 // PNML document (parse_json, parse_pnml; the formats are in docs/teg-formats.md), or from
 // a file (read_model), the one reading of model files that every host uses. Every refusal
@@ -11,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +44,9 @@ struct place {
     std::int32_t to = 0;
     std::int32_t tokens = 0;  // M, 0 .. 2147483646
     std::int32_t time = 0;    // T, 0 .. 2147483646
+    // Empty, or one date per token, non-decreasing: exponents from −2147483646 to
+    // 2147483646, or minus_inf for a token there from the start.
+    std::vector<std::int32_t> dates;
 };
 
 // A sparse matrix of polynomials: one term γ^M δ^T per place, sorted by row then column;
@@ -71,12 +81,13 @@ public:
     // A new place between two transitions given by name (unknown_name when one does not
     // exist) or by number. A negative or too large token count or time is bad_number;
     // a place into an input, out of an output or from an input straight to an output is
-    // bad_direction; a place name used before is duplicate_name. Each message names the
-    // place.
+    // bad_direction; a place name used before is duplicate_name. dates, when not empty,
+    // gives each token its date (see place::dates): another count of dates, a date outside
+    // the exponents or below the one before it is bad_dates. Each message names the place.
     void add_place(std::string name, std::string_view from, std::string_view to,
-                   std::int64_t tokens, std::int64_t time);
+                   std::int64_t tokens, std::int64_t time, std::span<const std::int64_t> dates = {});
     void add_place(std::string name, std::int32_t from, std::int32_t to, std::int64_t tokens,
-                   std::int64_t time);
+                   std::int64_t time, std::span<const std::int64_t> dates = {});
 
     const std::vector<transition>& transitions() const noexcept { return transitions_; }
     const std::vector<place>& places() const noexcept { return places_; }
@@ -109,12 +120,15 @@ private:
 // same. A place on a circuit of places with neither tokens nor time weighs δ^+∞ rather
 // than e: the circuit's transitions never fire, which A* then says as it does for a
 // token-free circuit with time. One pass over the places (plus one for each circuit
-// search).
+// search). x0 (n × 1) and y0 (p × 1) hold the dated initial tokens, one term γ^k δ^{d_k}
+// per finite date, in the row of the place's downstream transition.
 struct teg_matrices {
     sparse_matrix a;
     sparse_matrix b;
     sparse_matrix c;
     std::optional<deadlock> deadlocked;
+    sparse_matrix x0;
+    sparse_matrix y0;
 };
 teg_matrices matrices(const teg& g);
 // The same matrices for a graph of any size: the graph algorithms (cycle_time, howard,
@@ -143,6 +157,16 @@ smatrix transfer(const teg_matrices& m);
 smatrix transfer(const sparse_matrix& c, const sparse_matrix& a, const sparse_matrix& b);
 smatrix star_times(const sparse_matrix& a, const sparse_matrix& b);
 smatrix times_star(const sparse_matrix& c, const sparse_matrix& a);
+
+// What the model does with no input: x = A* x0 (n × 1) and y = C A* x0 ⊕ y0 (p × 1), so
+// that in general x = A* B u ⊕ x and y = H u ⊕ y. ε everywhere when no token is dated.
+// Interruptible.
+struct teg_free_response {
+    smatrix x;
+    smatrix y;
+};
+teg_free_response free_response(const teg& g);
+teg_free_response free_response(const teg_matrices& m);
 
 // The model of a JSON or PNML document's text (docs/teg-formats.md). graphe_incorrect
 // syntax for text that is not such a document, and the codes of add_transition and

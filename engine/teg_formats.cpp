@@ -58,8 +58,8 @@ const char* encoding_name(const text_encoding& e) { return e.width == 2 ? "UTF-1
 
 // ---- JSON
 
-// Objects and arrays nest three deep in a valid document ({"places": [{...}]}); anything
-// deeper is refused before the tree is built.
+// Objects and arrays nest four deep in a valid document ({"places": [{"dates": [...]}]});
+// anything deeper is refused before the tree is built.
 constexpr int max_json_depth = 4;
 
 using json = nlohmann::json;
@@ -137,6 +137,25 @@ std::int64_t json_count(const json& v, const Where& where, const char* key) {
            where() + ": " + key + " " + v.dump() + " is not an integer from 0 to 2147483646");
 }
 
+// A place's "dates": integers, or null for a token there from the start (−∞). The range is
+// add_place's to check, with the place named.
+template <class Where>
+std::vector<std::int64_t> json_dates(const json& v, const Where& where) {
+    if (!v.is_array()) refuse(graph_code::syntax, where() + ": \"dates\" must be an array of dates");
+    std::vector<std::int64_t> out;
+    out.reserve(v.size());
+    for (const json& d : v) {
+        if (d.is_null()) out.push_back(minus_inf);
+        else if (d.is_number_integer() && !d.is_number_unsigned()) out.push_back(d.get<std::int64_t>());
+        // Beyond every exponent: add_place refuses it as out of range.
+        else if (d.is_number_unsigned()) out.push_back(static_cast<std::int64_t>(std::min<std::uint64_t>(d.get<std::uint64_t>(), INT64_MAX)));
+        else
+            refuse(graph_code::bad_dates, where() + ": date " + std::to_string(out.size() + 1) + " " + d.dump() +
+                                              " is not an integer (or null, from the start)");
+    }
+    return out;
+}
+
 std::vector<std::string> json_names(const json& doc, const char* key) {
     std::vector<std::string> names;
     const auto it = doc.find(key);
@@ -198,6 +217,7 @@ teg parse_json(std::string_view text) {
         const json* name = nullptr;
         const json* ends[2] = {nullptr, nullptr};
         const json* counts[2] = {nullptr, nullptr};
+        const json* dates = nullptr;
         // The place's name for messages, made only when one is needed.
         auto where = [&] {
             if (name && name->is_string() && !name->get_ref<const std::string&>().empty())
@@ -212,6 +232,7 @@ teg parse_json(std::string_view text) {
             else if (key == "to") ends[1] = &*it;
             else if (key == "tokens") counts[0] = &*it;
             else if (key == "time") counts[1] = &*it;
+            else if (key == "dates") dates = &*it;
             else refuse(graph_code::syntax, where() + ": unknown key \"" + key + "\"");
         }
         if (name && !name->is_string()) refuse(graph_code::syntax, where() + ": \"name\" must be a string");
@@ -223,8 +244,9 @@ teg parse_json(std::string_view text) {
         std::int64_t values[2] = {0, 0};
         for (int c = 0; c < 2; ++c)
             if (counts[c]) values[c] = json_count(*counts[c], where, c ? "time" : "tokens");
+        const std::vector<std::int64_t> token_dates = dates ? json_dates(*dates, where) : std::vector<std::int64_t>();
         g.add_place(name ? name->get<std::string>() : std::string(), ends[0]->get_ref<const std::string&>(),
-                    ends[1]->get_ref<const std::string&>(), values[0], values[1]);
+                    ends[1]->get_ref<const std::string&>(), values[0], values[1], token_dates);
     }
     return g;
 }
@@ -233,8 +255,8 @@ namespace {
 
 // ---- PNML
 
-// The tool-specific element of this library: tool="quorvane" on a place holds <time>, on a
-// transition <kind>.
+// The tool-specific element of this library: tool="quorvane" on a place holds <time> and
+// <dates>, on a transition <kind>.
 constexpr const char* tool = "quorvane";
 
 std::string_view trimmed(const char* s) {
@@ -256,6 +278,28 @@ std::int64_t pnml_count(const char* text, const std::string& where, const char* 
     return x;
 }
 
+// A place's <dates>: integers and -inf (a token there from the start), separated by
+// blanks. The range is add_place's to check, with the place named.
+std::vector<std::int64_t> pnml_dates(const char* text, const std::string& where) {
+    std::vector<std::int64_t> out;
+    std::string_view v(text);
+    for (;;) {
+        const auto b = v.find_first_not_of(" \t\r\n");
+        if (b == std::string_view::npos) break;
+        v.remove_prefix(b);
+        const std::string_view word = v.substr(0, v.find_first_of(" \t\r\n"));
+        v.remove_prefix(word.size());
+        std::int64_t x = 0;
+        const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), x);
+        if (word == "-inf") x = minus_inf;
+        else if (ec != std::errc() || end != word.data() + word.size())
+            refuse(graph_code::bad_dates, where + ": date " + std::to_string(out.size() + 1) + " \"" + std::string(word) +
+                                              "\" is not an integer (or -inf, from the start)");
+        out.push_back(x);
+    }
+    return out;
+}
+
 pugi::xml_node own_tool(const pugi::xml_node& n) {
     for (const pugi::xml_node t : n.children("toolspecific"))
         if (std::string_view(t.attribute("tool").value()) == tool) return t;
@@ -272,6 +316,7 @@ struct net_place {
     std::string id;
     std::int64_t tokens = 0;
     std::int64_t time = 0;
+    std::vector<std::int64_t> dates;
     std::vector<std::string> in, out;  // transitions before and after
 };
 
@@ -323,8 +368,10 @@ teg parse_pnml(std::string_view text) {
             const std::string where = "place " + p.id;
             if (const auto m = n.child("initialMarking"))
                 p.tokens = pnml_count(m.child("text").child_value(), where, "initial marking");
-            if (const auto t = own_tool(n); t && t.child("time"))
-                p.time = pnml_count(t.child("time").child_value(), where, "time");
+            if (const auto t = own_tool(n)) {
+                if (t.child("time")) p.time = pnml_count(t.child("time").child_value(), where, "time");
+                if (t.child("dates")) p.dates = pnml_dates(t.child("dates").child_value(), where);
+            }
             place_of.emplace(p.id, places.size());
             places.push_back(std::move(p));
         } else if (tag == "transition") {
@@ -371,7 +418,7 @@ teg parse_pnml(std::string_view text) {
                    "place " + p.id + " has " + std::to_string(p.in.size()) + " input and " +
                        std::to_string(p.out.size()) +
                        " output transitions: the net is not an event graph");
-        g.add_place(p.id, p.in[0], p.out[0], p.tokens, p.time);
+        g.add_place(p.id, p.in[0], p.out[0], p.tokens, p.time, p.dates);
     }
     return g;
 }

@@ -1,7 +1,10 @@
 // The simulation of a model event by event, over its places: transition i fires for the
 // k-th time at
 //     x_i(k) = max over places j → i of x_j(k − M) + T,
-// with x_j(k) = −∞ for k < 0, and input j at its k-th date (+∞ past the last one). Within
+// with x_j(k) = −∞ for k < 0, and input j at its k-th date (+∞ past the last one). A place
+// of dated tokens gives its k-th date d_k in place of x_j(k − M) + T for k < M; as the
+// transition fires in order, it reads the largest d_l of l ≤ k, the dater of its x0 (or
+// y0) at k, which from the last dated token on stays the same. Within
 // one event the places without tokens chain firings: the transitions are taken in
 // topological order of the components of those places, and a component with a circuit
 // (which waits for a token only its own firing can produce) never fires once anything asks
@@ -12,8 +15,8 @@
 // than the most tokens on a place out of it, so x_j(k − M) is one masked read; a ring
 // slot of an event before 0 is never written and still holds −∞. Once every input is past
 // its last date and the dates of every transition have stayed the same over as many
-// events as a place holds tokens, the next events repeat the last one: the recursion
-// stops there, however far the events asked for go.
+// events as a place holds tokens, and past the last dated token, the next events repeat the
+// last one: the recursion stops there, however far the events asked for go.
 #include <quorvane/evaluate.h>
 
 #include <algorithm>
@@ -40,6 +43,9 @@ constexpr std::int64_t finite_limit = std::int64_t{1} << 60;
 // Rings past this many dates in all are left to the transfer: a place holding millions of
 // tokens is better served by the series.
 constexpr std::int64_t max_ring_dates = std::int64_t{1} << 25;
+
+// Beyond this first event the dated tokens' course is read from the series.
+constexpr std::int64_t far_events = std::int64_t{1} << 20;
 
 struct in_place {
     std::int64_t ring;  // the source's ring: its first slot
@@ -74,6 +80,21 @@ std::vector<std::vector<std::int64_t>> simulate(const teg& g, const std::vector<
     std::vector<std::vector<std::int64_t>> out(static_cast<std::size_t>(g.outputs()),
                                                std::vector<std::int64_t>(span, value_minus_inf));
     if (last < 0) return out;
+
+    // A dated token on a circuit that no input reaches keeps it going for ever, and the
+    // recursion would then walk every event up to first: far from 0 the series, which
+    // know the periodic course, give the dates at once, for a model whose matrices can
+    // be made.
+    if (first > far_events && std::any_of(ps.begin(), ps.end(), [](const place& p) {
+            return std::any_of(p.dates.begin(), p.dates.end(), [](std::int32_t d) { return d != minus_inf; });
+        })) {
+        try {
+            const teg_matrices m = matrices(g);
+            return simulate(transfer(m), inputs, first, last, free_response(m).y);
+        } catch (const mem_limite&) {
+            // Too large for the matrices: event by event.
+        }
+    }
 
     // A place of more tokens than the last event asked for only ever reads dates before 0.
     const auto used = [&](const place& p) { return p.tokens <= last; };
@@ -124,9 +145,34 @@ std::vector<std::vector<std::int64_t>> simulate(const teg& g, const std::vector<
         while (length < need) length <<= 1;
         mask[v] = length - 1;
         ring[v + 1] = ring[v] + length;
-        if (ring[v + 1] > max_ring_dates) return simulate(transfer(g), inputs, first, last);
+        if (ring[v + 1] > max_ring_dates) {
+            const teg_matrices m = matrices(g);
+            return simulate(transfer(m), inputs, first, last, free_response(m).y);
+        }
     }
     std::vector<std::int64_t> dates(static_cast<std::size_t>(ring[count]), not_yet);
+
+    // Each transition's dated tokens as the dater of its x0 at k = 0, 1, …: a prefix
+    // maximum over the places into it, for the events up to last (the same after that).
+    std::vector<std::vector<std::int64_t>> initial(static_cast<std::size_t>(count));
+    std::int64_t last_initial = 0;  // the first event from which every one stays the same
+    for (const place& p : ps) {
+        if (p.dates.empty()) continue;
+        std::vector<std::int64_t>& d = initial[static_cast<std::size_t>(p.to)];
+        const auto reach = static_cast<std::size_t>(std::min<std::int64_t>(p.tokens, last + 1));
+        if (d.size() < reach) d.resize(reach, not_yet);
+        for (std::size_t k = 0; k < reach; ++k)
+            if (p.dates[k] != minus_inf) d[k] = std::max<std::int64_t>(d[k], p.dates[k]);
+    }
+    for (auto& d : initial) {
+        for (std::size_t k = 1; k < d.size(); ++k) d[k] = std::max(d[k], d[k - 1]);
+        last_initial = std::max<std::int64_t>(last_initial, static_cast<std::int64_t>(d.size()));
+    }
+    const auto dated = [&](std::int32_t v, std::int64_t k) {
+        const auto& d = initial[static_cast<std::size_t>(v)];
+        if (d.empty()) return not_yet;
+        return d[static_cast<std::size_t>(std::min<std::int64_t>(k, static_cast<std::int64_t>(d.size()) - 1))];
+    };
 
     // The places into each transition, in the order of the work; a place without tokens
     // inside a component that waits is left out, the component's rule standing for it.
@@ -145,9 +191,10 @@ std::vector<std::vector<std::int64_t>> simulate(const teg& g, const std::vector<
     }
     std::int64_t last_input = 0;  // the first event from which every input is at +∞
     for (const auto& d : inputs) last_input = std::max<std::int64_t>(last_input, static_cast<std::int64_t>(d.size()));
+    last_input = std::max(last_input, last_initial);
 
     const auto gather = [&](std::int32_t v, std::int64_t k) {
-        std::int64_t x = not_yet;
+        std::int64_t x = dated(v, k);
         for (std::int32_t e = begin[v]; e < begin[v + 1]; ++e) {
             const in_place& q = into[static_cast<std::size_t>(e)];
             x = std::max(x, dates[static_cast<std::size_t>(q.ring + ((k - q.tokens) & q.mask))] + q.time);

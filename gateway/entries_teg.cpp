@@ -83,12 +83,13 @@ bool put_row(std::int32_t pos, const std::vector<double>& values) {
     return entry::put_numbers(pos, ops::numbers{n > 0 ? 1 : 0, n, values});
 }
 
-// teg(file) or teg(n, places, inputs, outputs): A, B and C at 5, 6 and 7, and at 8 the
-// names of the internal transitions in A's order, a column ([] without any).
+// teg(file) or teg(n, places, inputs, outputs): A, B and C at 5, 6 and 7, at 8 the
+// names of the internal transitions in A's order, a column ([] without any), and x0 and
+// y0, the dated initial tokens, at 9 and 10.
 extern "C" int intteg(const char* fname) {
     return entry::run(msg::teg_label, [&] {
         if (!entry::check_rhs(fname, 1, 4)) return 0;
-        if (!entry::check_lhs(fname, 1, 4)) return 0;
+        if (!entry::check_lhs(fname, 1, 6)) return 0;
         const std::optional<ops::model> m = model_argument(msg::teg_usage);
         if (!m) return 0;
         if (!put_block(5, m->a) || !put_block(6, m->b) || !put_block(7, m->c)) return 0;
@@ -96,9 +97,12 @@ extern "C" int intteg(const char* fname) {
             const auto n = static_cast<std::int32_t>(m->names.size());
             if (!put_texts(8, n, n > 0 ? 1 : 0, m->names)) return 0;
         }
+        if (com_.lhs >= 5 && (!put_block(9, m->x0) || !put_block(10, m->y0))) return 0;
         if (!m->deadlock.empty()) sciwarning(msg::teg_deadlock, m->deadlock.c_str());
         for (std::int32_t k = 1; k <= 3; ++k) entry::set_result(k, 4 + k);
         if (com_.lhs >= 4) entry::set_result(4, 8);
+        if (com_.lhs >= 5) entry::set_result(5, 9);
+        if (com_.lhs >= 6) entry::set_result(6, 10);
         return 0;
     });
 }
@@ -162,14 +166,15 @@ extern "C" int intdates2series(const char* fname) {
     });
 }
 
-// Block H at 1, checked before the input dates at 2 and the events at 3 are read; the
-// output dates at 4.
+// Block H at 1, checked before the input dates at 2 and the events at 3 are read, and the
+// block of the initial part at 4 when given; the output dates after the arguments.
 extern "C" int intsimulate(const char* fname) {
     return entry::run(msg::simulate_label, [&] {
-        if (!entry::check_rhs(fname, 3, 3)) return 0;
+        if (!entry::check_rhs(fname, 3, 4)) return 0;
         if (entry::is_model(1)) {
             const std::optional<teg> g = entry::model_at(1, "simulate");
             if (!g) return 0;
+            if (com_.rhs == 4) return entry::fail(msg::simulate_model_initial);
             const auto u = entry::numbers_at(2);
             if (!u) return 0;
             const auto ev = entry::numbers_at(3);
@@ -183,8 +188,11 @@ extern "C" int intsimulate(const char* fname) {
         if (!u) return 0;
         const auto ev = entry::numbers_at(3);
         if (!ev) return 0;
-        if (!entry::put_numbers(4, ops::simulate(h, *u, *ev))) return 0;
-        entry::set_result(4);
+        std::optional<ops::operand> y0;
+        if (com_.rhs == 4) y0 = ops::open_operand(entry::value_arg(4), "simulate", 4, msg::simulate_label);
+        const std::int32_t out = com_.rhs + 1;
+        if (!entry::put_numbers(out, ops::simulate(h, *u, *ev, y0 ? &*y0 : nullptr))) return 0;
+        entry::set_result(out);
         return 0;
     });
 }

@@ -125,7 +125,7 @@ inline constexpr char delete_not_whole[] = "delete : only whole rows or whole co
 
 // Timed event graphs: [A, B, C] = teg(file) or teg(n, places, inputs, outputs),
 // [lambda, circuit, frac] = cycletime(A), dater(s, k), counter(s, t), slope(s),
-// dates2series(t) and simulate(H, u, events). Texts with %s take the file's name,
+// dates2series(t) and simulate(H, u, events, y0). Texts with %s take the file's name,
 // the matrix's name or the function's label.
 inline constexpr char teg_label[] = "teg";
 inline constexpr char teg_usage[] = "teg : teg(file) or teg(n, places, inputs, outputs) is expected";
@@ -136,6 +136,9 @@ inline constexpr char teg_bad_columns[] = "teg : %s must have 4 columns [from to
 inline constexpr char teg_bad_end[] = "teg : %s row %d: %s %s is not one of the %s (1 to %d)";
 inline constexpr char teg_bad_end_none[] = "teg : %s row %d: %s %s is not one of the %s (there are no %s)";
 inline constexpr char teg_bad_count[] = "teg : %s row %d: %s %s is not an integer from 0 to 2147483646";
+inline constexpr char teg_bad_date[] = "teg : %s row %d: date %d (%s) is not an integer (or -%%inf, from the start)";
+inline constexpr char teg_date_after_nan[] = "teg : %s row %d: a date after %%nan (%%nan only pads a row's end)";
+inline constexpr char teg_date_count[] = "teg : %s row %d: %d dates for %d tokens";
 inline constexpr char cycletime_label[] = "cycletime";
 inline constexpr char cycletime_not_exact[] =
     "cycletime : the cycle time %s is beyond the integers that doubles hold exactly";
@@ -155,6 +158,10 @@ inline constexpr char simulate_after_inf[] =
     "simulate : input %d has a date after %%inf (no event follows one dated %%inf)";
 inline constexpr char simulate_bad_dates[] = "simulate : input %d: %s";
 inline constexpr char simulate_events[] = "simulate : the events must be a vector of integers";
+inline constexpr char simulate_model_initial[] =
+    "simulate : a model holds its own initial dates; an initial part goes with a transfer H";
+inline constexpr char simulate_initial_shape[] =
+    "simulate : the initial part must be %d x 1 (one series per output of H), not %d x %d";
 
 // [chi, v, chifrac, vfrac] = howard(A), [arcs, adjacency] = critical(A) and
 // [circuit, names, message] = deadlock(file) or deadlock(n, places, inputs, outputs).

@@ -279,14 +279,7 @@ numbers simulate(const teg& g, const numbers& u, const numbers& ev) {
 }
 
 model dense(const teg& g) {
-    return run("teg", msg::teg_label, [&] {
-        const teg_matrices m = matrices(g);
-        std::vector<std::string> names(static_cast<std::size_t>(g.internals()));
-        for (const transition& t : g.transitions())
-            if (t.kind == transition_kind::internal) names[static_cast<std::size_t>(t.index)] = t.name;
-        return model{to_smatrix(m.a), to_smatrix(m.b), to_smatrix(m.c),
-                     m.deadlocked ? m.deadlocked->message : std::string(), std::move(names), g};
-    });
+    return run("teg", msg::teg_label, [&] { return model_of(g); });
 }
 
 }  // namespace quorvane::ops

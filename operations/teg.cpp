@@ -46,14 +46,6 @@ double from_value(std::int64_t v) {
     return static_cast<double>(v);
 }
 
-model model_of(teg g) {
-    const teg_matrices m = matrices(g);
-    std::vector<std::string> names(static_cast<std::size_t>(g.internals()));
-    for (const transition& t : g.transitions())
-        if (t.kind == transition_kind::internal) names[static_cast<std::size_t>(t.index)] = t.name;
-    return {to_smatrix(m.a), to_smatrix(m.b), to_smatrix(m.c), m.deadlocked ? m.deadlocked->message : std::string(),
-            std::move(names), std::move(g)};
-}
 
 // One table of teg(n, places, inputs, outputs): rows [from to tokens time], from and
 // to counted from 1 among the transitions of their kinds.
@@ -65,9 +57,32 @@ struct table_spec {
     const char* to_kind;
 };
 
+// The dates of row r in the columns after the fourth: numbers first, then NaN to the
+// end; -inf is a token there from the start.
+std::vector<std::int64_t> row_dates(const numbers& table, std::int32_t r, const table_spec& t, double tokens) {
+    std::vector<std::int64_t> dates;
+    bool padding = false;
+    for (std::int32_t c = 4; c < table.cols; ++c) {
+        const double x = table.at[static_cast<std::size_t>(c) * table.rows + r];
+        if (std::isnan(x)) {
+            padding = true;
+            continue;
+        }
+        if (padding) refuse("teg", kind::value, msg::teg_date_after_nan, t.name, r + 1);
+        const auto d = to_value(x);
+        if (!d || x == INFINITY)
+            refuse("teg", kind::value, msg::teg_bad_date, t.name, r + 1, c - 3, number_text(x).c_str());
+        dates.push_back(x == -INFINITY ? std::int64_t{minus_inf} : *d);
+    }
+    if (!dates.empty() && static_cast<double>(dates.size()) != tokens)
+        refuse("teg", kind::value, msg::teg_date_count, t.name, r + 1, static_cast<int>(dates.size()),
+               static_cast<int>(tokens));
+    return dates;
+}
+
 void add_rows(teg& g, const numbers& table, const table_spec& t) {
     if (table.count() == 0) return;
-    if (table.cols != 4) refuse("teg", kind::shape, msg::teg_bad_columns, t.name, table.cols);
+    if (table.cols < 4) refuse("teg", kind::shape, msg::teg_bad_columns, t.name, table.cols);
     const std::vector<double>& v = table.at;
     const std::int32_t rows = table.rows;
     for (std::int32_t r = 0; r < rows; ++r) {
@@ -95,14 +110,14 @@ void add_rows(teg& g, const numbers& table, const table_spec& t) {
                 refuse("teg", kind::value, msg::teg_bad_count, t.name, r + 1, c.word, number_text(c.x).c_str());
         g.add_place(std::string(t.name) + "(" + std::to_string(r + 1) + ")",
                     t.from_base + static_cast<std::int32_t>(from) - 1, t.to_base + static_cast<std::int32_t>(to) - 1,
-                    static_cast<std::int64_t>(tokens), static_cast<std::int64_t>(time));
+                    static_cast<std::int64_t>(tokens), static_cast<std::int64_t>(time), row_dates(table, r, t, tokens));
     }
 }
 
-// The largest integer of column col of a 4-column table, 0 when there is none (the
+// The largest integer of column col of a table of 4 columns or more, 0 when there is none (the
 // table's own reading then reports what is wrong with it).
 std::int32_t column_max(const numbers& a, std::int32_t col) {
-    if (a.cols != 4) return 0;
+    if (a.cols < 4) return 0;
     double top = 0;
     for (std::int32_t r = 0; r < a.rows; ++r) {
         const double x = a.at[static_cast<std::size_t>(col) * a.rows + r];
@@ -168,6 +183,15 @@ std::vector<std::int64_t> dates_of(const std::vector<double>& v, const char* fun
 }
 
 }  // namespace
+
+model model_of(teg g) {
+    const teg_matrices m = matrices(g);
+    std::vector<std::string> names(static_cast<std::size_t>(g.internals()));
+    for (const transition& t : g.transitions())
+        if (t.kind == transition_kind::internal) names[static_cast<std::size_t>(t.index)] = t.name;
+    return {to_smatrix(m.a), to_smatrix(m.b), to_smatrix(m.c), m.deadlocked ? m.deadlocked->message : std::string(),
+            std::move(names), std::move(g), to_smatrix(m.x0), to_smatrix(m.y0)};
+}
 
 model teg_from_file(std::string_view path) {
     return run("teg", msg::teg_label, [&] { return model_of(read_model(path)); });
@@ -267,7 +291,7 @@ smatrix dates2series(const numbers& t) {
     });
 }
 
-numbers simulate(const operand& H, const numbers& u, const numbers& ev) {
+numbers simulate(const operand& H, const numbers& u, const numbers& ev, const operand* initial) {
     return run("simulate", msg::simulate_label, [&] {
         const smatrix& h = H.value();
         const std::int32_t m = h.cols();
@@ -306,13 +330,25 @@ numbers simulate(const operand& H, const numbers& u, const numbers& ev) {
             if (!k || std::isinf(x)) throw failure("simulate", kind::value, msg::simulate_events);
             events.push_back(*k);
         }
-        const smatrix y = otimes(h, U);
+        smatrix y = otimes(h, U);
+        if (initial) {
+            // A p x 0 H (a model without inputs) is stored 0 x 0: the column tells p.
+            const bool no_inputs = h.rows() == 0 && h.cols() == 0;
+            const std::int32_t p = no_inputs ? initial->rows() : h.rows();
+            if (!(initial->rows() == p && (p == 0 || initial->cols() == 1)))
+                refuse("simulate", kind::shape, msg::simulate_initial_shape, p, initial->rows(), initial->cols());
+            const smatrix& y0 = initial->value();
+            if (no_inputs) y = y0;
+            else
+                for (std::int32_t i = 0; i < p; ++i) y(i, 0) = oplus(y(i, 0), y0(i, 0));
+        }
         const auto K = static_cast<std::int32_t>(events.size());
-        numbers out{h.rows(), K, std::vector<double>(static_cast<std::size_t>(h.rows()) * K)};
-        for (std::int32_t i = 0; i < h.rows(); ++i) {
+        const std::int32_t p = y.rows();
+        numbers out{p, K, std::vector<double>(static_cast<std::size_t>(p) * K)};
+        for (std::int32_t i = 0; i < p; ++i) {
             const std::vector<std::int64_t> d = quorvane::dater(y(i, 0), events);
             for (std::int32_t k = 0; k < K; ++k)
-                out.at[static_cast<std::size_t>(k) * h.rows() + i] = from_value(d[k]);
+                out.at[static_cast<std::size_t>(k) * p + i] = from_value(d[k]);
         }
         return out;
     });

@@ -20,15 +20,21 @@
 
 namespace quorvane::ops {
 
-// The model of "teg": x' = A x ⊕ B u, y = C x; deadlock, when not empty, the engine's
-// report of a circuit without tokens (the matrices are built all the same); names, the
-// internal transitions' names in A's order; graph, the event graph itself.
+// The model of "teg": x = A x ⊕ B u ⊕ x0, y = C x ⊕ y0; deadlock, when not empty, the
+// engine's report of a circuit without tokens (the matrices are built all the same);
+// names, the internal transitions' names in A's order; graph, the event graph itself;
+// x0 (n x 1) and y0 (p x 1), the dated initial tokens (ε without dates).
 struct model {
     smatrix a, b, c;
     std::string deadlock;
     std::vector<std::string> names;
     teg graph;
+    smatrix x0, y0;
 };
+
+// The model of an event graph: its dense matrices (refused when no value holds them), the
+// internal transitions' names and the deadlock report.
+model model_of(teg g);
 
 // "teg" from a model file (the format told by its text).
 model teg_from_file(std::string_view path);
@@ -36,7 +42,9 @@ model teg_from_file(std::string_view path);
 // "teg" from tables: n is the number of internal transitions, or [n m p] with the
 // numbers of inputs and outputs (else the highest input of inputs and output of outputs);
 // places, inputs and outputs are tables of rows [from to tokens time] (or empty), from and
-// to counted from 1 among the transitions of their kinds. A refusal names the table, the
+// to counted from 1 among the transitions of their kinds; columns after the fourth, when
+// a table has them, give the dates of a row's tokens, one per token (-inf: from the
+// start), padded with NaN (a row of NaN only: no dates). A refusal names the table, the
 // row and the number at fault.
 model teg_from_tables(const numbers& n, const numbers& places, const numbers& inputs, const numbers& outputs);
 
@@ -68,8 +76,9 @@ numbers slope(const matrix_arg& s);
 smatrix dates2series(const numbers& dates);
 
 // "simulate": the p x K output dates of H (p x m) at the events, the input dates one row
-// per input (any vector when m is 1), each row ending at its first +inf.
+// per input (any vector when m is 1), each row ending at its first +inf. With initial, a
+// p x 1 column y0 (of a model without inputs, H may be empty): the dates of H u ⊕ y0.
 numbers simulate(const matrix_arg& h, const numbers& inputs, const numbers& events);
-numbers simulate(const operand& h, const numbers& inputs, const numbers& events);
+numbers simulate(const operand& h, const numbers& inputs, const numbers& events, const operand* initial = nullptr);
 
 }  // namespace quorvane::ops

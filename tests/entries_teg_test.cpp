@@ -412,4 +412,77 @@ TEST_F(Evaluate, SimulateAgreesWithTheEngine) {
     }
 }
 
+// Dated tokens in the columns after the fourth, NaN padding the shorter rows: x0 and y0 as
+// the fifth and sixth results, and simulate's initial part. A machine with two parts in
+// its loop ready at 3 and 5, each taking 4, an output whose one token is ready at 1.
+TEST_F(TegEntries, TablesWithDatesGiveTheInitialPartAndSimulateAddsIt) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    teg g;
+    g.add_transition("x1", transition_kind::internal);
+    g.add_transition("y1", transition_kind::output);
+    const std::vector<std::int64_t> ready{3, 5}, out_ready{1};
+    g.add_place("", "x1", "x1", 2, 4, ready);
+    g.add_place("", "x1", "x1", 1, 1);
+    g.add_place("", "x1", "y1", 1, 0, out_ready);
+    host.reset();
+    host.set_lhs(6);
+    host.arg_double(1, {1});
+    host.arg_double(2, {1, 1, 1, 1, 2, 1, 4, 1, 3, nan, 5, nan}, 2, 6);
+    host.arg_double(3, {}, 0, 0);
+    host.arg_double(4, {1, 1, 1, 0, 1}, 1, 5);
+    host.call_entry(intteg, "teg");
+    ASSERT_TRUE(host.errors().empty()) << host.printed();
+    const teg_matrices m = matrices(g);
+    const teg_free_response free = free_response(m);
+    const smatrix want[] = {to_smatrix(m.x0), to_smatrix(m.y0)};
+    for (std::int32_t k = 0; k < 2; ++k) {
+        const std::int32_t pos = host.result_pos(5 + k);
+        const auto* p = static_cast<const unsigned char*>(host.data(pos));
+        EXPECT_TRUE(same(matrix_of(bytes_t(p, p + host.data_size(pos))), want[k])) << "result " << 5 + k;
+    }
+
+    // Without inputs H is empty: the initial part alone, the parts going round at 3, 5, 7, …
+    // and leaving one event later, the first at the output's own token's date 1.
+    host.reset();
+    host.arg_block(1, bytes_of(smatrix(0, 0)));
+    host.arg_double(2, {}, 0, 0);
+    host.arg_double(3, {0, 1, 2, 3});
+    host.arg_block(4, bytes_of(free.y));
+    host.call_entry(intsimulate, "simulate");
+    ASSERT_TRUE(host.errors().empty()) << host.printed();
+    EXPECT_EQ(host.result_doubles(1), (std::vector<double>{1, 3, 5, 7}));
+    EXPECT_EQ(simulate(g, {}, 0, 3), (std::vector<std::vector<std::int64_t>>{{1, 3, 5, 7}}));
+
+    // An initial part of another shape than H's outputs.
+    smatrix h(1, 1), two(2, 1);
+    h(0, 0) = two(0, 0) = two(1, 0) = series::zero();
+    host.reset();
+    host.arg_block(1, bytes_of(h));
+    host.arg_double(2, {0});
+    host.arg_double(3, {0});
+    host.arg_block(4, bytes_of(two));
+    host.call_entry(intsimulate, "simulate");
+    EXPECT_TRUE(host.failed_with("simulate : the initial part must be 1 x 1 (one series per output of H), not 2 x 1"));
+
+    const struct {
+        std::vector<double> places;
+        const char* message;
+    } bad[] = {
+        {{1, 1, 2, 0, nan, 3}, "teg : places row 1: a date after %nan (%nan only pads a row's end)"},
+        {{1, 1, 2, 0, 3, nan}, "teg : places row 1: 1 dates for 2 tokens"},
+        {{1, 1, 1, 0, 0.5, nan}, "teg : places row 1: date 1 (0.5) is not an integer (or -%inf, from the start)"},
+        {{1, 1, 2, 0, 0, oo}, "teg : places row 1: date 2 (inf) is not an integer (or -%inf, from the start)"},
+        {{1, 1, 2, 0, 4, 3}, "teg : place places(1): date 2 (3) comes before the one before it"},
+    };
+    for (const auto& c : bad) {
+        host.reset();
+        host.arg_double(1, {1});
+        host.arg_double(2, c.places, 1, 6);
+        host.arg_double(3, {}, 0, 0);
+        host.arg_double(4, {}, 0, 0);
+        host.call_entry(intteg, "teg");
+        EXPECT_TRUE(host.failed_with(c.message)) << c.message << "\n" << host.printed();
+    }
+}
+
 }  // namespace

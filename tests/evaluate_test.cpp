@@ -142,7 +142,7 @@ random_graph make_graph(std::mt19937_64& rng, bool live = true) {
         const int tokens = static_cast<int>(rng() % 3) + (need_token && live ? 1 : 0);
         const int time = !live && tokens == 0 && rng() % 2 ? 0 : static_cast<int>(rng() % 7);
         r.g.add_place("", from, to, tokens, time);
-        r.ref.places.push_back({from, to, tokens, time});
+        r.ref.places.push_back({from, to, tokens, time, {}});
     };
     for (int k = static_cast<int>(rng() % (2 * n + 2)); k > 0; --k) {
         const int a = static_cast<int>(rng() % n), b = static_cast<int>(rng() % n);

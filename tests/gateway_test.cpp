@@ -213,7 +213,7 @@ TEST_F(Gateway, EveryRowRefusesAWrongArgumentCount) {
     } counts[] = {{2, 2}, {1, 3}, {1, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2},
                   {2, 2}, {1, 1}, {2, 3}, {1, 1}, {3, 4}, {3, 4}, {1, 1}, {2, 2}, {1, 1},
                   {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {1, 2}, {1, 1}, {1, 1}, {1, 1},
-                  {1, 4}, {1, 1}, {2, 2}, {2, 2}, {1, 1}, {1, 1}, {3, 3},
+                  {1, 4}, {1, 1}, {2, 2}, {2, 2}, {1, 1}, {1, 1}, {3, 4},
                   {1, 1}, {1, 1}, {1, 4}, {1, 4}, {1, 1}, {1, 1}};
     ASSERT_EQ(std::size(counts), static_cast<std::size_t>(quorvane::gateway::table_rows));
     for (std::int32_t fin = 1; fin <= quorvane::gateway::table_rows; ++fin) {

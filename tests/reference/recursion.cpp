@@ -37,14 +37,20 @@ std::vector<std::vector<Val>> run(const Graph& g, const std::vector<std::vector<
         // Relaxed until nothing moves: a value only rises, and a rise along token-free
         // places either ends within n sweeps or reaches one that waits on itself, which
         // goes to +∞ at once.
+        // Firings in order: a late token holds back the firings after it.
+        if (k > 0)
+            for (std::size_t i = 0; i < n; ++i)
+                if (driven[i] < 0) x[i][k] = x[i][k - 1];
         bool moved = true;
         while (moved) {
             moved = false;
             for (const Place& p : g.places) {
                 const Val from = static_cast<Val>(k) - p.tokens;
                 const auto to_i = static_cast<std::size_t>(p.to);
-                if (from < 0 || driven[to_i] >= 0) continue;
-                Val v = add(x[static_cast<std::size_t>(p.from)][static_cast<std::size_t>(from)], p.time);
+                if (driven[to_i] >= 0) continue;
+                Val v = neg_inf;
+                if (from >= 0) v = add(x[static_cast<std::size_t>(p.from)][static_cast<std::size_t>(from)], p.time);
+                else if (!p.dates.empty()) v = p.dates[k];
                 if (waits_on_itself[to_i] && v != neg_inf) v = pos_inf;
                 Val& to = x[to_i][k];
                 if (v > to) to = v, moved = true;

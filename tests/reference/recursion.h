@@ -2,7 +2,9 @@
 // engine/. A graph is run event by event: transition i fires for the k-th time at
 //     x_i(k) = max over places j → i of x_j(k − M) + T,
 // with x_j(k) = −∞ for k < 0, and the k-th firing of input j at the k-th given date (+∞,
-// never, past the last one). Within one event, places without tokens chain firings; they
+// never, past the last one). A place with dated tokens offers its k-th token at dates[k]
+// for k < M instead (dates[k] = −∞: there from the start), and a transition fires in
+// order: firing k comes no earlier than firing k − 1. Within one event, places without tokens chain firings; they
 // are relaxed until nothing moves. A transition on a circuit of such places waits for a
 // token that only its own firing can produce: a firing that anything asks of it (any
 // date above −∞) never comes (+∞), whatever the times on the circuit.
@@ -25,6 +27,7 @@ struct Place {
     int to = 0;
     Val tokens = 0;
     Val time = 0;
+    std::vector<Val> dates;  // empty, or one per token
 };
 
 struct Graph {

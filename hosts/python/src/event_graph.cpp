@@ -89,9 +89,21 @@ py::object cycle_time_of(const matrix& h) {
     return cycle_time_type(ratio_object(r.lambda), py::cast(r.circuit));
 }
 
-// Output dates of y = H u for the events first … last, one list per output.
-template <class Model>
-py::list simulate_of(const Model& model, py::handle inputs, py::handle first, py::handle last) {
+// Dates of tokens: ints, and -math.inf for a token there from the start (the exponent
+// −∞); +math.inf as the exponent +∞, which the graph refuses with the place named.
+std::vector<std::int64_t> exponent_dates(py::handle dates) {
+    std::vector<std::int64_t> out = values(dates);
+    for (std::int64_t& d : out)
+        if (d == value_minus_inf) d = minus_inf;
+        else if (d == value_plus_inf) d = plus_inf;
+    return out;
+}
+
+// Output dates of y = H u (⊕ y0, for a matrix with an initial column) for the events
+// first … last, one list per output.
+template <class Model, class... Initial>
+py::list simulate_of(const Model& model, py::handle inputs, py::handle first, py::handle last,
+                     const Initial&... initial) {
     std::vector<std::vector<std::int64_t>> in;
     for (py::handle dates : py::iter(inputs)) in.push_back(values(dates));
     const std::int64_t a = value(first), b = value(last);
@@ -99,7 +111,7 @@ py::list simulate_of(const Model& model, py::handle inputs, py::handle first, py
     {
         arm_sigint();
         long_call release;
-        out = simulate(model, in, a, b);
+        out = simulate(model, in, a, b, initial...);
     }
     py::list rows;
     for (const auto& r : out) rows.append(value_list(r));
@@ -142,14 +154,18 @@ between them, each with a number of tokens and a holding time.)");
         }, py::arg("name"), py::arg("kind") = "internal",
            "Adds a transition (kind \"internal\", \"input\" or \"output\"); returns its number.")
         .def("add_place", [](teg& g, py::handle source, py::handle target, py::handle tokens, py::handle time,
-                             std::string name) {
+                             std::string name, py::handle dates) {
             const std::int64_t k = py::cast<std::int64_t>(tokens), t = py::cast<std::int64_t>(time);
+            const std::vector<std::int64_t> d = dates.is_none() ? std::vector<std::int64_t>() : exponent_dates(dates);
             if (py::isinstance<py::str>(source) && py::isinstance<py::str>(target))
-                g.add_place(std::move(name), py::cast<std::string>(source), py::cast<std::string>(target), k, t);
+                g.add_place(std::move(name), py::cast<std::string>(source), py::cast<std::string>(target), k, t, d);
             else
-                g.add_place(std::move(name), py::cast<std::int32_t>(source), py::cast<std::int32_t>(target), k, t);
+                g.add_place(std::move(name), py::cast<std::int32_t>(source), py::cast<std::int32_t>(target), k, t, d);
         }, py::arg("source"), py::arg("target"), py::arg("tokens") = 0, py::arg("time") = 0, py::arg("name") = "",
-           "Adds a place from transition source to transition target (both names or both numbers).")
+           py::arg("dates") = py::none(),
+           R"(Adds a place from transition source to transition target (both names or both numbers).
+dates, when given, holds one date per token, non-decreasing: the date at which that token
+becomes available to target (-math.inf: there from the start, as every token is without dates).)")
         .def_property_readonly("internals", [](const teg& g) { return names(g, transition_kind::internal); })
         .def_property_readonly("inputs", [](const teg& g) { return names(g, transition_kind::input); })
         .def_property_readonly("outputs", [](const teg& g) { return names(g, transition_kind::output); })
@@ -165,6 +181,15 @@ between them, each with a number of tokens and a holding time.)");
                 out.append(py::make_tuple(p.name, ts[p.from].name, ts[p.to].name, p.tokens, p.time));
             return out;
         }, "(name, source, target, tokens, time) of every place.")
+        .def_property_readonly("initial_dates", [](const teg& g) {
+            py::list out;
+            for (const place& p : g.places()) {
+                py::list d;
+                for (const std::int32_t x : p.dates) d.append(exponent_object(x));
+                out.append(d);
+            }
+            return out;
+        }, "The dates of each place's tokens, in the order of places ([] for tokens there from the start).")
         .def("matrices", [](const teg& g) {
             teg_matrices t;
             {
@@ -173,7 +198,27 @@ between them, each with a number of tokens and a holding time.)");
                 t = matrices(g);
             }
             return py::make_tuple(matrix(to_smatrix(t.a)), matrix(to_smatrix(t.b)), matrix(to_smatrix(t.c)));
-        }, "(A, B, C) of the model x = A x + B u, y = C x.")
+        }, "(A, B, C) of the model x = A x + B u + x0, y = C x + y0.")
+        .def("initial", [](const teg& g) {
+            teg_matrices t;
+            {
+                arm_sigint();
+                long_call release;
+                t = matrices(g);
+            }
+            return py::make_tuple(matrix(to_smatrix(t.x0)), matrix(to_smatrix(t.y0)));
+        }, R"((x0, y0) of the model x = A x + B u + x0, y = C x + y0: the columns of the dated initial
+tokens, γ^k δ^d for the k-th token of a place into that transition, available at d.)")
+        .def("free_response", [](const teg& g) {
+            teg_free_response r;
+            {
+                arm_sigint();
+                long_call release;
+                r = free_response(g);
+            }
+            return py::make_tuple(matrix(std::move(r.x)), matrix(std::move(r.y)));
+        }, R"((x, y) = (A* x0, C A* x0 + y0), the model's course without input: in general
+x = A* B u + x and y = H u + y.)")
         .def("deadlock", [](const teg& g) -> py::object {
             const auto d = find_deadlock(g);
             if (!d) return py::none();
@@ -201,13 +246,16 @@ between them, each with a number of tokens and a holding time.)");
           R"(Cycle time of an EventGraph (the circuit as names of internal transitions) or of a
 square Matrix of polynomials γ^M δ^T (the circuit as row indices).)");
     m.def("simulate", &simulate_of<teg>, py::arg("model"), py::arg("inputs"), py::arg("first"), py::arg("last"));
-    m.def("simulate", [](const matrix& h, py::handle inputs, py::handle first, py::handle last) {
+    m.def("simulate", [](const matrix& h, py::handle inputs, py::handle first, py::handle last, py::handle initial) {
         const std::shared_ptr<smatrix> x = h.value;
-        return simulate_of(*x, inputs, first, last);
-    }, py::arg("model"), py::arg("inputs"), py::arg("first"), py::arg("last"),
+        if (initial.is_none()) return simulate_of(*x, inputs, first, last);
+        const std::shared_ptr<smatrix> y0 = py::cast<const matrix&>(initial).value;
+        return simulate_of(*x, inputs, first, last, *y0);
+    }, py::arg("model"), py::arg("inputs"), py::arg("first"), py::arg("last"), py::arg("initial") = py::none(),
        R"(Output dates of y = H u for the input dates of each input (one list per input, each
 non-decreasing): a list per output of its dates D(k) for the events k = first … last.
-model is an EventGraph or a transfer Matrix H.)");
+model is an EventGraph (its dated initial tokens included) or a transfer Matrix H; with H,
+initial is the column y0 to add, y = H u + y0, such as EventGraph.free_response()[1].)");
 }
 
 }  // namespace quorvane::python

@@ -93,7 +93,7 @@ qv_fails("teg(3)", "teg: Wrong type for input argument #1: a single string is ex
 qv_fails("teg([""a"" ""b""])", "teg: Wrong type for input argument #1: a single string is expected.");
 qv_fails("teg(2, ""x"", [], [])", "teg: Wrong type for input argument #2: a real number or matrix is expected.");
 qv_fails("teg(1, 2)", "teg : teg(file) or teg(n, places, inputs, outputs) is expected");
-qv_fails("[a, b, c, d, e] = teg(qv_models + ""flow_shop.json"")", "teg: Wrong number of output argument(s): 1 to 4 expected.");
+qv_fails("[a, b, c, d, e, f, h] = teg(qv_models + ""flow_shop.json"")", "teg: Wrong number of output argument(s): 1 to 6 expected.");
 
 // cycletime: λ, a critical circuit, the exact ratio; both infinities.
 [lambda, circuit, frac] = cycletime(A);

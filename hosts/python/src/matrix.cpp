@@ -430,7 +430,10 @@ void register_matrix(py::module_& m) {
 
 Matrix(rows) takes a list of rows, each a list of series or of anything Series accepts.
 Indexing follows numpy for 2-D: A[i, j] is a Series, A[i] a 1 x n row, slices select
-sub-matrices, and assignment takes a series or a matrix of the selected shape.)");
+sub-matrices, a boolean mask of A's shape (as A <= B gives) selects its elements as a
+column, row by row, and assignment takes a series or a matrix of the selected shape.
+Every selection is a copy: changing it leaves A as it was. np.asarray(A) is an object
+array of A's shape; A @ B is A * B; x in A asks whether a series is one of A's elements.)");
     const auto relation = [](ops::relation r) {
         return [r](const matrix& a, const matrix& b) { return compare(a, b, r); };
     };

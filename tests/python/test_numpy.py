@@ -159,6 +159,11 @@ def test_event_graph_repr_dict_json_and_pickle():
     (lambda: Matrix([[1]]), quorvane.ArgumentTypeError, "not int"),
     (lambda: Matrix([["e"]])[0, 3], quorvane.MatrixIndexError, "column index 3 outside 0 .. 0"),
     (lambda: Matrix([["e"]])["a"], quorvane.ArgumentTypeError, "an int or a slice"),
+    (lambda: quorvane.slope("d^1"), quorvane.ArgumentTypeError, "a Series, not str"),
+    (lambda: quorvane.cycle_time("m.json"), quorvane.ArgumentTypeError, "an EventGraph or a Matrix, not str"),
+    (lambda: quorvane.simulate(railway(), 5, 0, 1), quorvane.ArgumentTypeError, "one list of dates per input"),
+    (lambda: quorvane.dates_to_series(3), quorvane.ArgumentTypeError, "an iterable of ints"),
+    (lambda: quorvane.howard([]), quorvane.ArgumentTypeError, "an EventGraph or a Matrix, not list"),
 ])
 def test_errors_of_python_arguments_say_what_was_expected(call, error, expected):
     with pytest.raises(error, match=expected) as e:

@@ -97,7 +97,7 @@ def _graph_or_matrix(model, name):
         return True
     if isinstance(model, Matrix):
         return False
-    raise TypeError(f"{name}() takes an EventGraph or a Matrix, not {type(model).__name__}")
+    raise ArgumentTypeError(f"{name}() takes an EventGraph or a Matrix, not {type(model).__name__}")
 
 
 def howard(model):

@@ -232,6 +232,9 @@ std::int64_t value(py::handle h) {
 }
 
 std::vector<std::int64_t> values(py::handle h) {
+    if (is_text(h) || !PyObject_HasAttrString(h.ptr(), "__iter__"))
+        raise(errors.type, "dates and event numbers are an iterable of ints (or math.inf, -math.inf), not " +
+                               std::string(py::str(py::type::handle_of(h).attr("__name__"))));
     std::vector<std::int64_t> out;
     for (py::handle v : py::iter(h)) out.push_back(value(v));
     return out;

@@ -18,6 +18,8 @@ namespace quorvane::python {
 
 namespace {
 
+std::string type_name(py::handle h) { return py::str(py::type::handle_of(h).attr("__name__")); }
+
 transition_kind kind_of(const std::string& k) {
     if (k == "internal") return transition_kind::internal;
     if (k == "input") return transition_kind::input;
@@ -93,6 +95,8 @@ py::object cycle_time_of(const matrix& h) {
 template <class Model>
 py::list simulate_of(const Model& model, py::handle inputs, py::handle first, py::handle last) {
     std::vector<std::vector<std::int64_t>> in;
+    if (is_text(inputs) || !PyObject_HasAttrString(inputs.ptr(), "__iter__"))
+        raise(errors.type, "simulate : the inputs are one list of dates per input, not " + type_name(inputs));
     for (py::handle dates : py::iter(inputs)) in.push_back(values(dates));
     const std::int64_t a = value(first), b = value(last);
     std::vector<std::vector<std::int64_t>> out;
@@ -105,8 +109,6 @@ py::list simulate_of(const Model& model, py::handle inputs, py::handle first, py
     for (const auto& r : out) rows.append(value_list(r));
     return rows;
 }
-
-std::string type_name(py::handle h) { return py::str(py::type::handle_of(h).attr("__name__")); }
 
 // A place's tokens or time: a Python int (the engine judges its range).
 std::int64_t count_arg(py::handle h, const char* what) {
@@ -199,6 +201,10 @@ void set_state(teg& g, const py::tuple& state) {
         g.add_place(q[0].cast<std::string>(), q[1].cast<std::int32_t>(), q[2].cast<std::int32_t>(),
                     q[3].cast<std::int64_t>(), q[4].cast<std::int64_t>());
     }
+}
+
+[[noreturn]] void not_a_model(const char* function, py::handle model) {
+    raise(errors.type, std::string(function) + " : the model is an EventGraph or a Matrix, not " + type_name(model));
 }
 
 }  // namespace
@@ -317,6 +323,11 @@ square Matrix of polynomials γ^M δ^T (the circuit as row indices).)");
        R"(Output dates of y = H u for the input dates of each input (one list per input, each
 non-decreasing): a list per output of its dates D(k) for the events k = first … last.
 model is an EventGraph or a transfer Matrix H.)");
+    // Last, for any other model: what the functions take, not pybind11's signatures.
+    m.def("cycle_time", [](py::handle model) -> py::object { not_a_model("cycle_time", model); }, py::arg("model"));
+    m.def("simulate", [](py::handle model, py::handle, py::handle, py::handle) -> py::object {
+        not_a_model("simulate", model);
+    }, py::arg("model"), py::arg("inputs"), py::arg("first"), py::arg("last"));
 }
 
 }  // namespace quorvane::python

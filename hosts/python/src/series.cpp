@@ -431,6 +431,11 @@ t is an int (or ±math.inf), an iterable of them or rows of them, and the shapes
 result are those of dater.)");
     m.def("slope", [](const series& s) { return ratio_object(slope(s)); }, py::arg("s"),
           "The slope tau/nu of the periodic part as a Fraction: 0 for a polynomial, math.inf for a saturated series.");
+    // Last, for any other argument: what the function takes, not pybind11's signatures.
+    m.def("slope", [](py::handle s) -> py::object {
+        raise(errors.type, "slope : the argument is a Series, not " +
+                               std::string(py::str(py::type::handle_of(s).attr("__name__"))));
+    }, py::arg("s"));
     m.def("dates_to_series", [](py::handle dates) {
         const std::vector<std::int64_t> ts = values(dates);
         long_call release;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <span>
+#include <stdexcept>
 
 #include <quorvane/cycle_time.h>
 #include <quorvane/evaluate.h>
@@ -119,25 +120,24 @@ struct reading {
 // series' shape), element by element when the shapes are equal, and every series at each
 // point of a vector (or of none) otherwise; empty when the points are a matrix of
 // another shape.
-std::optional<reading> read_as(std::int32_t sr, std::int32_t sc, const numbers& k, bool each) {
+std::optional<reading> read_as(std::int32_t sr, std::int32_t sc, const numbers& k) {
     const std::int32_t kr = k.rows, kc = k.cols;
     const bool vector = k.count() == 0 || kr == 1 || kc == 1;
-    if (each) {
-        if (!vector) return std::nullopt;
-        return reading{true, sr * sc, static_cast<std::int32_t>(k.count())};
-    }
     if (sr == 1 && sc == 1) return reading{false, kr, kc};
     if ((kr == 1 && kc == 1) || (sr == kr && sc == kc)) return reading{false, sr, sc};
-    if (vector) return reading{true, sr * sc, static_cast<std::int32_t>(k.count())};
-    return std::nullopt;
+    if (!vector) return std::nullopt;
+    // A result row per element: as many as a matrix of doubles can have.
+    const std::int64_t n = std::int64_t{sr} * sc;
+    if (n > INT32_MAX) throw std::length_error("a row per element is too many rows");
+    return reading{true, static_cast<std::int32_t>(n), static_cast<std::int32_t>(k.count())};
 }
 
 // dater(s, k) and counter(s, t).
 template <class Eval>
 numbers evaluate(const char* function, const char* label, const char* points, const operand& S, const numbers& k,
-                 bool each, Eval eval) {
+                 Eval eval) {
     return run(function, label, [&] {
-        const std::optional<reading> how = read_as(S.rows(), S.cols(), k, each);
+        const std::optional<reading> how = read_as(S.rows(), S.cols(), k);
         if (!how) {
             char text[256];
             std::snprintf(text, sizeof text, msg::evaluate_shape, label);
@@ -244,25 +244,25 @@ numbers cycle_fraction(const ratio& l, bool exact) {
     return {1, 2, {num, den}};
 }
 
-numbers dater(const operand& s, const numbers& events, bool each) {
-    return evaluate("dater", msg::dater_label, "the events", s, events, each,
+numbers dater(const operand& s, const numbers& events) {
+    return evaluate("dater", msg::dater_label, "the events", s, events,
                     [](const series& x, std::span<const std::int64_t> k) { return quorvane::dater(x, k); });
 }
 
-numbers dater(const matrix_arg& s, const numbers& events, bool each) {
+numbers dater(const matrix_arg& s, const numbers& events) {
     return run("dater", msg::dater_label, [&] {
-        return dater(open_operand(s, "dater", 1, msg::dater_label), events, each);
+        return dater(open_operand(s, "dater", 1, msg::dater_label), events);
     });
 }
 
-numbers counter(const operand& s, const numbers& times, bool each) {
-    return evaluate("counter", msg::counter_label, "the times", s, times, each,
+numbers counter(const operand& s, const numbers& times) {
+    return evaluate("counter", msg::counter_label, "the times", s, times,
                     [](const series& x, std::span<const std::int64_t> t) { return quorvane::counter(x, t); });
 }
 
-numbers counter(const matrix_arg& s, const numbers& times, bool each) {
+numbers counter(const matrix_arg& s, const numbers& times) {
     return run("counter", msg::counter_label, [&] {
-        return counter(open_operand(s, "counter", 1, msg::counter_label), times, each);
+        return counter(open_operand(s, "counter", 1, msg::counter_label), times);
     });
 }
 

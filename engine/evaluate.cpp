@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include <quorvane/interrupt.h>
+
 namespace quorvane {
 
 namespace {
@@ -172,6 +174,28 @@ std::vector<std::int64_t> counter(const series& s, std::span<const std::int64_t>
     std::vector<std::int64_t> out;
     out.reserve(times.size());
     for (const std::int64_t t : times) out.push_back(v.counter(t));
+    return out;
+}
+
+std::vector<std::vector<std::int64_t>> dater(const smatrix& x, std::span<const std::int64_t> events) {
+    std::vector<std::vector<std::int64_t>> out;
+    out.reserve(static_cast<std::size_t>(x.rows()) * static_cast<std::size_t>(x.cols()));
+    for (std::int32_t j = 0; j < x.cols(); ++j)
+        for (std::int32_t i = 0; i < x.rows(); ++i) {
+            check_interrupt();
+            out.push_back(dater(x(i, j), events));
+        }
+    return out;
+}
+
+std::vector<std::vector<std::int64_t>> counter(const smatrix& x, std::span<const std::int64_t> times) {
+    std::vector<std::vector<std::int64_t>> out;
+    out.reserve(static_cast<std::size_t>(x.rows()) * static_cast<std::size_t>(x.cols()));
+    for (std::int32_t j = 0; j < x.cols(); ++j)
+        for (std::int32_t i = 0; i < x.rows(); ++i) {
+            check_interrupt();
+            out.push_back(counter(x(i, j), times));
+        }
     return out;
 }
 

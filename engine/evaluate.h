@@ -32,6 +32,11 @@ std::vector<std::int64_t> dater(const series& s, std::span<const std::int64_t> e
 std::int64_t counter(const series& s, std::int64_t t);
 std::vector<std::int64_t> counter(const series& s, std::span<const std::int64_t> times);
 
+// Every element of x at every point: one row per element, in column-major order (element
+// (i, j) is row i + j * rows), each row the values at the points in their order.
+std::vector<std::vector<std::int64_t>> dater(const smatrix& x, std::span<const std::int64_t> events);
+std::vector<std::vector<std::int64_t>> counter(const smatrix& x, std::span<const std::int64_t> times);
+
 // τ/ν of the periodic part, reduced: 0 for a polynomial (and for zero), +∞ for a saturated
 // series (and for top).
 ratio slope(const series& s);

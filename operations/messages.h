@@ -145,7 +145,7 @@ inline constexpr char cycletime_not_exact[] =
 inline constexpr char dater_label[] = "dater";
 inline constexpr char counter_label[] = "counter";
 inline constexpr char evaluate_shape[] =
-    "%s : the series and the points must be of one size, or one of them 1 x 1";
+    "%s : the series and the points must be of one size, or one of them 1 x 1, or the points a vector";
 inline constexpr char evaluate_bad_point[] = "%s : %s must be integers or +-%%inf";
 inline constexpr char slope_label[] = "slope";
 inline constexpr char dates2series_label[] = "dates2series";

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <optional>
 #include <span>
+#include <stdexcept>
 
 #include <quorvane/cycle_time.h>
 #include <quorvane/evaluate.h>
+#include <quorvane/interrupt.h>
 #include <quorvane/teg.h>
 #include "operations/failure.h"
 #include "operations/messages.h"
@@ -126,17 +128,27 @@ std::int32_t column_max(const numbers& a, std::int32_t col) {
     return static_cast<std::int32_t>(top);
 }
 
-// Scalar broadcast or elementwise: the result's shape, or false when the shapes fit neither.
-bool result_shape(std::int32_t sr, std::int32_t sc, std::int32_t kr, std::int32_t kc, std::int32_t& rows,
-                  std::int32_t& cols) {
-    if (sr == 1 && sc == 1) {
-        rows = kr, cols = kc;
-    } else if ((kr == 1 && kc == 1) || (sr == kr && sc == kc)) {
-        rows = sr, cols = sc;
-    } else {
-        return false;
-    }
-    return true;
+// How the points are read against the series: every series at every point (one row per
+// element, column-major, one column per point), or the shape of the result otherwise.
+struct reading {
+    bool each = false;
+    std::int32_t rows = 0, cols = 0;
+};
+
+// A 1 x 1 series at every point (the points' shape), every series at one point (the
+// series' shape), element by element when the shapes are equal, and every series at each
+// point of a vector (or of none) otherwise; empty when the points are a matrix of
+// another shape.
+std::optional<reading> read_as(std::int32_t sr, std::int32_t sc, const numbers& k) {
+    const std::int32_t kr = k.rows, kc = k.cols;
+    const bool vector = k.count() == 0 || kr == 1 || kc == 1;
+    if (sr == 1 && sc == 1) return reading{false, kr, kc};
+    if ((kr == 1 && kc == 1) || (sr == kr && sc == kc)) return reading{false, sr, sc};
+    if (!vector) return std::nullopt;
+    // A result row per element: as many as a matrix of doubles can have.
+    const std::int64_t n = std::int64_t{sr} * sc;
+    if (n > INT32_MAX) throw std::length_error("a row per element is too many rows");
+    return reading{true, static_cast<std::int32_t>(n), static_cast<std::int32_t>(k.count())};
 }
 
 // dater(s, k) and counter(s, t).
@@ -144,9 +156,13 @@ template <class Eval>
 numbers evaluate(const char* function, const char* label, const char* points, const operand& S, const numbers& k,
                  Eval eval) {
     return run(function, label, [&] {
-        std::int32_t rows = 0, cols = 0;
-        if (!result_shape(S.rows(), S.cols(), k.rows, k.cols, rows, cols))
-            refuse(function, kind::shape, msg::evaluate_shape, label);
+        const std::optional<reading> how = read_as(S.rows(), S.cols(), k);
+        if (!how) {
+            char text[256];
+            std::snprintf(text, sizeof text, msg::evaluate_shape, label);
+            throw failure(function, kind::shape, text,
+                          "the series " + shape_text(S.rows(), S.cols()) + ", the points " + shape_text(k.rows, k.cols));
+        }
         std::vector<std::int64_t> at;
         for (double x : k.at) {
             const auto p = to_value(x);
@@ -154,8 +170,18 @@ numbers evaluate(const char* function, const char* label, const char* points, co
             at.push_back(*p);
         }
         const smatrix& s = S.value();
-        numbers out{rows, cols, std::vector<double>(static_cast<std::size_t>(rows) * cols)};
-        if (s.rows() == 1 && s.cols() == 1) {
+        const std::int32_t rows = how->rows, cols = how->cols;
+        numbers out{rows, cols, std::vector<double>(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols))};
+        if (how->each) {
+            // Row i + j * s.rows() is element (i, j) at every point; its parts are read once.
+            for (std::int32_t j = 0; j < s.cols(); ++j)
+                for (std::int32_t i = 0; i < s.rows(); ++i) {
+                    check_interrupt();
+                    const std::size_t row = static_cast<std::size_t>(j) * s.rows() + i;
+                    const std::vector<std::int64_t> r = eval(s(i, j), std::span<const std::int64_t>(at));
+                    for (std::size_t c = 0; c < r.size(); ++c) out.at[c * rows + row] = from_value(r[c]);
+                }
+        } else if (s.rows() == 1 && s.cols() == 1) {
             // One series at many points: its canonical parts are read once.
             const std::vector<std::int64_t> r = eval(s(0, 0), std::span<const std::int64_t>(at));
             for (std::size_t q = 0; q < out.at.size(); ++q) out.at[q] = from_value(r[q]);

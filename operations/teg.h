@@ -59,10 +59,14 @@ cycle cycletime(const matrix_arg& a);
 // limit) if num or den is beyond the integers that doubles hold exactly; else rounded.
 numbers cycle_fraction(const ratio& lambda, bool exact = true);
 
-// "dater" and "counter": each series read at the points (events, times: integers or
-// ±inf), scalar broadcast either way or elementwise; the result has the shape of the
-// larger. The overloads on an operand are for hosts that check argument 1 before they
-// read argument 2 (open_operand with the function's name and label).
+// "dater" and "counter": the series read at the points (events, times: integers or ±inf).
+// A 1 x 1 s is read at every point (the points' shape); one point is read in every element
+// (s's shape); points of s's shape are read element by element (s's shape); otherwise
+// the points are a vector (or none) and every element is read at every point:
+// numel(s) x numel(points), element (i, j) of s in row i + j * rows (the column-major
+// order), point c in column c. Points of another matrix shape are refused.
+// The overloads on an operand are for hosts that check argument 1 before they read
+// argument 2 (open_operand with the function's name and label).
 numbers dater(const matrix_arg& s, const numbers& events);
 numbers dater(const operand& s, const numbers& events);
 numbers counter(const matrix_arg& s, const numbers& times);

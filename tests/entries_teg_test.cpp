@@ -19,6 +19,7 @@
 #include "blocks/codec.h"
 #include <quorvane/cycle_time.h>
 #include <quorvane/evaluate.h>
+#include <quorvane/operators.h>
 #include <quorvane/teg.h>
 #include "gateway/entries.h"
 #include "support/fixtures.h"
@@ -304,12 +305,39 @@ TEST_F(Evaluate, OneSeriesAtManyPointsAndManySeriesAtOnePoint) {
     EXPECT_EQ(evaluated(intcounter, two, {13, 1}, 2, 1), (std::vector<double>{2, 2}));
 }
 
+TEST_F(Evaluate, AMatrixAtAVectorOfPointsGivesARowPerElementAndAColumnPerPoint) {
+    // Rows in column-major order: (0,0) h, (1,0) u, (0,1) u, (1,1) h; columns the points.
+    smatrix four(2, 2);
+    four(0, 0) = four(1, 1) = h;
+    four(1, 0) = four(0, 1) = u;
+    std::int32_t r = 0, c = 0;
+    const std::vector<double> at_0_2_inf{6, 0, 0, 6, 18, 3, 3, 18, oo, oo, oo, oo};
+    for (const auto& [rows, cols] : {std::pair{1, 3}, std::pair{3, 1}}) {
+        EXPECT_EQ(evaluated(intdater, four, {0, 2, oo}, rows, cols, &r, &c), at_0_2_inf);
+        EXPECT_EQ(r, 4);
+        EXPECT_EQ(c, 3);
+    }
+    // A column of series at a row of as many points: every one at every point too.
+    smatrix two(2, 1);
+    two(0, 0) = h;
+    two(1, 0) = u;
+    EXPECT_EQ(evaluated(intcounter, two, {7, 13}, 1, 2, &r, &c), (std::vector<double>{1, 3, 2, 3}));
+    EXPECT_EQ(r, 2);
+    EXPECT_EQ(c, 2);
+    // A row of series and a row of points of its size stay element by element.
+    EXPECT_EQ(evaluated(intdater, transpose(two), {0, 2}, 1, 2, &r, &c),
+              (std::vector<double>{6, 3}));
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(c, 2);
+}
+
 TEST_F(Evaluate, PointsAndShapesThatDoNotFitAreRefused) {
     smatrix two(2, 1);
     host.arg_block(1, bytes_of(two));
-    host.arg_double(2, {1, 2, 3});
+    host.arg_double(2, {1, 2, 3, 4}, 2, 2);
     host.call_entry(intdater, "dater");
-    EXPECT_TRUE(host.failed_with("dater : the series and the points must be of one size, or one of them 1 x 1"));
+    EXPECT_TRUE(host.failed_with(
+        "dater : the series and the points must be of one size, or one of them 1 x 1, or the points a vector"));
     for (const double bad : {0.5, std::nan(""), 1e19}) {
         host.reset();
         host.arg_block(1, bytes_of(smatrix(1, 1)));

@@ -67,6 +67,31 @@ TEST(Counter, IsTheFirstEventWhoseDateReachesT) {
     }
 }
 
+TEST(DaterCounter, AMatrixGivesEveryElementAtEveryPointInColumnMajorRows) {
+    std::mt19937_64 rng(31);
+    const std::vector<std::int64_t> points{-3, 0, 1, 7, 40, pinf, minf};
+    for (int trial = 0; trial < 40; ++trial) {
+        reference::Series r[3][2];
+        smatrix x(3, 2);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 2; ++j) x(i, j) = test::to_engine(r[i][j] = reference::random_series(rng));
+        const auto d = dater(x, points), c = counter(x, points);
+        ASSERT_EQ(d.size(), 6u);
+        ASSERT_EQ(c.size(), 6u);
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 3; ++i) {
+                const std::size_t row = static_cast<std::size_t>(i + 3 * j);
+                ASSERT_EQ(d[row].size(), points.size());
+                for (std::size_t p = 0; p + 2 < points.size(); ++p)
+                    EXPECT_EQ(d[row][p], from_reference(reference::eval(r[i][j], points[p])))
+                        << reference::to_string(r[i][j]) << " at " << points[p];
+                EXPECT_EQ(c[row], counter(x(i, j), points));
+            }
+    }
+    EXPECT_TRUE(dater(smatrix(0, 0), points).empty());
+    EXPECT_EQ(dater(smatrix(2, 1), std::vector<std::int64_t>{}), (std::vector<std::vector<std::int64_t>>(2)));
+}
+
 TEST(DaterCounter, InfiniteArgumentsAndSlopes) {
     struct row {
         const char* what;

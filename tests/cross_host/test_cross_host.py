@@ -218,7 +218,7 @@ def py_values():
 def py_matrix_lines(m):
     if isinstance(m, qv.Series):
         m = qv.Matrix([[m]])
-    return {"m": str(m).splitlines()}
+    return {"m": m.to_string(full=True).splitlines()}
 
 
 def py_numbers(rows, cols, values):
@@ -259,7 +259,7 @@ def py_call(c, values):
         return [py_matrix_lines(qv.Matrix.eye(int(num(a[0])[0][0])))]
     if op == "string":
         rows, cols = a[0].shape
-        return [{"t": [rows, cols, [str(a[0][i, j]) for j in range(cols) for i in range(rows)]]}]
+        return [{"t": [rows, cols, [a[0][i, j].to_string(full=True) for j in range(cols) for i in range(rows)]]}]
     if op == "teg_file":
         return [py_matrix_lines(m) for m in qv.EventGraph.from_json(models(a[0]["str"])).matrices()]
     if op == "cycletime":
@@ -267,7 +267,12 @@ def py_call(c, values):
         return [py_numbers(1, 1, [ct.value]), py_numbers(1 if ct.circuit else 0, len(ct.circuit), [i + 1 for i in ct.circuit])]
     if op in ("dater", "counter"):
         points = flat(a[1])
-        return [py_numbers(1, len(points), getattr(qv, op)(a[0][0, 0], points))]
+        rows, cols = a[0].shape
+        if (rows, cols) == (1, 1):
+            return [py_numbers(1, len(points), getattr(qv, op)(a[0][0, 0], points))]
+        # A row per element (column-major), a column per point: stored column by column.
+        table = getattr(qv, op)(a[0], points)
+        return [py_numbers(rows * cols, len(points), [table[e][k] for k in range(len(points)) for e in range(rows * cols)])]
     if op == "slope":
         return [py_numbers(1, 1, [qv.slope(a[0][0, 0])])]
     if op == "dates2series":

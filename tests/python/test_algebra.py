@@ -172,9 +172,9 @@ def test_two_machine_line():
     d2, d3, e, z = Series.monomial(0, 2), Series.monomial(0, 3), Series.unit(), Series.zero()
     A = Matrix([[gd3, z], [d2, gd2]])
     H = Matrix([[z, e]]) * star(A) * Matrix([[d3], [z]])
-    assert str(H) == "[1,1] eps+(g^0d^5)[g^1d^3]*"
+    assert str(H) == "[1,1] (d^5)(g^1d^3)*"
     u = lfrac(H, Matrix([[Series(p=[(0, 20), (4, math.inf)])]]))
-    assert str(u[0, 0]) == "g^0d^6+g^1d^9+g^2d^12+g^3d^15+(g^4d^+oo)[g^0d^+oo]*"
+    assert str(u[0, 0]) == "d^6+g^1d^9+g^2d^12+g^3d^15+g^4d^+oo"
 
 
 @pytest.mark.parametrize("compute, error, code", [

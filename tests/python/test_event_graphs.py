@@ -48,7 +48,7 @@ def test_the_line_its_matrices_transfer_and_cycle_time(make):
     assert A.equals(Matrix([["g^1d^3", "eps"], ["g^0d^2", "g^1d^2"]]))
     assert B.equals(Matrix([["g^0d^3"], ["eps"]])) and C.equals(Matrix([["eps", "g^0d^0"]]))
     H = g.transfer()
-    assert H.equals(C * star(A) * B) and str(H) == "[1,1] eps+(g^0d^5)[g^1d^3]*"
+    assert H.equals(C * star(A) * B) and str(H) == "[1,1] (d^5)(g^1d^3)*"
     assert g.cycle_time() == cycle_time(g) == (Fraction(3), ["x1"])
     assert cycle_time(A) == (Fraction(3), [0])
     assert isinstance(cycle_time(g).value, Fraction)

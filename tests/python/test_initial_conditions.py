@@ -116,3 +116,18 @@ def test_an_initial_part_of_another_shape_is_refused():
     h = Matrix([["d^1"]])
     with pytest.raises(quorvane.Error, match="initial part"):
         simulate(h, [[0]], 0, 3, initial=Matrix([["eps"], ["eps"]]))
+
+
+def test_dated_tokens_travel_through_dict_json_and_pickle():
+    import copy
+    import json
+    import pickle
+    rng = random.Random(7)
+    for _ in range(20):
+        g, places, n, inputs, outputs = random_model(rng)
+        for h in (EventGraph.from_dict(g.to_dict()), EventGraph.from_json_text(g.to_json()),
+                  EventGraph.from_dict(json.loads(g.to_json())), pickle.loads(pickle.dumps(g)), copy.deepcopy(g)):
+            assert h.places == g.places and h.initial_dates == g.initial_dates
+            x, y = h.free_response()
+            gx, gy = g.free_response()
+            assert x.equals(gx) and y.equals(gy)

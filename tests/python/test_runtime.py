@@ -110,7 +110,7 @@ def test_ctrl_c_during_a_long_call_leaves_the_interpreter_usable():
     run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
                          timeout=300, env=os.environ, preexec_fn=_default_sigint)
     assert run.returncode == 0, run.stderr
-    assert run.stdout.split("\n")[:3] == ["interrupted", "eps+(g^1d^5)[g^0d^0]*", "True"]
+    assert run.stdout.split("\n")[:3] == ["interrupted", "g^1d^5", "True"]
 
 
 def test_ctrl_c_stops_a_long_power_early():

@@ -208,12 +208,19 @@ def test_comparisons_are_elementwise_arrays():
 
 def test_text_display():
     s = Series("g^0d^21+(g^2d^43)[g^1d^12]*")
-    assert str(s) == "g^0d^21+(g^2d^43)[g^1d^12]*"
-    assert repr(s) == "Series('g^0d^21+(g^2d^43)[g^1d^12]*')"
+    # Compact by default; the toolbox's full display on request; both read back.
+    assert str(s) == f"{s}" == s.to_string() == "d^21+(g^2d^43)(g^1d^12)*"
+    assert repr(s) == "Series('d^21+(g^2d^43)(g^1d^12)*')"
+    assert s.to_string(full=True) == format(s, "full") == "g^0d^21+(g^2d^43)[g^1d^12]*"
+    assert Series(s.to_string(full=True)) == Series(str(s)) == s
     m = Matrix([[s, "eps"]])
-    assert str(m) == "[1,1] g^0d^21+(g^2d^43)[g^1d^12]*\n[1,2] eps+(eps)[g^0d^0]*"
+    assert str(m) == "[1,1] d^21+(g^2d^43)(g^1d^12)*\n[1,2] eps"
+    assert m.to_string(full=True) == f"{m:full}" == "[1,1] g^0d^21+(g^2d^43)[g^1d^12]*\n[1,2] eps+(eps)[g^0d^0]*"
+    assert repr(m) == "Matrix([['d^21+(g^2d^43)(g^1d^12)*', 'eps']])"
     assert eval(repr(m), {"Matrix": Matrix}).equals(m)
     assert str(Matrix([])) == "[]"
+    with pytest.raises(quorvane.ArgumentError, match="compact"):
+        format(s, "long")
 
 
 @pytest.mark.parametrize("value, latex", [
@@ -235,4 +242,4 @@ def test_matrix_latex_and_html():
                                 r"e & \top \end{pmatrix}$")
     html = m._repr_html_()
     assert html.count("<tr>") == 2 and html.count("<td>") == 4
-    assert "<code>eps+(g^1d^3)[g^0d^0]*</code>" in html
+    assert [c.split("</code>")[0] for c in html.split("<code>")[1:]] == ["g^1d^3", "eps", "e", "Top"]

@@ -22,7 +22,7 @@
 %! theirs = [tempname() '.blk'];
 %! write_block (mine, a);
 %! py = sprintf (['import quorvane as q; a = q.Matrix.from_block(open("%s", "rb").read()); ' ...
-%!   'open("%s", "wb").write((a * a + a.star()).to_block()); print(a[0, 0])'], mine, theirs);
+%!   'open("%s", "wb").write((a * a + a.star()).to_block()); print(a[0, 0].to_string(full=True))'], mine, theirs);
 %! [status, out] = system (sprintf ('PYTHONPATH=%s /usr/bin/python3 -c ''%s''', getenv ('QUORVANE_PYTHONPATH'), py));
 %! assert (status, 0, out);
 %! assert (strtrim (out), 'g^0d^1+(g^2d^5)[g^1d^2]*');

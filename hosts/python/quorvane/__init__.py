@@ -9,7 +9,11 @@ Errors are `quorvane.Error` and its subclasses, each also a built-in exception:
 `ArgumentError` (a `ValueError`: shapes, indices, negative periods, damaged blocks,
 notation), `ExponentRangeError` (an `OverflowError`: a finite exponent that would reach an
 infinity), `LimitError` (a `MemoryError`: storage or work beyond a limit) and
-`NotPeriodicError` (an `ArithmeticError`: a result with no ultimately periodic form).
+`NotPeriodicError` (an `ArithmeticError`: a result with no ultimately periodic form),
+`ArgumentTypeError` (a `TypeError`: a Python value of a type the call does not take) and
+`MatrixIndexError` (an `IndexError`: an index outside a matrix). Not quorvane errors:
+Python's own TypeError for operands no operator takes (``A + 5``) and for calls whose
+arguments fit no signature of a method, KeyboardInterrupt, and OSError for model files.
 Each error names the library function that failed as ``function`` (``"add"``, ``"star"``,
 ...) and the kind of fault as ``kind`` (``"type"``, ``"shape"``, ``"value"``, ``"range"``,
 ``"limit"`` or ``"graph"``), and engine errors carry the engine's integer code as ``code``;
@@ -20,6 +24,7 @@ from typing import NamedTuple
 
 from ._core import (
     ArgumentError,
+    ArgumentTypeError,
     CycleTime,
     Error,
     EventGraph,
@@ -27,6 +32,7 @@ from ._core import (
     GraphError,
     LimitError,
     Matrix,
+    MatrixIndexError,
     NotPeriodicError,
     Series,
     counter,
@@ -44,8 +50,8 @@ from ._plot import plot_counter, plot_dater
 from ._version import __version__
 
 __all__ = [
-    "ArgumentError", "CycleTime", "Error", "EventGraph", "ExponentRangeError", "GraphError",
-    "LimitError", "Matrix", "NotPeriodicError", "Schedule", "Series", "counter", "critical",
+    "ArgumentError", "ArgumentTypeError", "CycleTime", "Error", "EventGraph", "ExponentRangeError",
+    "GraphError", "LimitError", "Matrix", "MatrixIndexError", "NotPeriodicError", "Schedule", "Series", "counter", "critical",
     "cycle_time", "dater", "dates_to_series", "howard", "ldiv", "lfrac", "plot_counter",
     "plot_dater", "prcaus", "rdiv", "simulate", "slope", "star",
 ]
@@ -91,7 +97,7 @@ def _graph_or_matrix(model, name):
         return True
     if isinstance(model, Matrix):
         return False
-    raise TypeError(f"{name}() takes an EventGraph or a Matrix, not {type(model).__name__}")
+    raise ArgumentTypeError(f"{name}() takes an EventGraph or a Matrix, not {type(model).__name__}")
 
 
 def howard(model):

@@ -37,6 +37,12 @@ class LimitError(Error, MemoryError):
 class NotPeriodicError(Error, ArithmeticError):
     """A result with no ultimately periodic form (the star of some non-causal series)."""
 
+class ArgumentTypeError(Error, TypeError):
+    """A Python value of a type the call does not take; says what it takes."""
+
+class MatrixIndexError(Error, IndexError):
+    """An index outside a matrix, or a mask of another shape."""
+
 class Series:
     """An ultimately periodic series p ⊕ q ⊗ r* in canonical form (immutable, hashable).
 
@@ -105,6 +111,15 @@ class Series:
     def from_block(data: bytes | bytearray | memoryview) -> Series:
         """The series of a 1 x 1 data block, validated like any block."""
     def _repr_latex_(self) -> str: ...
+    def to_string(self, full: bool = False) -> str:
+        """The compact notation ("d^3", "eps"), or with full=True the toolbox's display
+        ("eps+(g^0d^3)[g^0d^0]*"); str and repr use the compact one."""
+    def __format__(self, spec: str) -> str:
+        """"" or "compact", "full"."""
+    def __bool__(self) -> bool:
+        """False for ε alone."""
+    def __radd__(self, start: int) -> Series:
+        """sum()'s start: the int 0 is taken for ε here only."""
     def __setstate__(self, state: bytes) -> None:
         """The value of a pickle of an earlier version, given to the ε it starts from."""
 
@@ -113,7 +128,9 @@ class Matrix:
 
     Matrix(rows) takes a list of rows, each a list of series or of anything Series
     accepts; Matrix(series) is 1 x 1. Indexing follows numpy for 2-D: A[i, j] is a Series,
-    A[i] a 1 x n row, slices and negative indices select sub-matrices.
+    A[i] a 1 x n row, slices and negative indices select sub-matrices, and a boolean mask
+    of the matrix's shape (as a comparison gives) its elements as a column, row by row.
+    Every selection is a copy: changing it leaves the matrix as it was.
     """
 
     @overload
@@ -125,8 +142,8 @@ class Matrix:
     def zeros(rows: int, cols: int) -> Matrix:
         """rows x cols, every element ε."""
     @staticmethod
-    def eye(n: int) -> Matrix:
-        """The n x n identity: e on the diagonal, ε elsewhere."""
+    def eye(n: int, m: int | None = None) -> Matrix:
+        """The n x m (n x n) identity: e on the diagonal, ε elsewhere."""
     @property
     def shape(self) -> tuple[int, int]: ...
     @property
@@ -135,6 +152,20 @@ class Matrix:
     def __len__(self) -> int: ...
     def __iter__(self) -> Iterator[Matrix]:
         """The rows, each a 1 x n matrix."""
+    def elements(self) -> Iterator[Series]:
+        """The elements column by column (the order of dater's rows)."""
+    def tolist(self) -> list[list[Series]]: ...
+    def __array__(self, dtype: Any = None, copy: Any = None) -> Any:
+        """A numpy array of objects of the matrix's shape."""
+    def __contains__(self, x: object) -> bool:
+        """x is a series equal to one of the elements."""
+    def __matmul__(self, other: Matrix) -> Matrix:
+        """A ⊗ B, as *."""
+    def __radd__(self, start: int) -> Matrix:
+        """sum()'s start: the int 0 is taken for ε here only."""
+    def to_string(self, full: bool = False) -> str:
+        """One line "[i,j] text" per element, compact or as the toolbox displays."""
+    def __format__(self, spec: str) -> str: ...
     @overload
     def __getitem__(self, key: tuple[SupportsIndex, SupportsIndex]) -> Series: ...  # type: ignore[misc]
     @overload
@@ -268,6 +299,10 @@ class EventGraph:
     def simulate(self, inputs: Sequence[Sequence[_Value]], first: _Value,
                  last: _Value) -> list[list[_Value]]:
         """Output dates for events first … last from the input dates of each input."""
+    def to_dict(self) -> dict[str, Any]:
+        """The layout of the JSON files, as from_dict reads it."""
+    def to_json(self, indent: int | str | None = None) -> str:
+        """The JSON document's text, as from_json_text reads it."""
 
 class Schedule(NamedTuple):
     """Cycle time chi of each transition and bias v of the schedule x_i(k) = v_i + chi_i k."""
@@ -289,9 +324,14 @@ def dater(s: Series, k: _Value) -> _Value: ...
 @overload
 def dater(s: Series, k: Iterable[_Value]) -> list[_Value]: ...
 @overload
+def dater(s: Matrix, k: _Value | Iterable[_Value]) -> list[list[_Value]]:
+    """One k: s's shape; a vector of k: a row per element (column-major), a column per k."""
+@overload
 def counter(s: Series, t: _Value) -> _Value: ...
 @overload
 def counter(s: Series, t: Iterable[_Value]) -> list[_Value]: ...
+@overload
+def counter(s: Matrix, t: _Value | Iterable[_Value]) -> list[list[_Value]]: ...
 
 def slope(s: Series) -> Fraction | float:
     """τ/ν of the periodic part: 0 for a polynomial, math.inf for a saturated series."""

@@ -1,6 +1,7 @@
 # The extension's names; the package's stub describes them.
 from . import (
     ArgumentError as ArgumentError,
+    ArgumentTypeError as ArgumentTypeError,
     CycleTime as CycleTime,
     Error as Error,
     EventGraph as EventGraph,
@@ -14,6 +15,7 @@ from . import (
     ExponentRangeError as ExponentRangeError,
     LimitError as LimitError,
     Matrix as Matrix,
+    MatrixIndexError as MatrixIndexError,
     NotPeriodicError as NotPeriodicError,
     Series as Series,
 )

@@ -163,15 +163,15 @@ std::int32_t exponent(py::handle h) {
         if (v == HUGE_VAL) return plus_inf;
         if (v == -HUGE_VAL) return minus_inf;
         if (std::isnan(v)) raise(errors.argument, "an exponent is NaN");
-        raise(PyExc_TypeError, "an exponent is an int, math.inf or -math.inf, not the float " +
+        raise(errors.type, "an exponent is an int, math.inf or -math.inf, not the float " +
                                    std::string(py::str(h)));
     }
     if (PyBool_Check(o))
-        raise(PyExc_TypeError, "an exponent is an int, math.inf or -math.inf, not a bool");
+        raise(errors.type, "an exponent is an int, math.inf or -math.inf, not a bool");
     py::object i = py::reinterpret_steal<py::object>(PyNumber_Index(o));
     if (!i) {
         PyErr_Clear();
-        raise(PyExc_TypeError, "an exponent is an int, math.inf or -math.inf, not " +
+        raise(errors.type, "an exponent is an int, math.inf or -math.inf, not " +
                                    std::string(py::str(py::type::handle_of(h).attr("__name__"))));
     }
     int overflow = 0;
@@ -194,7 +194,7 @@ bool is_text(py::handle h) { return PyUnicode_Check(h.ptr()) || PyBytes_Check(h.
 gd monomial(py::handle h) {
     if (is_text(h) || !PySequence_Check(h.ptr()) || PySequence_Size(h.ptr()) != 2) {
         if (PyErr_Occurred()) PyErr_Clear();
-        raise(PyExc_TypeError, "a monomial is a pair (g, d), not " + std::string(py::repr(h)));
+        raise(errors.type, "a monomial is a pair (g, d), not " + std::string(py::repr(h)));
     }
     py::sequence s = py::reinterpret_borrow<py::sequence>(h);
     return gd(exponent(s[0]), exponent(s[1]));
@@ -215,14 +215,14 @@ std::int64_t value(py::handle h) {
         const double v = PyFloat_AS_DOUBLE(h.ptr());
         if (v == HUGE_VAL) return value_plus_inf;
         if (v == -HUGE_VAL) return value_minus_inf;
-        raise(PyExc_TypeError, "an event number or a date is an int, math.inf or -math.inf, not the float " +
+        raise(errors.type, "an event number or a date is an int, math.inf or -math.inf, not the float " +
                                    std::string(py::str(h)));
     }
-    if (PyBool_Check(h.ptr())) raise(PyExc_TypeError, "an event number or a date is an int, not a bool");
+    if (PyBool_Check(h.ptr())) raise(errors.type, "an event number or a date is an int, not a bool");
     py::object i = py::reinterpret_steal<py::object>(PyNumber_Index(h.ptr()));
     if (!i) {
         PyErr_Clear();
-        raise(PyExc_TypeError, "an event number or a date is an int, math.inf or -math.inf");
+        raise(errors.type, "an event number or a date is an int, math.inf or -math.inf");
     }
     int overflow = 0;
     const long long v = PyLong_AsLongLongAndOverflow(i.ptr(), &overflow);
@@ -232,6 +232,9 @@ std::int64_t value(py::handle h) {
 }
 
 std::vector<std::int64_t> values(py::handle h) {
+    if (is_text(h) || !PyObject_HasAttrString(h.ptr(), "__iter__"))
+        raise(errors.type, "dates and event numbers are an iterable of ints (or math.inf, -math.inf), not " +
+                               std::string(py::str(py::type::handle_of(h).attr("__name__"))));
     std::vector<std::int64_t> out;
     for (py::handle v : py::iter(h)) out.push_back(value(v));
     return out;

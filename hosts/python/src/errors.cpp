@@ -109,12 +109,16 @@ void register_errors(py::module_& m) {
     errors.limit = new_error("quorvane.LimitError", errors.root, PyExc_MemoryError);
     errors.periodic = new_error("quorvane.NotPeriodicError", errors.root, PyExc_ArithmeticError);
     errors.graph = new_error("quorvane.GraphError", nullptr, errors.argument);
+    errors.type = new_error("quorvane.ArgumentTypeError", errors.root, PyExc_TypeError);
+    errors.index = new_error("quorvane.MatrixIndexError", errors.root, PyExc_IndexError);
     m.attr("Error") = py::handle(errors.root);
     m.attr("ArgumentError") = py::handle(errors.argument);
     m.attr("ExponentRangeError") = py::handle(errors.range);
     m.attr("LimitError") = py::handle(errors.limit);
     m.attr("NotPeriodicError") = py::handle(errors.periodic);
     m.attr("GraphError") = py::handle(errors.graph);
+    m.attr("ArgumentTypeError") = py::handle(errors.type);
+    m.attr("MatrixIndexError") = py::handle(errors.index);
     py::register_exception_translator(translate);
 }
 

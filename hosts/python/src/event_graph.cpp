@@ -18,6 +18,8 @@ namespace quorvane::python {
 
 namespace {
 
+std::string type_name(py::handle h) { return py::str(py::type::handle_of(h).attr("__name__")); }
+
 transition_kind kind_of(const std::string& k) {
     if (k == "internal") return transition_kind::internal;
     if (k == "input") return transition_kind::input;
@@ -105,6 +107,8 @@ template <class Model, class... Initial>
 py::list simulate_of(const Model& model, py::handle inputs, py::handle first, py::handle last,
                      const Initial&... initial) {
     std::vector<std::vector<std::int64_t>> in;
+    if (is_text(inputs) || !PyObject_HasAttrString(inputs.ptr(), "__iter__"))
+        raise(errors.type, "simulate : the inputs are one list of dates per input, not " + type_name(inputs));
     for (py::handle dates : py::iter(inputs)) in.push_back(values(dates));
     const std::int64_t a = value(first), b = value(last);
     std::vector<std::vector<std::int64_t>> out;
@@ -116,6 +120,114 @@ py::list simulate_of(const Model& model, py::handle inputs, py::handle first, py
     py::list rows;
     for (const auto& r : out) rows.append(value_list(r));
     return rows;
+}
+
+// A place's tokens or time: a Python int (the engine judges its range).
+std::int64_t count_arg(py::handle h, const char* what) {
+    if (!PyLong_Check(h.ptr()) || PyBool_Check(h.ptr()))
+        raise(errors.type, std::string("add_place : ") + what + " is an int, not " + type_name(h));
+    int overflow = 0;
+    const long long v = PyLong_AsLongLongAndOverflow(h.ptr(), &overflow);
+    if (overflow != 0)
+        raise(errors.graph, std::string("add_place : ") + what + " " + std::string(py::str(h)) +
+                                " outside 0 .. 2147483646");
+    return v;
+}
+
+// A transition number: a Python int; one beyond 32 bits names no transition.
+std::int32_t transition_arg(py::handle h) {
+    int overflow = 0;
+    const long long v = PyLong_AsLongLongAndOverflow(h.ptr(), &overflow);
+    if (overflow != 0 || v < INT32_MIN || v > INT32_MAX)
+        raise(errors.graph, "add_place : transition number " + std::string(py::str(h)) + " does not exist");
+    return static_cast<std::int32_t>(v);
+}
+
+// Source and target: both names or both numbers.
+bool names_given(py::handle source, py::handle target) {
+    const auto is_number = [](py::handle h) { return PyLong_Check(h.ptr()) && !PyBool_Check(h.ptr()); };
+    if (PyUnicode_Check(source.ptr()) && PyUnicode_Check(target.ptr())) return true;
+    if (is_number(source) && is_number(target)) return false;
+    raise(errors.type, "add_place : source and target are both transition names (str) or both transition numbers "
+                       "(int), not " + type_name(source) + " and " + type_name(target));
+}
+
+// The layout of the JSON files: the transitions of each kind in their order, and the
+// places with their ends by name ("name" only where the place has one).
+py::dict to_dict(const teg& g) {
+    py::dict d;
+    d["transitions"] = names(g, transition_kind::internal);
+    d["inputs"] = names(g, transition_kind::input);
+    d["outputs"] = names(g, transition_kind::output);
+    py::list places;
+    const auto& ts = g.transitions();
+    for (const place& p : g.places()) {
+        py::dict q;
+        if (!p.name.empty()) q["name"] = p.name;
+        q["from"] = ts[p.from].name;
+        q["to"] = ts[p.to].name;
+        q["tokens"] = p.tokens;
+        q["time"] = p.time;
+        if (!p.dates.empty()) {
+            // null: a token there from the start, as the JSON reader takes it.
+            py::list dates;
+            for (const std::int32_t x : p.dates) dates.append(x == minus_inf ? py::none() : py::cast(x));
+            q["dates"] = dates;
+        }
+        places.append(q);
+    }
+    d["places"] = places;
+    return d;
+}
+
+std::string event_graph_repr(const teg& g) {
+    std::string out = "EventGraph(";
+    const struct {
+        const char* key;
+        transition_kind kind;
+    } kinds[] = {{"internals", transition_kind::internal},
+                 {"inputs", transition_kind::input},
+                 {"outputs", transition_kind::output}};
+    for (const auto& k : kinds) {
+        const std::vector<std::string> ns = names(g, k.kind);
+        out += std::string(k.key) + "=";
+        // A large graph by its counts only.
+        out += ns.size() <= 10 ? std::string(py::repr(py::cast(ns))) : "<" + std::to_string(ns.size()) + " names>";
+        out += ", ";
+    }
+    return out + "places=" + std::to_string(g.places().size()) + ")";
+}
+
+// Pickles: the transitions in the order they were added and the places by transition
+// number, rebuilt by the same calls, so that the copy numbers everything as the original.
+py::tuple state_of(const teg& g) {
+    py::list ts, ps;
+    for (const transition& t : g.transitions()) ts.append(py::make_tuple(t.name, kind_name(t.kind)));
+    for (const place& p : g.places())
+        ps.append(py::make_tuple(p.name, p.from, p.to, p.tokens, p.time,
+                                 std::vector<std::int64_t>(p.dates.begin(), p.dates.end())));
+    return py::make_tuple(ts, ps);
+}
+
+void set_state(teg& g, const py::tuple& state) {
+    if (!g.transitions().empty() || state.size() != 2)
+        raise(errors.type, "__setstate__ only restores an EventGraph being unpickled");
+    for (py::handle t : py::iter(state[0])) {
+        const auto tt = t.cast<std::pair<std::string, std::string>>();
+        g.add_transition(tt.first, kind_of(tt.second));
+    }
+    for (py::handle p : py::iter(state[1])) {
+        py::tuple q = py::reinterpret_borrow<py::tuple>(p);
+        // The dates come sixth; a pickle made before places had dates has five fields.
+        const std::vector<std::int64_t> dates =
+            q.size() > 5 ? q[5].cast<std::vector<std::int64_t>>() : std::vector<std::int64_t>();
+        g.add_place(q[0].cast<std::string>(), q[1].cast<std::int32_t>(), q[2].cast<std::int32_t>(),
+                    q[3].cast<std::int64_t>(), q[4].cast<std::int64_t>(), dates);
+    }
+}
+
+[[noreturn]] void not_a_model(const char* function, py::handle model) {
+    raise(errors.type, std::string(function) + " : the model is an EventGraph or a Matrix, not " + type_name(model));
 }
 
 }  // namespace
@@ -155,12 +267,13 @@ between them, each with a number of tokens and a holding time.)");
            "Adds a transition (kind \"internal\", \"input\" or \"output\"); returns its number.")
         .def("add_place", [](teg& g, py::handle source, py::handle target, py::handle tokens, py::handle time,
                              std::string name, py::handle dates) {
-            const std::int64_t k = py::cast<std::int64_t>(tokens), t = py::cast<std::int64_t>(time);
+            const bool by_name = names_given(source, target);
+            const std::int64_t k = count_arg(tokens, "tokens"), t = count_arg(time, "time");
             const std::vector<std::int64_t> d = dates.is_none() ? std::vector<std::int64_t>() : exponent_dates(dates);
-            if (py::isinstance<py::str>(source) && py::isinstance<py::str>(target))
+            if (by_name)
                 g.add_place(std::move(name), py::cast<std::string>(source), py::cast<std::string>(target), k, t, d);
             else
-                g.add_place(std::move(name), py::cast<std::int32_t>(source), py::cast<std::int32_t>(target), k, t, d);
+                g.add_place(std::move(name), transition_arg(source), transition_arg(target), k, t, d);
         }, py::arg("source"), py::arg("target"), py::arg("tokens") = 0, py::arg("time") = 0, py::arg("name") = "",
            py::arg("dates") = py::none(),
            R"(Adds a place from transition source to transition target (both names or both numbers).
@@ -238,7 +351,20 @@ x = A* B u + x and y = H u + y.)")
         .def("cycle_time", py::overload_cast<const teg&>(&cycle_time_of),
              "The cycle time, with a critical circuit as names of internal transitions.")
         .def("simulate", &simulate_of<teg>, py::arg("inputs"), py::arg("first"), py::arg("last"),
-             "Output dates for the events first … last from the input dates of each input.");
+             "Output dates for the events first … last from the input dates of each input.")
+        .def("to_dict", &to_dict, "The dict of the JSON layout, as from_dict reads it.")
+        .def("to_json", [](const teg& g, py::object indent) {
+            return py::module_::import("json").attr("dumps")(to_dict(g), py::arg("indent") = indent,
+                                                             py::arg("ensure_ascii") = false);
+        }, py::arg("indent") = py::none(), "The JSON document's text, as from_json_text reads it.")
+        .def("__repr__", &event_graph_repr)
+        .def("__reduce__", [](py::handle self) {
+            return py::make_tuple(py::type::handle_of(self), py::tuple(), state_of(self.cast<const teg&>()));
+        });
+    // Named apart, as Series.__setstate__: pybind11 makes a function named __setstate__ a
+    // constructor.
+    cls.attr("__setstate__") = py::cpp_function(&set_state, py::name("_setstate"), py::is_method(cls),
+                                                py::arg("state"));
     construct_in_new(cls);
 
     m.def("cycle_time", py::overload_cast<const teg&>(&cycle_time_of), py::arg("model"));
@@ -256,6 +382,11 @@ square Matrix of polynomials γ^M δ^T (the circuit as row indices).)");
 non-decreasing): a list per output of its dates D(k) for the events k = first … last.
 model is an EventGraph (its dated initial tokens included) or a transfer Matrix H; with H,
 initial is the column y0 to add, y = H u + y0, such as EventGraph.free_response()[1].)");
+    // Last, for any other model: what the functions take, not pybind11's signatures.
+    m.def("cycle_time", [](py::handle model) -> py::object { not_a_model("cycle_time", model); }, py::arg("model"));
+    m.def("simulate", [](py::handle model, py::handle, py::handle, py::handle, py::handle) -> py::object {
+        not_a_model("simulate", model);
+    }, py::arg("model"), py::arg("inputs"), py::arg("first"), py::arg("last"), py::arg("initial") = py::none());
 }
 
 }  // namespace quorvane::python

@@ -30,6 +30,8 @@ struct error_types {
     PyObject* limit;     // quorvane.LimitError(Error, MemoryError)
     PyObject* periodic;  // quorvane.NotPeriodicError(Error, ArithmeticError)
     PyObject* graph;     // quorvane.GraphError(ArgumentError): an event graph that is no model
+    PyObject* type;      // quorvane.ArgumentTypeError(Error, TypeError): a Python value of the wrong type
+    PyObject* index;     // quorvane.MatrixIndexError(Error, IndexError): an index outside a matrix
 };
 extern error_types errors;
 
@@ -73,6 +75,11 @@ series to_series(py::handle h);
 py::object ratio_object(const ratio& r);
 // The LaTeX of a series, without the $ signs (series.cpp).
 std::string latex(const series& s);
+
+// The text form a format spec asks for: "" or "compact", "full" (series.cpp).
+text_form form_of_spec(const std::string& spec);
+// The int 0 that sum() starts from, which __radd__ takes for eps (series.cpp).
+bool is_sum_start(py::handle h);
 
 // The exponent k of a ⊗ power; a negative one is the power's own refusal.
 std::uint64_t exponent_of_power(long long n);

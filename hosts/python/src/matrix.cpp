@@ -3,6 +3,8 @@
 // and the data block.
 #include <pybind11/stl.h>
 
+#include <optional>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -71,7 +73,7 @@ smatrix make_matrix(py::handle h) {
     std::vector<std::vector<series>> rows;
     for (py::handle row : py::iter(h)) {
         if (is_text(row) || py::isinstance<series>(row) || !PySequence_Check(row.ptr()))
-            raise(PyExc_TypeError, "Matrix takes a list of rows, each a list of series");
+            raise(errors.type, "Matrix takes a list of rows, each a list of series");
         std::vector<series> r;
         for (py::handle e : py::iter(row)) r.push_back(to_series(e));
         if (!rows.empty() && r.size() != rows.front().size())
@@ -104,11 +106,11 @@ axis index_axis(py::handle key, std::int32_t n, const char* name) {
         for (Py_ssize_t k = 0; k < len; ++k) a.at.push_back(static_cast<std::int32_t>(start + k * step));
         return a;
     }
-    if (PyBool_Check(key.ptr())) raise(PyExc_TypeError, "a matrix index is an int or a slice, not a bool");
+    if (PyBool_Check(key.ptr())) raise(errors.type, "a matrix index is an int or a slice, not a bool");
     py::object i = py::reinterpret_steal<py::object>(PyNumber_Index(key.ptr()));
     if (!i) {
         PyErr_Clear();
-        raise(PyExc_TypeError, "a matrix index is an int or a slice");
+        raise(errors.type, "a matrix index is an int or a slice");
     }
     long long v = PyLong_AsLongLong(i.ptr());
     if (v == -1 && PyErr_Occurred()) {
@@ -117,7 +119,7 @@ axis index_axis(py::handle key, std::int32_t n, const char* name) {
     }
     const long long at = v < 0 ? v + n : v;
     if (at < 0 || at >= n)
-        raise(PyExc_IndexError,
+        raise(errors.index,
               std::string(name) + " index " + std::string(py::str(i)) + " outside 0 .. " + std::to_string(n - 1));
     a.at.push_back(static_cast<std::int32_t>(at));
     a.scalar = true;
@@ -127,7 +129,7 @@ axis index_axis(py::handle key, std::int32_t n, const char* name) {
 std::pair<axis, axis> index(const smatrix& m, py::handle key) {
     if (PyTuple_Check(key.ptr())) {
         py::tuple t = py::reinterpret_borrow<py::tuple>(key);
-        if (t.size() != 2) raise(PyExc_IndexError, "a matrix takes one or two indices");
+        if (t.size() != 2) raise(errors.index, "a matrix takes one or two indices");
         return {index_axis(t[0], m.rows(), "row"), index_axis(t[1], m.cols(), "column")};
     }
     axis all;
@@ -142,14 +144,76 @@ smatrix select(const smatrix& m, const axis& rows, const axis& cols) {
     return out;
 }
 
+// A boolean mask of the matrix's shape (a numpy array of bools, as comparisons give, or
+// rows of Python bools): the positions it selects, row by row (numpy's order); false
+// when key is no mask.
+bool is_mask(py::handle key) {
+    if (py::hasattr(key, "dtype")) return py::str(key.attr("dtype").attr("kind")).cast<std::string>() == "b";
+    if (!PyList_Check(key.ptr()) || PyList_GET_SIZE(key.ptr()) == 0) return false;
+    PyObject* row = PyList_GET_ITEM(key.ptr(), 0);
+    return PyList_Check(row) && PyList_GET_SIZE(row) > 0 && PyBool_Check(PyList_GET_ITEM(row, 0));
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> mask_positions(const smatrix& m, py::handle key) {
+    py::object rows = py::hasattr(key, "tolist") ? key.attr("tolist")() : py::reinterpret_borrow<py::object>(key);
+    const auto shape_error = [&] {
+        raise(errors.index, "a mask selects from a matrix of its own shape (here " +
+                                ops::shape_text(m.rows(), m.cols()) + "): rows of bools, as a comparison gives");
+    };
+    if (!PyList_Check(rows.ptr()) || py::len(rows) != static_cast<std::size_t>(m.rows())) shape_error();
+    std::vector<std::pair<std::int32_t, std::int32_t>> out;
+    for (std::int32_t i = 0; i < m.rows(); ++i) {
+        py::handle row = PyList_GET_ITEM(rows.ptr(), i);
+        if (!PyList_Check(row.ptr()) || py::len(row) != static_cast<std::size_t>(m.cols())) shape_error();
+        for (std::int32_t j = 0; j < m.cols(); ++j) {
+            PyObject* b = PyList_GET_ITEM(row.ptr(), j);
+            if (!PyBool_Check(b)) raise(errors.type, "a mask holds bools only");
+            if (b == Py_True) out.emplace_back(i, j);
+        }
+    }
+    return out;
+}
+
 py::object get_item(const matrix& h, py::handle key) {
     const smatrix& m = *h.value;
+    if (is_mask(key)) {
+        const auto at = mask_positions(m, key);
+        smatrix out(static_cast<std::int32_t>(at.size()), 1);
+        for (std::size_t k = 0; k < at.size(); ++k) out(static_cast<std::int32_t>(k), 0) = m(at[k].first, at[k].second);
+        return py::cast(matrix(std::move(out)));
+    }
     auto [rows, cols] = index(m, key);
     if (rows.scalar && cols.scalar) return py::cast(m(rows.at[0], cols.at[0]));
     return py::cast(matrix(select(m, rows, cols)));
 }
 
+// What an assignment puts into a matrix: a Series or anything Series accepts.
+series element_of(py::handle value) {
+    if (!py::isinstance<series>(value) && !is_text(value) && !PyObject_HasAttrString(value.ptr(), "__iter__"))
+        raise(errors.type, "a matrix takes a Series (or its notation, a str) or a Matrix of the selected shape, not " +
+                               std::string(py::str(py::type::handle_of(value).attr("__name__"))));
+    return to_series(value);
+}
+
 void set_item(matrix& h, py::handle key, py::handle value) {
+    if (is_mask(key)) {
+        const auto at = mask_positions(*h.value, key);
+        const auto n = static_cast<std::int32_t>(at.size());
+        if (py::isinstance<matrix>(value)) {
+            const smatrix v = *value.cast<const matrix&>().value;  // value may be this matrix
+            if (!(v.rows() == n && v.cols() == 1) && !(v.rows() == 1 && v.cols() == n) && !(n == 0 && v.empty()))
+                raise(errors.argument, "insertion : a " + ops::shape_text(v.rows(), v.cols()) + " matrix into " +
+                                           std::to_string(n) + " places of a mask (a column or a row of as many)");
+            smatrix& m = h.writable();
+            for (std::int32_t k = 0; k < n; ++k)
+                m(at[k].first, at[k].second) = v.rows() == 1 ? v(0, k) : v(k, 0);
+            return;
+        }
+        const series s = element_of(value);
+        smatrix& m = h.writable();
+        for (const auto& [i, j] : at) m(i, j) = s;
+        return;
+    }
     auto [rows, cols] = index(*h.value, key);
     const auto nr = static_cast<std::int32_t>(rows.at.size());
     const auto nc = static_cast<std::int32_t>(cols.at.size());
@@ -164,7 +228,7 @@ void set_item(matrix& h, py::handle key, py::handle value) {
             for (std::int32_t j = 0; j < nc; ++j) m(rows.at[i], cols.at[j]) = copy(i, j);
         return;
     }
-    const series s = to_series(value);  // one series fills the whole place
+    const series s = element_of(value);  // one series fills the whole place
     smatrix& m = h.writable();
     for (std::int32_t i = 0; i < nr; ++i)
         for (std::int32_t j = 0; j < nc; ++j) m(rows.at[i], cols.at[j]) = s;
@@ -195,11 +259,16 @@ py::object compare(const matrix& ha, const matrix& hb, ops::relation r) {
     return numpy.attr("array")(rows, py::arg("dtype") = numpy.attr("bool_")).attr("reshape")(t.rows, t.cols);
 }
 
-// ---- Display. The text of each element, as the display shows it.
-ops::texts element_texts(const matrix& h) {
+// ---- Display. The text of each element, compact or as the toolbox's display shows it.
+ops::texts element_texts(const matrix& h, text_form form = text_form::compact) {
     const std::shared_ptr<smatrix> x = h.value;
     long_call release;
-    return ops::strings(*x, notation::infinity::ascii);
+    if (form == text_form::full) return ops::strings(*x, notation::infinity::ascii);
+    ops::texts t{x->rows(), x->cols(), {}};
+    t.at.reserve(static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(t.cols));
+    for (std::int32_t j = 0; j < t.cols; ++j)
+        for (std::int32_t i = 0; i < t.rows; ++i) t.at.push_back(to_string((*x)(i, j), text_form::compact));
+    return t;
 }
 
 std::string html_escape(const std::string& text) {
@@ -270,6 +339,46 @@ matrix from_block(py::buffer data) { return matrix(read_block(std::move(data)));
 PyObject* matrix_of_block(PyObject* module, PyObject* data) { return of_block(module, data, "Matrix"); }
 PyMethodDef matrix_of_block_def = {"_matrix_of_block", &matrix_of_block, METH_O, "The Matrix of a pickled data block."};
 
+// ---- Python's and numpy's protocols.
+
+// Rows of Series, as numpy's tolist.
+py::list to_list(const matrix& h) {
+    const smatrix& m = *h.value;
+    py::list rows;
+    for (std::int32_t i = 0; i < m.rows(); ++i) {
+        py::list row;
+        for (std::int32_t j = 0; j < m.cols(); ++j) row.append(py::cast(m(i, j)));
+        rows.append(row);
+    }
+    return rows;
+}
+
+// np.asarray(M): an object array of M's shape holding its Series (copies of them: a
+// Series is immutable).
+py::object to_array(const matrix& h, py::object dtype, py::object copy) {
+    (void)copy;  // a new array every time
+    py::module_ numpy = py::module_::import("numpy");
+    if (!dtype.is_none() && !numpy.attr("dtype")(dtype).equal(numpy.attr("dtype")("O")))
+        raise(errors.type, "a Matrix converts to a numpy array of objects (dtype=object) only, not " +
+                               std::string(py::str(dtype)));
+    const smatrix& m = *h.value;
+    py::object a = numpy.attr("empty")(py::make_tuple(m.rows(), m.cols()), py::arg("dtype") = "O");
+    for (std::int32_t i = 0; i < m.rows(); ++i)
+        for (std::int32_t j = 0; j < m.cols(); ++j) a[py::make_tuple(i, j)] = py::cast(m(i, j));
+    return a;
+}
+
+// x in M: x is one of M's elements (False for what is no series).
+bool contains(const matrix& h, py::handle x) {
+    if (!py::isinstance<series>(x) && !is_text(x)) return false;
+    const series s = to_series(x);
+    const smatrix& m = *h.value;
+    for (std::int32_t i = 0; i < m.rows(); ++i)
+        for (std::int32_t j = 0; j < m.cols(); ++j)
+            if (m(i, j) == s) return true;
+    return false;
+}
+
 }  // namespace
 
 matrix scale(const series& s, const matrix& h) {
@@ -321,7 +430,10 @@ void register_matrix(py::module_& m) {
 
 Matrix(rows) takes a list of rows, each a list of series or of anything Series accepts.
 Indexing follows numpy for 2-D: A[i, j] is a Series, A[i] a 1 x n row, slices select
-sub-matrices, and assignment takes a series or a matrix of the selected shape.)");
+sub-matrices, a boolean mask of A's shape (as A <= B gives) selects its elements as a
+column, row by row, and assignment takes a series or a matrix of the selected shape.
+Every selection is a copy: changing it leaves A as it was. np.asarray(A) is an object
+array of A's shape; A @ B is A * B; x in A asks whether a series is one of A's elements.)");
     const auto relation = [](ops::relation r) {
         return [r](const matrix& a, const matrix& b) { return compare(a, b, r); };
     };
@@ -330,7 +442,9 @@ sub-matrices, and assignment takes a series or a matrix of the selected shape.)"
         .def(py::init([] { return matrix(smatrix(0, 0)); }))
         .def_static("zeros", [](std::int64_t r, std::int64_t c) { return matrix(filled(r, c, &ops::zeros)); },
                     py::arg("rows"), py::arg("cols"))
-        .def_static("eye", [](std::int64_t n) { return matrix(filled(n, n, &ops::eye)); }, py::arg("n"))
+        .def_static("eye", [](std::int64_t n, std::optional<std::int64_t> m) {
+            return matrix(filled(n, m ? *m : n, &ops::eye));
+        }, py::arg("n"), py::arg("m") = py::none(), "The n x m (n x n by default) matrix with e on its diagonal, eps elsewhere.")
         .def_property_readonly("shape", [](const matrix& h) { return py::make_tuple(h.value->rows(), h.value->cols()); })
         .def("__len__", [](const matrix& h) { return h.value->rows(); })
         .def("__getitem__", &get_item)
@@ -339,15 +453,34 @@ sub-matrices, and assignment takes a series or a matrix of the selected shape.)"
             py::list rows;
             for (std::int32_t i = 0; i < h.value->rows(); ++i) rows.append(get_item(h, py::int_(i)));
             return py::iter(rows);
-        }, "The rows, each a 1 x n Matrix.")
+        }, "The rows, each a 1 x n Matrix (a copy, as every selection).")
+        .def("elements", [](const matrix& h) {
+            py::list out;
+            const smatrix& m = *h.value;
+            for (std::int32_t j = 0; j < m.cols(); ++j)
+                for (std::int32_t i = 0; i < m.rows(); ++i) out.append(py::cast(m(i, j)));
+            return py::iter(out);
+        }, "The elements, column by column (the order of dater's rows, of Scilab's M(:) and of the data block).")
+        .def("tolist", &to_list, "The rows as lists of Series.")
+        .def("__array__", &to_array, py::arg("dtype") = py::none(), py::arg("copy") = py::none())
+        .def("__contains__", &contains, "x in M: x is a Series equal to one of M's elements.")
         .def_property_readonly("T", [](const matrix& h) { return matrix(transpose(*h.value)); })
-        .def("__str__", [](const matrix& h) { return to_string(*h.value); })
+        .def("__str__", [](const matrix& h) { return to_string(*h.value, text_form::compact); })
         .def("__repr__", &repr)
+        .def("to_string", [](const matrix& h, bool full) {
+            return to_string(*h.value, full ? text_form::full : text_form::compact);
+        }, py::arg("full") = false, "One line \"[i,j] text\" per element (1-based), compact or, with full=True, as the toolbox displays.")
+        .def("__format__", [](const matrix& h, const std::string& spec) { return to_string(*h.value, form_of_spec(spec)); })
         .def("_repr_latex_", &latex_matrix)
         .def("_repr_html_", &html)
         .def("__add__", binary([](const smatrix& a, const smatrix& b) { return ops::add(a, b); }), py::is_operator())
         .def("__mul__", binary([](const smatrix& a, const smatrix& b) { return ops::mul(a, b); }), py::is_operator())
         .def("__mul__", [](const matrix& a, const series& s) { return scale(s, a); }, py::is_operator())
+        .def("__matmul__", binary([](const smatrix& a, const smatrix& b) { return ops::mul(a, b); }), py::is_operator())
+        .def("__radd__", [](const matrix& a, py::handle start) -> py::object {
+            if (is_sum_start(start)) return py::cast(a);
+            return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+        }, py::is_operator())
         .def("__and__", binary([](const smatrix& a, const smatrix& b) { return ops::inf(a, b); }), py::is_operator())
         .def("__truediv__", binary([](const smatrix& a, const smatrix& b) { return ops::rdiv(a, b); }),
              py::is_operator())

@@ -17,6 +17,8 @@
 #include "hosts/python/src/host.h"
 #include "operations/algebra.h"
 #include "operations/construct.h"
+#include "operations/failure.h"
+#include "operations/values.h"
 
 namespace quorvane::python {
 
@@ -24,7 +26,10 @@ namespace {
 
 // Rows (g, d) of a polynomial as the operations take them: column-major doubles.
 ops::numbers rows_of(py::handle h) {
-    if (is_text(h)) raise(PyExc_TypeError, "a polynomial is a sequence of pairs (g, d), not a string");
+    if (is_text(h)) raise(errors.type, "a polynomial is a sequence of pairs (g, d), not a string");
+    if (!PyObject_HasAttrString(h.ptr(), "__iter__") && !PySequence_Check(h.ptr()))
+        raise(errors.type, "a series is given by its notation (a str) or its parts p, q, r (p and q sequences of "
+                           "pairs (g, d)), not " + std::string(py::str(py::type::handle_of(h).attr("__name__"))));
     std::vector<gd> ms;
     for (py::handle m : py::iter(h)) ms.push_back(monomial(m));
     const auto n = ms.size();
@@ -44,7 +49,7 @@ ops::numbers rows_of(py::handle h) {
 
 series make_series(py::object p, py::object q, py::object r) {
     if (!p.is_none() && (is_text(p) || py::isinstance<series>(p))) {
-        if (!q.is_none() || !r.is_none()) raise(PyExc_TypeError, "Series(text) and Series(series) take no q or r");
+        if (!q.is_none() || !r.is_none()) raise(errors.type, "Series(text) and Series(series) take no q or r");
         if (py::isinstance<series>(p)) return p.cast<series>();
         // A str as its UTF-8, bytes (the host's console output) as they are: the parser
         // reads the degree signs of an infinity in either encoding.
@@ -176,28 +181,149 @@ auto released(F f) {
     };
 }
 
-// One point or a list of them: an int (or ±math.inf) gives one value, an iterable a list.
-template <class F>
-py::object one_or_many(F evaluate, const series& s, py::handle at) {
-    if (PyLong_Check(at.ptr()) || PyFloat_Check(at.ptr()) || PyIndex_Check(at.ptr())) {
-        const std::int64_t x = value(at);
+// The points of dater and counter: one (an int, ±math.inf, a numpy scalar or a 0-d
+// array), a vector (an iterable of them) or rows (an iterable of iterables, a 2-D array).
+struct points {
+    int ndim = 0;
+    std::size_t rows = 1, cols = 1;
+    std::vector<std::int64_t> at;  // row by row
+};
+
+bool is_one_point(py::handle h) {
+    if (PyLong_Check(h.ptr()) || PyFloat_Check(h.ptr())) return true;
+    if (py::hasattr(h, "ndim")) return py::getattr(h, "ndim").cast<int>() == 0;
+    return PyIndex_Check(h.ptr()) && !PyObject_HasAttrString(h.ptr(), "__iter__");
+}
+
+std::int64_t one_point(py::handle h) {
+    // A numpy scalar or 0-d array as the Python number it holds.
+    if (!PyLong_Check(h.ptr()) && !PyFloat_Check(h.ptr()) && py::hasattr(h, "item")) return value(h.attr("item")());
+    return value(h);
+}
+
+const char points_expected[] =
+    "%s : the points are an int (or math.inf, -math.inf), an iterable of them, or rows of them, not %s";
+
+[[noreturn]] void bad_points(const char* function, py::handle h) {
+    char text[512];
+    std::snprintf(text, sizeof text, points_expected, function,
+                  std::string(py::str(py::type::handle_of(h).attr("__name__"))).c_str());
+    raise(errors.type, text);
+}
+
+points points_of(const char* function, py::handle h) {
+    points p;
+    if (is_one_point(h)) {
+        p.at.push_back(one_point(h));
+        return p;
+    }
+    if (is_text(h) || !PyObject_HasAttrString(h.ptr(), "__iter__")) bad_points(function, h);
+    std::vector<py::object> items;
+    for (py::handle x : py::iter(h)) items.push_back(py::reinterpret_borrow<py::object>(x));
+    const bool nested = !items.empty() && !is_one_point(items[0]) && !is_text(items[0]) &&
+                        PyObject_HasAttrString(items[0].ptr(), "__iter__");
+    if (!nested) {
+        p.ndim = 1, p.rows = 1, p.cols = items.size();
+        for (const py::object& x : items) {
+            if (!is_one_point(x)) bad_points(function, x);
+            p.at.push_back(one_point(x));
+        }
+        return p;
+    }
+    p.ndim = 2, p.rows = items.size(), p.cols = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (is_text(items[i]) || is_one_point(items[i]) || !PyObject_HasAttrString(items[i].ptr(), "__iter__"))
+            bad_points(function, items[i]);
+        std::size_t n = 0;
+        for (py::handle x : py::iter(items[i])) {
+            if (!is_one_point(x)) bad_points(function, x);
+            p.at.push_back(one_point(x));
+            ++n;
+        }
+        if (i == 0) p.cols = n;
+        if (n != p.cols)
+            raise(errors.argument, std::string(function) + " : rows of points of different lengths (" +
+                                       std::to_string(p.cols) + " and " + std::to_string(n) + ")");
+    }
+    return p;
+}
+
+py::list rows_list(const std::vector<std::int64_t>& v, std::size_t rows, std::size_t cols) {
+    py::list out;
+    for (std::size_t i = 0; i < rows; ++i)
+        out.append(value_list(std::vector<std::int64_t>(v.begin() + static_cast<std::ptrdiff_t>(i * cols),
+                                                        v.begin() + static_cast<std::ptrdiff_t>((i + 1) * cols))));
+    return out;
+}
+
+// dater(x, points) and counter(x, points) in Python's shapes, from the engine's exact
+// 64-bit values (never through doubles). A Series gives one value, a list, or rows, as
+// the points are; a Matrix gives its shape's rows at one point, element by element at
+// rows of its shape, and at a vector of points one row per element in column-major
+// order (element (i, j) in row i + j * rows, as in every host), one column per point.
+template <class One, class Table>
+py::object evaluate(const char* function, py::handle x, py::handle at, One one, Table table) {
+    if (py::isinstance<series>(x)) {
+        const series& s = x.cast<const series&>();
+        const points p = points_of(function, at);
         std::vector<std::int64_t> out;
         {
             long_call release;
-            out = evaluate(s, std::vector<std::int64_t>{x});
+            out = one(s, p.at);
         }
-        return value_list(out)[0];
+        if (p.ndim == 0) return value_list(out)[0];
+        if (p.ndim == 1) return value_list(out);
+        return rows_list(out, p.rows, p.cols);
     }
-    const std::vector<std::int64_t> xs = values(at);
-    std::vector<std::int64_t> out;
+    if (!py::isinstance<matrix>(x))
+        raise(errors.type, std::string(function) + " : the first argument is a Series or a Matrix, not " +
+                               std::string(py::str(py::type::handle_of(x).attr("__name__"))) +
+                               (is_text(x) ? " (Series(text) reads the notation)" : ""));
+    const std::shared_ptr<smatrix> m = x.cast<const matrix&>().value;
+    const points p = points_of(function, at);
+    const auto rows = static_cast<std::size_t>(m->rows()), cols = static_cast<std::size_t>(m->cols());
+    if (p.ndim == 2 && !(p.rows == rows && p.cols == cols) && !(p.rows == 1 && p.cols == 1))
+        throw ops::failure(function, ops::kind::shape,
+                           std::string(function) + " : the points are one, a vector, or rows of the matrix's shape",
+                           "the matrix " + ops::shape_text(m->rows(), m->cols()) + ", the points " +
+                               std::to_string(p.rows) + " x " + std::to_string(p.cols));
+    if (p.ndim == 1) {
+        std::vector<std::vector<std::int64_t>> out;
+        {
+            arm_sigint();
+            long_call release;
+            out = table(*m, p.at);
+        }
+        py::list rows_out;
+        for (const auto& r : out) rows_out.append(value_list(r));
+        return rows_out;
+    }
+    // One point in every element, or element by element: M's shape, row by row.
+    std::vector<std::int64_t> out(rows * cols);
     {
+        arm_sigint();
         long_call release;
-        out = evaluate(s, xs);
+        for (std::size_t i = 0; i < rows; ++i)
+            for (std::size_t j = 0; j < cols; ++j) {
+                check_interrupt();
+                const std::int64_t q = p.at.size() == 1 ? p.at[0] : p.at[i * cols + j];
+                out[i * cols + j] =
+                    one(m->operator()(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j)),
+                        std::vector<std::int64_t>{q})[0];
+            }
     }
-    return value_list(out);
+    return rows_list(out, rows, cols);
 }
 
 }  // namespace
+
+text_form form_of_spec(const std::string& spec) {
+    if (spec.empty() || spec == "compact") return text_form::compact;
+    if (spec == "full") return text_form::full;
+    raise(errors.argument, "a format of a quorvane value is \"\", \"compact\" or \"full\", not \"" + spec + "\"");
+}
+
+bool is_sum_start(py::handle h) { return PyLong_CheckExact(h.ptr()) && PyLong_AsLong(h.ptr()) == 0; }
 
 py::object ratio_object(const ratio& r) {
     if (!r.finite()) return py::float_(r.value());
@@ -223,10 +349,23 @@ math.inf and -math.inf for the infinities. Immutable and hashable.)");
         .def_property_readonly("r", [](const series& s) {
             return py::make_tuple(exponent_object(s.r().g), exponent_object(s.r().d));
         })
-        .def("__str__", [](const series& s) { return to_string(s); })
+        .def("__str__", [](const series& s) { return to_string(s, text_form::compact); })
         .def("__repr__", [](const series& s) {
-            return "Series(" + std::string(py::repr(py::str(to_string(s)))) + ")";
+            return "Series(" + std::string(py::repr(py::str(to_string(s, text_form::compact)))) + ")";
         })
+        .def("to_string", [](const series& s, bool full) {
+            return to_string(s, full ? text_form::full : text_form::compact);
+        }, py::arg("full") = false, R"(The notation: compact by default ("d^3", "eps"), the toolbox's full display with
+full=True ("eps+(g^0d^3)[g^0d^0]*"); Series() reads either back.)")
+        .def("__format__", [](const series& s, const std::string& spec) {
+            return to_string(s, form_of_spec(spec));
+        })
+        .def("__bool__", [](const series& s) { return !(s == series::zero()); }, "False for eps alone.")
+        // sum() starts from the int 0: taken as eps there, and only there (0 is no series).
+        .def("__radd__", [](const series& s, py::handle start) -> py::object {
+            if (is_sum_start(start)) return py::cast(s);
+            return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+        }, py::is_operator())
         .def("_repr_latex_", [](const series& s) { return "$" + latex(s) + "$"; })
         .def("__add__", released([](const series& a, const series& b) { return ops::of_series::add(a, b); }), py::is_operator())
         .def("__mul__", released([](const series& a, const series& b) { return ops::of_series::mul(a, b); }), py::is_operator())
@@ -266,22 +405,38 @@ math.inf and -math.inf for the infinities. Immutable and hashable.)");
     // is in use (a dict key, say). Named apart: pybind11 takes a function it makes under
     // the name __setstate__ for a constructor, which an instance with its value skips.
     cls.attr("__setstate__") = py::cpp_function([](series& s, py::buffer data) {
-        if (!(s == series::zero())) raise(PyExc_TypeError, "__setstate__ only restores a Series being unpickled");
+        if (!(s == series::zero())) raise(errors.type, "__setstate__ only restores a Series being unpickled");
         s = series_from_block(std::move(data));
     }, py::name("_setstate"), py::is_method(cls), py::arg("state"));
     construct_in_new(cls);
 
-    m.def("dater", [](const series& s, py::handle k) {
-        return one_or_many([](const series& x, const std::vector<std::int64_t>& ks) { return dater(x, ks); }, s, k);
-    }, py::arg("s"), py::arg("k"), R"(D(k) = max{d : γ^g δ^d in s, g ≤ k}, the date of event k (k an int, ±math.inf, or an
-iterable of them, for a list); -math.inf before the first event.)");
-    m.def("counter", [](const series& s, py::handle t) {
-        return one_or_many([](const series& x, const std::vector<std::int64_t>& ts) { return counter(x, ts); }, s, t);
-    }, py::arg("s"), py::arg("t"), R"(C(t) = min{g : γ^g δ^d in s, d ≥ t}, the first event dated t or later (t an int,
-±math.inf, or an iterable of them, for a list); math.inf when none is.)");
+    m.def("dater", [](py::handle x, py::handle k) {
+        return evaluate("dater", x, k,
+                        [](const series& s, const std::vector<std::int64_t>& ks) { return dater(s, ks); },
+                        [](const smatrix& a, const std::vector<std::int64_t>& ks) { return dater(a, ks); });
+    }, py::arg("s"), py::arg("k"), R"(D(k) = max{d : γ^g δ^d in s, g ≤ k}, the date of event k; -math.inf before the first event.
+
+k is an int (or ±math.inf), an iterable of them (a list, a numpy array) or rows of them.
+For a Series s: one value, a list, or rows, as k is. For a Matrix s: at one k, the rows
+of s's shape; at rows of k of s's shape, element by element; at a vector of k, one row
+per element of s in column-major order (element (i, j) is row i + j * rows, as in every
+host) and one column per k.)");
+    m.def("counter", [](py::handle x, py::handle t) {
+        return evaluate("counter", x, t,
+                        [](const series& s, const std::vector<std::int64_t>& ts) { return counter(s, ts); },
+                        [](const smatrix& a, const std::vector<std::int64_t>& ts) { return counter(a, ts); });
+    }, py::arg("s"), py::arg("t"), R"(C(t) = min{g : γ^g δ^d in s, d ≥ t}, the first event dated t or later; math.inf when none is.
+
+t is an int (or ±math.inf), an iterable of them or rows of them, and the shapes of the
+result are those of dater.)");
     m.def("slope", [](const series& s) { return ratio_object(slope(s)); }, py::arg("s"),
           "The slope tau/nu of the periodic part as a Fraction: 0 for a polynomial and for eps (which has no event), "
           "math.inf for a saturated series.");
+    // Last, for any other argument: what the function takes, not pybind11's signatures.
+    m.def("slope", [](py::handle s) -> py::object {
+        raise(errors.type, "slope : the argument is a Series, not " +
+                               std::string(py::str(py::type::handle_of(s).attr("__name__"))));
+    }, py::arg("s"));
     m.def("dates_to_series", [](py::handle dates) {
         const std::vector<std::int64_t> ts = values(dates);
         long_call release;

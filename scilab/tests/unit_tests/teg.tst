@@ -120,7 +120,11 @@ u = dates2series([0 0 3]);
 assert_checkequal(dater([H; u], 2), [18; 3]);
 assert_checkequal(dater([H, u], [0, 3]), [6, %inf]);
 assert_checkequal(counter([H; u], [13; 1]), [2; 2]);
-qv_fails("dater([H; u], [1 2 3])", "dater : the series and the points must be of one size, or one of them 1 x 1");
+// A matrix at a vector of points: a row per element (column-major), a column per point.
+assert_checkequal(dater([H; u], [1 2 3]), [12 18 24; 0 3 %inf]);
+assert_checkequal(dater([H, u; u, H], [0; 2]), [6 18; 0 3; 0 3; 6 18]);
+assert_checkequal(counter([H; u], [7 13]), [1 2; 3 3]);
+qv_fails("dater([H; u], [1 2; 3 4])", "dater : the series and the points must be of one size, or one of them 1 x 1, or the points a vector");
 qv_fails("dater(H, 0.5)", "dater : the events must be integers or +-%inf");
 qv_fails("counter(H, %nan)", "counter : the times must be integers or +-%inf");
 qv_fails("dater(H, ""1"")", "dater: Wrong type for input argument #2: a real number or matrix is expected.");

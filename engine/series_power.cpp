@@ -320,23 +320,31 @@ bool repetitions(std::vector<point>& A, const std::vector<point>& Z, const gd& r
     };
     std::vector<point> added;
     std::size_t ai = 0, zi = 0;
+    constexpr std::int64_t none = std::numeric_limits<std::int64_t>::max();
     for (;;) {
-        const std::int64_t ga = ai < A.size() ? A[ai].g : std::numeric_limits<std::int64_t>::max();
-        if (queue.empty() && ai == A.size()) break;
-        if (queue.empty() || ga <= queue.top().first) {
+        // Events in order: a point of A (first at a tie), a point of Z up to G entering its
+        // ray at its own event (so that a better z replaces a ray only once the repetitions
+        // before it are out), a queued repetition.
+        const std::int64_t ga = ai < A.size() ? A[ai].g : none;
+        const std::int64_t gz = zi < Z.size() && Z[zi].g <= G ? Z[zi].g : none;
+        if (queue.empty() && ga == none && gz == none) break;
+        const std::int64_t gq = queue.empty() ? none : queue.top().first;
+        if (ga <= gz && ga <= gq) {
             cur = std::max(cur, A[ai].d);
-            for (; zi < Z.size() && Z[zi].g <= ga; ++zi) {
-                const ray x{Z[zi].g % nu, Z[zi].d - tau * (Z[zi].g / nu), Z[zi].g, -1};
-                const auto [it, fresh] = slot.try_emplace(x.residue, rays.size());
-                if (fresh)
-                    rays.push_back(x);
-                else if (x.w > rays[it->second].w)
-                    rays[it->second] = x;
-                else
-                    continue;
-                queue_ray(it->second);
-            }
             ++ai;
+            continue;
+        }
+        if (gz <= gq) {
+            const ray x{Z[zi].g % nu, Z[zi].d - tau * (Z[zi].g / nu), Z[zi].g, -1};
+            ++zi;
+            const auto [it, fresh] = slot.try_emplace(x.residue, rays.size());
+            if (fresh)
+                rays.push_back(x);
+            else if (x.w > rays[it->second].w)
+                rays[it->second] = x;
+            else
+                continue;
+            queue_ray(it->second);
             continue;
         }
         const auto [g, i] = queue.top();
@@ -358,6 +366,9 @@ bool repetitions(std::vector<point>& A, const std::vector<point>& Z, const gd& r
         const std::int64_t l = static_cast<std::int64_t>(ceil_div(G - x.residue, nu));
         pattern.push_back({x.residue + l * nu, x.w + l * tau});
     }
+    // Points of Z past G (covered by the transient, so not in A) start their repetitions
+    // after G: each is its own first one, and the pattern holds it whole.
+    pattern.insert(pattern.end(), Z.begin() + static_cast<std::ptrdiff_t>(zi), Z.end());
     A.insert(A.end(), added.begin(), added.end());
     A = staircase(A);
     return true;

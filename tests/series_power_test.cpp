@@ -46,12 +46,12 @@ TEST(SeriesPower, MatchesTheReference) {
     });
 }
 
-// Powers past the first squarings, where the fixed point may stop them, field for field
-// against the product taken one factor at a time.
+// Small powers, and powers past the first squarings where the fixed point may stop them,
+// field for field against the product taken one factor at a time.
 TEST(SeriesPower, EqualsTheRepeatedProduct) {
     for_random_series(w, 20261231, 400, [](int round) { return reference::RandomOptions{.causal = round % 2 == 0}; },
                       [&](const drawn& x) {
-                          for (const std::uint64_t k : {16u, 37u, 90u}) {
+                          for (const std::uint64_t k : {2u, 3u, 5u, 16u, 37u, 90u}) {
                               SCOPED_TRACE(testing::Message() << "k = " << k);
                               ASSERT_EQ(power(x.s, k), repeated(x.s, k));
                           }
@@ -82,6 +82,11 @@ TEST(SeriesPower, GrowingPowersEqualTheRepeatedProduct) {
         {"steeper, a pattern of two", series_of({e, {1, 4}, {2, 6}}, {{4, 9}, {5, 10}}, {3, 4})},
         {"first monomial in the pattern", series_of({}, {e, {1, 3}}, {3, 4})},
         {"steep pattern, negative shift", otimes(gd(-2, -7), series_of({e}, {{2, 9}, {3, 10}}, {2, 3}))},
+        // The pattern's products lie past the transient's last corner, which covers them.
+        {"on the rate, the pattern past the transient", series_of({e, {1, 1}}, {{3, 2}}, {1, 1})},
+        // Two products of the pattern meet at one corner of the transient: the better one
+        // takes over the ray only from its own event on.
+        {"steeper, a ray overtaken past a covered product", series_of({e, {2, 4}}, {{6, 8}}, {1, 1})},
     };
     for (const operand& c : cases) {
         SCOPED_TRACE(c.what);

@@ -110,17 +110,24 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
     return {};
 }
 
-// Policy iteration over the nodes that lie on circuits. The policy picks one out-arc per
+// Policy iteration over the nodes that reach a circuit. The policy picks one out-arc per
 // node; the policy graph then has one circuit per component, of ratio η = N/D (a circuit
 // without tokens has no time here, see unbounded_circuit, and counts as 0/1). Each node
 // carries the circuit it reaches and its bias scaled by that circuit's D:
 //     X(u) = D·x(u),  x(u) = T(π u) − η·M(π u) + x(succ u),  x(root) = 0.
-// The first improvement points a node at a larger η: every node of a component that does not
-// reach one of its circuits of the largest η is pointed towards one, in one backward search
-// from them (a flood). When every node reaches one, no arc leads to a larger η, and the
-// second improvement moves a node to an arc of larger T·D − N·M + X(v). Neither applies at
-// the optimum, where the largest η is λ and its policy circuit is critical. Circuits are
-// ranked by η after each evaluation, so that the flood compares integers.
+// The first improvement points a node at a larger η: every node from which a path leads to
+// a larger η than its own is pointed towards the largest it reaches, in backward searches
+// from the circuits' nodes, largest η first (a flood). When none is, the second improvement
+// moves a node to an arc into its own η of larger T·D − N·M + X(v). Neither applies at
+// the optimum, where the largest η is λ and its policy circuit is critical: then an arc
+// leads nowhere to a larger η, and summing T·D − N·M + X(v) ≤ X(u) round a circuit of
+// the nodes of η shows that none has a larger ratio. Circuits are ranked by η after each
+// evaluation, so that the flood compares integers.
+//
+// No search for strongly connected components is needed: nodes that reach no circuit are
+// dropped once, and an arc between components, never on a circuit, is one more arc the
+// improvements look at. On a graph that is one component, or one with trees into it, as
+// most are, a search would cost more than a round.
 //
 // Roots: a circuit that was already one of the last policy keeps its root; a new one is
 // rooted where the walk from the smallest node leading to it meets it, and the critical
@@ -131,10 +138,10 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 // Termination: every round that changes the policy either raises η at some node, or keeps
 // η everywhere and raises X at some node; neither lowers anything. A flood points each node
 // it changes at a node met before it, so that the changed nodes lead, without closing a
-// circuit, into the unchanged basin of the largest η of their component: η rises at each
+// circuit, into the unchanged basin of the largest η they reach: η rises at each
 // and falls nowhere (a path that meets a changed node ends there too), and the circuits are
-// old ones. A second improvement (no arc anywhere leads to a larger η) keeps η along every
-// new path. The sweep raises X(u) to the value of the arc it takes as it goes; call Y the
+// old ones. A second improvement (no arc anywhere leads to a larger η) takes arcs into the
+// same η only, and keeps η along every new path. The sweep raises X(u) to the value of the arc it takes as it goes; call Y the
 // values it leaves: Y = X at unchanged nodes, Y(u) > X(u) at changed ones (an arc is
 // taken only when its value exceeds Y(u) then, which is X(u)), and Y(u) ≤ step +
 // Y(succ u) under the new policy, strictly where the successor rose after u was looked
@@ -162,7 +169,7 @@ public:
     cycle_time_result run();
 
 private:
-    // An arc inside a component: its target and weights, all that the sweeps read.
+    // An arc into a live node: its target and weights, all that the sweeps read.
     struct step {
         std::int32_t to, tokens, time;
     };
@@ -181,7 +188,7 @@ private:
     struct change {
         std::int32_t u, k;
     };
-    // An arc inside a component seen from its target: its source and its index in steps_.
+    // An arc seen from its target: its source and its index in steps_.
     struct in_arc {
         std::int32_t from, k;
     };
@@ -193,6 +200,7 @@ private:
         return s;
     }
     void evaluate();
+    void prune();
     void peel();
     void trace_circuits();
     void set_biases();
@@ -207,13 +215,12 @@ private:
     cycle_time_result critical() const;
 
     std::int32_t n_;
-    // Only the arcs inside a component lie on circuits; the nodes they leave are the ones
-    // the policy covers (live). Out-arcs of u: steps_[first_[u] .. first_[u+1]).
+    // The arcs into nodes that reach a circuit; the nodes they leave are the ones the policy
+    // covers (live). Out-arcs of u: steps_[first_[u] .. first_[u+1]).
     std::vector<std::int32_t> first_;
     std::vector<step> steps_;
-    // The same arcs by target: into v, ins_[in_first_[v] .. in_first_[v+1]); and the
-    // component of every node.
-    std::vector<std::int32_t> in_first_, comp_;
+    // The same arcs by target: into v, ins_[in_first_[v] .. in_first_[v+1]).
+    std::vector<std::int32_t> in_first_;
     std::vector<in_arc> ins_;
     // The chosen arc of each node, copied out so that walking the policy reads one small
     // record per node.
@@ -239,24 +246,19 @@ private:
     std::vector<std::int32_t> path_, remap_;
     std::vector<circuit> renumbered_;
     std::vector<Bias> shift_;
-    std::vector<std::int32_t> top_, frontier_;
+    std::vector<std::int32_t> levels_, by_rank_, frontier_;
 };
 
 template <class Bias>
 policy_iteration<Bias>::policy_iteration(const graph& whole)
-    : n_(whole.n), first_(static_cast<std::size_t>(whole.n) + 1, 0) {
+    : n_(whole.n), first_(whole.first) {
     const auto n = static_cast<std::size_t>(n_);
-    comp_ = components(whole, [](const arc&) { return true; });
-    top_.assign(n, 0);  // by component number, below n
-    // The arcs come sorted by source, so filtering keeps the rows.
-    steps_.reserve(whole.arcs.size());
-    for (std::int32_t u = 0; u < n_; ++u) {
-        for (std::int32_t k = whole.first[u]; k < whole.first[u + 1]; ++k) {
-            const arc& a = whole.arcs[k];
-            if (comp_[a.from] == comp_[a.to]) steps_.push_back({a.to, a.tokens, a.time});
-        }
-        first_[u + 1] = static_cast<std::int32_t>(steps_.size());
+    steps_.resize(whole.arcs.size());
+    for (std::size_t k = 0; k < steps_.size(); ++k) {
+        const arc& a = whole.arcs[k];
+        steps_[k] = {a.to, a.tokens, a.time};
     }
+    prune();
     // The initial policy: the arc of the longest time.
     policy_.assign(n, {-1, 0, 0});
     for (std::int32_t u = 0; u < n_; ++u) {
@@ -275,6 +277,32 @@ policy_iteration<Bias>::policy_iteration(const graph& whole)
     rooted_at_.assign(n, 0);
     val_.resize(n);
     x_.resize(n);
+}
+
+// A node without out-arcs reaches no circuit, nor does one whose arcs all lead to such
+// nodes: the arcs into them go, so that every live node has an arc to a live node.
+template <class Bias>
+void policy_iteration<Bias>::prune() {
+    std::int32_t u = 0;
+    while (u < n_ && live(u)) ++u;
+    if (u == n_) return;
+    index_targets();
+    std::vector<std::int32_t> out(static_cast<std::size_t>(n_)), gone;
+    for (u = 0; u < n_; ++u)
+        if ((out[u] = first_[u + 1] - first_[u]) == 0) gone.push_back(u);
+    for (std::size_t h = 0; h < gone.size(); ++h)
+        for (std::int32_t r = in_first_[gone[h]]; r < in_first_[gone[h] + 1]; ++r)
+            if (const std::int32_t w = ins_[r].from; --out[w] == 0) gone.push_back(w);
+    std::size_t kept = 0;
+    for (u = 0; u < n_; ++u) {
+        const std::int32_t begin = first_[u], end = first_[u + 1];
+        first_[u] = static_cast<std::int32_t>(kept);
+        for (std::int32_t k = begin; k < end; ++k)
+            if (out[steps_[k].to] > 0) steps_[kept++] = steps_[k];
+    }
+    first_[n_] = static_cast<std::int32_t>(kept);
+    steps_.resize(kept);
+    in_first_.clear(), ins_.clear();  // the flood indexes the arcs left
 }
 
 template <class Bias>
@@ -441,6 +469,7 @@ void policy_iteration<Bias>::rank() {
 template <class Bias>
 bool policy_iteration<Bias>::improve() {
     firsts_.clear(), seconds_.clear();
+    if (circuits_.empty()) return false;  // nothing live
     if (single_) sweep_single();
     else if (!flood()) sweep();
     return !firsts_.empty() || !seconds_.empty();
@@ -459,42 +488,49 @@ void policy_iteration<Bias>::index_targets() {
         for (std::int32_t k = first_[u]; k < first_[u + 1]; ++k) ins_[fill[steps_[k].to]++] = {u, k};
 }
 
-// Every node of a component that does not reach one of its circuits of the largest η gets
-// the first improvement at once: a backward search from the nodes that do points each node
-// it meets at one it has already met, which leads there. Taken at each node alone, the first
-// improvement lets such a circuit win one more arc of its basin per round, and on grids
-// that is most of the rounds. True when a node changes; when none does, no arc leads to a
-// larger rank anywhere.
+// Every node from which a path leads to a larger η than its own gets the first improvement at
+// once: backward searches from the nodes of the largest rank, then of each smaller one in
+// turn, point every node they meet that has a smaller rank at one already met, which leads
+// to the rank searched from, the largest the node reaches. Taken at each node alone, the
+// first improvement lets such a circuit win one more arc of its basin per round, and on
+// grids that is most of the rounds. True when a node changes; when none does, no arc leads
+// to a larger rank anywhere.
 template <class Bias>
 bool policy_iteration<Bias>::flood() {
-    const std::int32_t* comp = comp_.data();
+    const std::int32_t top = circuits_[order_.back()].rank;
+    if (top == 0) return false;  // one η
+    if (in_first_.empty()) index_targets();
     node* val = val_.data();
-    std::int32_t* top = top_.data();
-    // Every node reaches a circuit of its component, so the circuits tell whether any node
-    // falls short of the largest rank there.
-    for (const circuit& z : circuits_) top[comp[z.root]] = std::max(top[comp[z.root]], z.rank);
-    bool short_of = false;
-    for (const circuit& z : circuits_) short_of = short_of || z.rank < top[comp[z.root]];
-    if (short_of) {
-        if (in_first_.empty()) index_targets();
+    // The live nodes by decreasing rank.
+    levels_.assign(static_cast<std::size_t>(top) + 2, 0);
+    for (std::int32_t u = first_live_; u < n_; ++u)
+        if (live(u)) ++levels_[static_cast<std::size_t>(top - val[u].rank) + 1];
+    for (std::size_t r = 1; r < levels_.size(); ++r) levels_[r] += levels_[r - 1];
+    by_rank_.resize(static_cast<std::size_t>(levels_.back()));
+    for (std::int32_t u = first_live_; u < n_; ++u)
+        if (live(u)) by_rank_[static_cast<std::size_t>(levels_[static_cast<std::size_t>(top - val[u].rank)]++)] = u;
+    const std::int32_t* in_first = in_first_.data();
+    const in_arc* ins = ins_.data();
+    // Rank 0 has no smaller one to win; a node won by a larger rank is no source of its own.
+    std::size_t begin = 0;
+    for (std::int32_t r = top; r > 0; --r) {
+        const auto end = static_cast<std::size_t>(levels_[static_cast<std::size_t>(top - r)]);
         frontier_.clear();
-        for (std::int32_t u = first_live_; u < n_; ++u)
-            if (live(u) && val[u].rank == top[comp[u]]) frontier_.push_back(u);
-        const std::int32_t* in_first = in_first_.data();
-        const in_arc* ins = ins_.data();
-        for (std::size_t h = 0; h < frontier_.size(); ++h) {
-            const std::int32_t v = frontier_[h];
-            for (std::int32_t r = in_first[v]; r < in_first[v + 1]; ++r) {
-                const in_arc a = ins[r];
-                if (val[a.from].rank == top[comp[a.from]]) continue;
-                val[a.from].rank = top[comp[a.from]];
+        for (std::size_t h = begin; h < end; ++h)
+            if (val[by_rank_[h]].rank == r) frontier_.push_back(by_rank_[h]);
+        begin = end;
+        for (std::size_t f = 0; f < frontier_.size(); ++f) {
+            const std::int32_t v = frontier_[f];
+            for (std::int32_t i = in_first[v]; i < in_first[v + 1]; ++i) {
+                const in_arc a = ins[i];
+                if (val[a.from].rank >= r) continue;
+                val[a.from].rank = r;
                 firsts_.push_back({a.from, a.k});
                 frontier_.push_back(a.from);
             }
         }
     }
-    for (const circuit& z : circuits_) top[comp[z.root]] = 0;
-    return short_of;
+    return !firsts_.empty();
 }
 
 // The second improvement alone, without branches on the outcome, which is a coin toss
@@ -530,9 +566,11 @@ void policy_iteration<Bias>::sweep_single() {
 }
 
 // The second improvement with several circuits, after a flood found nothing to change: then
-// every arc leads to the η of its source, each node's circuit gives the weights.
+// no arc leads to a larger η than its source's, and those into a smaller one are passed over
+// (when every η is the same, there are none); each node's circuit gives the weights.
 template <class Bias>
 void policy_iteration<Bias>::sweep() {
+    const bool mixed = circuits_[order_.back()].rank > 0;
     const node* val = val_.data();
     Bias* x = x_.data();
     const step* steps = steps_.data();
@@ -547,6 +585,7 @@ void policy_iteration<Bias>::sweep() {
         std::int32_t c2 = -1;
         for (std::int32_t k = first[u]; k < first[u + 1]; ++k) {
             const step& a = steps[k];
+            if (mixed && val[a.to].rank != val[u].rank) continue;
             const Bias v = Bias{a.time} * den - num * a.tokens + x[a.to];
             if (v > top) top = v, c2 = k;
         }

@@ -23,25 +23,60 @@ struct arc {
     std::int32_t time;    // 0 .. 2147483646, or plus_inf: the place's tokens never come back
 };
 
-// Out-arcs of every node, as index ranges into one array (compressed rows).
+// An arc seen from its source: its target and weights, all that the sweeps read.
+struct step {
+    std::int32_t to, tokens, time;
+};
+
+// Out-arcs of every node, as index ranges into one array (compressed rows), and what solve
+// asks of them all, gathered as they are read.
 struct graph {
     std::int32_t n = 0;
-    std::vector<std::int32_t> first;  // arcs of u: order[first[u] .. first[u+1])
-    std::vector<arc> arcs;            // sorted by from
-
-    graph(std::int32_t nodes, std::vector<arc> list) : n(nodes), first(static_cast<std::size_t>(nodes) + 1, 0) {
-        for (const arc& a : list) ++first[static_cast<std::size_t>(a.from) + 1];
-        for (std::int32_t u = 0; u < n; ++u) first[u + 1] += first[u];
-        // Terms listed by column come sorted already.
-        if (std::is_sorted(list.begin(), list.end(), [](const arc& x, const arc& y) { return x.from < y.from; })) {
-            arcs = std::move(list);
-            return;
-        }
-        arcs.resize(list.size());
-        std::vector<std::int32_t> fill(first.begin(), first.end() - 1);
-        for (const arc& a : list) arcs[fill[a.from]++] = a;
-    }
+    std::vector<std::int32_t> first;  // arcs of u: steps[first[u] .. first[u+1])
+    std::vector<step> steps;
+    bool free = false;  // an arc without tokens and with a positive time
+    bool lost = false;  // an arc of infinite time
+    std::int32_t top_time = 0, top_tokens = 0;
 };
+
+// The graph of the arcs that each(add) lists by calling add(from, to, tokens, time), the
+// same arcs both times it is called: once to count the rows, once to fill them.
+template <class Each>
+graph make_graph(std::int32_t n, Each each) {
+    graph g;
+    g.n = n;
+    g.first.assign(static_cast<std::size_t>(n) + 2, 0);
+    std::int32_t* first = g.first.data();
+    bool free = false, lost = false, sorted = true;
+    std::int32_t top_time = 0, top_tokens = 0, last = 0;
+    each([&](std::int32_t from, std::int32_t, std::int32_t tokens, std::int32_t time) {
+        ++first[from + 2];
+        sorted = sorted && from >= last, last = from;
+        free = free || (tokens == 0 && time != 0);
+        lost = lost || time == plus_inf;
+        top_time = std::max(top_time, time), top_tokens = std::max(top_tokens, tokens);
+    });
+    g.free = free, g.lost = lost, g.top_time = top_time, g.top_tokens = top_tokens;
+    // Row u starts at first[u + 1].
+    for (std::int32_t u = 0; u < n; ++u) first[u + 2] += first[u + 1];
+    // Terms listed by column come by source already.
+    if (sorted) {
+        g.steps.reserve(static_cast<std::size_t>(first[n + 1]));
+        each([&](std::int32_t, std::int32_t to, std::int32_t tokens, std::int32_t time) {
+            g.steps.push_back({to, tokens, time});
+        });
+        g.first.erase(g.first.begin());
+        return g;
+    }
+    // Row u starts at first[u + 1] while it fills, and ends there after.
+    g.steps.resize(static_cast<std::size_t>(first[n + 1]));
+    step* steps = g.steps.data();
+    each([&](std::int32_t from, std::int32_t to, std::int32_t tokens, std::int32_t time) {
+        steps[first[from + 1]++] = {to, tokens, time};
+    });
+    g.first.pop_back();
+    return g;
+}
 
 // Strongly connected components over the arcs that keep passes; the component number of
 // each node, in the order Tarjan's search finishes them (a component before those that
@@ -51,9 +86,9 @@ std::vector<std::int32_t> components(const graph& g, Keep keep) {
     std::vector<std::int32_t> from, to;
     for (std::int32_t v = 0; v < g.n; ++v)
         for (std::int32_t k = g.first[v]; k < g.first[v + 1]; ++k)
-            if (keep(g.arcs[k])) {
+            if (keep(g.steps[k])) {
                 from.push_back(v);
-                to.push_back(g.arcs[k].to);
+                to.push_back(g.steps[k].to);
             }
     std::int32_t count = 0;
     std::vector<std::int32_t> comp = detail::strong_components(detail::make_successor_lists(g.n, from, to), count);
@@ -71,15 +106,17 @@ bool less(std::int64_t an, std::int64_t ad, std::int64_t bn, std::int64_t bd) {
 template <class Keep, class Unbounded>
 std::vector<std::int32_t> circuit_through(const graph& g, Keep keep, Unbounded unbounded) {
     const std::vector<std::int32_t> comp = components(g, keep);
-    for (const arc& a : g.arcs) {
-        if (!keep(a) || !unbounded(a) || comp[a.from] != comp[a.to]) continue;
+    for (std::int32_t k = 0, u = 0; k < static_cast<std::int32_t>(g.steps.size()); ++k) {
+        while (g.first[u + 1] <= k) ++u;
+        const arc a{u, g.steps[k].to, g.steps[k].tokens, g.steps[k].time};
+        if (!keep(g.steps[k]) || !unbounded(g.steps[k]) || comp[a.from] != comp[a.to]) continue;
         // Breadth-first from a.to back to a.from through kept arcs of the component.
         std::vector<std::int32_t> parent(static_cast<std::size_t>(g.n), -2), queue{a.to};
         parent[a.to] = -1;
         for (std::size_t h = 0; h < queue.size() && parent[a.from] == -2; ++h) {
             const std::int32_t v = queue[h];
             for (std::int32_t k = g.first[v]; k < g.first[v + 1]; ++k) {
-                const arc& b = g.arcs[k];
+                const step& b = g.steps[k];
                 if (!keep(b) || comp[b.to] != comp[a.from] || parent[b.to] != -2) continue;
                 parent[b.to] = v;
                 queue.push_back(b.to);
@@ -100,13 +137,11 @@ std::vector<std::int32_t> circuit_through(const graph& g, Keep keep, Unbounded u
 // time, or one through an arc of infinite time (a place whose tokens never come back).
 std::vector<std::int32_t> unbounded_circuit(const graph& g) {
     // Most graphs have neither kind of arc, and then no components need be found for it.
-    const bool free = std::any_of(g.arcs.begin(), g.arcs.end(), [](const arc& a) { return a.tokens == 0 && a.time != 0; });
-    const bool lost = std::any_of(g.arcs.begin(), g.arcs.end(), [](const arc& a) { return a.time == plus_inf; });
-    if (free) {
-        auto c = circuit_through(g, [](const arc& a) { return a.tokens == 0; }, [](const arc& a) { return a.time != 0; });
+    if (g.free) {
+        auto c = circuit_through(g, [](const step& a) { return a.tokens == 0; }, [](const step& a) { return a.time != 0; });
         if (!c.empty()) return c;
     }
-    if (lost) return circuit_through(g, [](const arc&) { return true; }, [](const arc& a) { return a.time == plus_inf; });
+    if (g.lost) return circuit_through(g, [](const step&) { return true; }, [](const step& a) { return a.time == plus_inf; });
     return {};
 }
 
@@ -165,14 +200,10 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 template <class Bias>
 class policy_iteration {
 public:
-    explicit policy_iteration(const graph& whole);
+    explicit policy_iteration(graph&& whole);
     cycle_time_result run();
 
 private:
-    // An arc into a live node: its target and weights, all that the sweeps read.
-    struct step {
-        std::int32_t to, tokens, time;
-    };
     struct circuit {
         std::int64_t num, den;
         std::int32_t root;        // where the biases are 0
@@ -200,7 +231,9 @@ private:
         return s;
     }
     void evaluate();
-    void prune();
+    void prune(bool lost);
+    template <class Keep>
+    void keep_arcs(Keep keep);
     void peel();
     void trace_circuits();
     void set_biases();
@@ -231,58 +264,54 @@ private:
     std::vector<std::int32_t> degree_, indeg_, queue_;
     std::size_t peeled_ = 0;
     std::int32_t first_live_ = 0;
-    // The round whose evaluation first sees the node's arc, and the round whose evaluation
-    // finds it the root of a circuit of the last policy.
-    std::vector<std::uint64_t> changed_at_, rooted_at_;
+    // Whether the next evaluation sees the node's arc first, and whether the node is the root
+    // of a circuit of the last policy (roots_ lists those).
+    std::vector<std::uint8_t> fresh_, rooted_;
+    std::vector<std::int32_t> roots_;
     std::uint64_t round_ = 0;
 
     std::vector<circuit> circuits_;
     bool single_ = false;
     std::vector<std::int32_t> order_;  // circuits by increasing ratio
-    std::vector<node> val_;
+    std::vector<node> val_;  // with several circuits only
     std::vector<Bias> x_;
     std::vector<change> firsts_, seconds_;
     // Scratch of the evaluation.
-    std::vector<std::int32_t> path_, remap_;
+    std::vector<std::int32_t> remap_;
     std::vector<circuit> renumbered_;
     std::vector<Bias> shift_;
     std::vector<std::int32_t> levels_, by_rank_, frontier_;
 };
 
 template <class Bias>
-policy_iteration<Bias>::policy_iteration(const graph& whole)
-    : n_(whole.n), first_(whole.first) {
+policy_iteration<Bias>::policy_iteration(graph&& whole)
+    : n_(whole.n), first_(std::move(whole.first)), steps_(std::move(whole.steps)) {
     const auto n = static_cast<std::size_t>(n_);
-    steps_.resize(whole.arcs.size());
-    for (std::size_t k = 0; k < steps_.size(); ++k) {
-        const arc& a = whole.arcs[k];
-        steps_[k] = {a.to, a.tokens, a.time};
-    }
-    prune();
+    prune(whole.lost);
     // The initial policy: the arc of the longest time.
-    policy_.assign(n, {-1, 0, 0});
+    policy_.resize(n);
+    degree_.assign(n, 0);
     for (std::int32_t u = 0; u < n_; ++u) {
         std::int32_t best = -1;
         for (std::int32_t k = first_[u]; k < first_[u + 1]; ++k)
             if (best < 0 || steps_[k].time > steps_[best].time) best = k;
-        if (best >= 0) policy_[u] = steps_[best];
+        policy_[u] = best >= 0 ? steps_[best] : step{-1, 0, 0};
+        if (best >= 0) ++degree_[policy_[u].to];
     }
-    degree_.assign(n, 0);
     indeg_.resize(n);
     queue_.resize(n);
-    for (std::int32_t u = 0; u < n_; ++u)
-        if (live(u)) ++degree_[policy_[u].to];
     while (first_live_ < n_ && !live(first_live_)) ++first_live_;
-    changed_at_.assign(n, 0);  // round 0 sees every arc first
-    rooted_at_.assign(n, 0);
-    val_.resize(n);
+    fresh_.assign(n, 1);  // round 0 sees every arc first
+    rooted_.assign(n, 0);
     x_.resize(n);
 }
 
-// A node without out-arcs reaches no circuit, nor does one whose arcs all lead to such
-// nodes: the arcs into them go, so that every live node has an arc to a live node.
+// An arc of infinite time lies on no circuit here (see unbounded_circuit) and goes. A node
+// without out-arcs reaches no circuit, nor does one whose arcs all lead to such nodes: the
+// arcs into them go too, so that every live node has an arc to a live node.
 template <class Bias>
-void policy_iteration<Bias>::prune() {
+void policy_iteration<Bias>::prune(bool lost) {
+    if (lost) keep_arcs([](const step& a) { return a.time != plus_inf; });
     std::int32_t u = 0;
     while (u < n_ && live(u)) ++u;
     if (u == n_) return;
@@ -293,16 +322,23 @@ void policy_iteration<Bias>::prune() {
     for (std::size_t h = 0; h < gone.size(); ++h)
         for (std::int32_t r = in_first_[gone[h]]; r < in_first_[gone[h] + 1]; ++r)
             if (const std::int32_t w = ins_[r].from; --out[w] == 0) gone.push_back(w);
+    keep_arcs([&](const step& a) { return out[a.to] > 0; });
+    in_first_.clear(), ins_.clear();  // the flood indexes the arcs left
+}
+
+// Only the arcs that pass keep stay, in their order.
+template <class Bias>
+template <class Keep>
+void policy_iteration<Bias>::keep_arcs(Keep keep) {
     std::size_t kept = 0;
-    for (u = 0; u < n_; ++u) {
+    for (std::int32_t u = 0; u < n_; ++u) {
         const std::int32_t begin = first_[u], end = first_[u + 1];
         first_[u] = static_cast<std::int32_t>(kept);
         for (std::int32_t k = begin; k < end; ++k)
-            if (out[steps_[k].to] > 0) steps_[kept++] = steps_[k];
+            if (keep(steps_[k])) steps_[kept++] = steps_[k];
     }
     first_[n_] = static_cast<std::int32_t>(kept);
     steps_.resize(kept);
-    in_first_.clear(), ins_.clear();  // the flood indexes the arcs left
 }
 
 template <class Bias>
@@ -320,9 +356,15 @@ template <class Bias>
 void policy_iteration<Bias>::evaluate() {
     peel();
     trace_circuits();
+    // The arcs that the last apply changed are seen now.
+    if (round_ == 0) std::fill(fresh_.begin(), fresh_.end(), 0);
+    for (const change& c : firsts_.empty() ? seconds_ : firsts_) fresh_[c.u] = 0;
+    if (!single_ && val_.empty()) val_.resize(static_cast<std::size_t>(n_));
     set_biases();
     if (!single_) renumber();
-    for (const circuit& z : circuits_) rooted_at_[z.root] = round_ + 1;
+    for (const std::int32_t r : roots_) rooted_[r] = 0;
+    roots_.clear();
+    for (const circuit& z : circuits_) rooted_[z.root] = 1, roots_.push_back(z.root);
     rank();
 }
 
@@ -361,8 +403,8 @@ void policy_iteration<Bias>::trace_circuits() {
             indeg_[v] = -1;
             N += policy_[v].time;
             D += policy_[v].tokens;
-            fresh = fresh || changed_at_[v] == round_;
-            if (rooted_at_[v] == round_) kept = v;
+            fresh = fresh || fresh_[v] != 0;
+            if (rooted_[v] != 0) kept = v;
             v = policy_[v].to;
         } while (v != s);
         if (D == 0) N = 0, D = 1;
@@ -379,24 +421,24 @@ void policy_iteration<Bias>::trace_circuits() {
     }
 }
 
-// The bias of a circuit's node is its path to the root; a tree node's is its step plus its
-// successor's, in the reverse of the peeling order.
+// The bias of a circuit's node is its path to the root, the sum of the steps from the root
+// to it taken away; a tree node's is its step plus its successor's, in the reverse of the
+// peeling order.
 template <class Bias>
 void policy_iteration<Bias>::set_biases() {
     for (std::size_t id = 0; id < circuits_.size(); ++id) {
+        // Forwards from the root, as the steps round the circuit sum to 0.
         const circuit& z = circuits_[id];
+        const Bias den = z.den, num = z.num;
         std::int32_t v = z.root;
-        do {
-            path_.push_back(v);
-            v = policy_[v].to;
-        } while (v != z.root);
         Bias b = 0;
-        for (std::size_t c = path_.size(); c-- > 0;) {
-            const std::int32_t u = path_[c];
-            b = c == 0 ? 0 : b + Bias{policy_[u].time} * z.den - Bias{z.num} * policy_[u].tokens;
-            val_[u].on = static_cast<std::int32_t>(id), x_[u] = b;
-        }
-        path_.clear();
+        do {
+            const step& p = policy_[v];
+            x_[v] = b;
+            if (!single_) val_[v].on = static_cast<std::int32_t>(id);
+            b -= Bias{p.time} * den - num * p.tokens;
+            v = p.to;
+        } while (v != z.root);
     }
     if (single_) {  // every node reaches circuit 0, which nothing reads then
         const Bias den = circuits_[0].den, num = circuits_[0].num;
@@ -537,6 +579,8 @@ bool policy_iteration<Bias>::flood() {
 // early on. Both sweeps raise X(u) to the value of the arc taken at once, for the nodes
 // after u to see, and run forwards and backwards in turn: a rise then travels along many
 // arcs in one round, on grids as on rings.
+constexpr std::int32_t prefetch_distance = 64;
+
 template <class Bias>
 void policy_iteration<Bias>::sweep_single() {
     const Bias den = circuits_[0].den, num = circuits_[0].num;
@@ -547,11 +591,15 @@ void policy_iteration<Bias>::sweep_single() {
     const step* arcs = steps_.data();
     const std::int32_t* first = first_.data();
     const bool back = round_ % 2 == 1;
+    // The biases of the arcs' targets are the reads that miss the cache on large graphs;
+    // they are asked for a few arcs ahead.
+    const std::int32_t ahead = back ? -prefetch_distance : prefetch_distance, last = first[n_] - 1;
     for (std::int32_t i = 0; i < n_; ++i) {
         const std::int32_t u = back ? n_ - 1 - i : i;
         Bias top = bias[u];
         std::int32_t c2 = -1;
         for (std::int32_t k = first[u], end = first[u + 1]; k < end; ++k) {
+            __builtin_prefetch(bias + arcs[std::clamp(k + ahead, 0, last)].to);
             const step a = arcs[k];
             const Bias v = Bias{a.time} * den - num * a.tokens + bias[a.to];
             const bool up = v > top;
@@ -599,7 +647,7 @@ void policy_iteration<Bias>::apply() {
         --degree_[policy_[c.u].to];
         policy_[c.u] = steps_[c.k];
         ++degree_[policy_[c.u].to];
-        changed_at_[c.u] = round_ + 1;
+        fresh_[c.u] = 1;
     }
 }
 
@@ -618,14 +666,11 @@ cycle_time_result policy_iteration<Bias>::critical() const {
     return best;
 }
 
-cycle_time_result solve(std::int32_t n, std::vector<arc> arcs) {
-    const graph g(n, std::move(arcs));
+cycle_time_result solve(graph&& g) {
     if (auto c = unbounded_circuit(g); !c.empty()) return {ratio::plus_infinity(), std::move(c)};
-    std::int64_t top_time = 0, top_tokens = 0;
-    for (const arc& a : g.arcs) top_time = std::max<std::int64_t>(top_time, a.time), top_tokens = std::max<std::int64_t>(top_tokens, a.tokens);
-    const wide bound = wide{n} * n * std::max<std::int64_t>(top_time, 1) * std::max<std::int64_t>(top_tokens, 1);
-    if (bound < (wide{1} << 62)) return policy_iteration<std::int64_t>(g).run();
-    return policy_iteration<wide>(g).run();
+    const wide bound = wide{g.n} * g.n * std::max<std::int64_t>(g.top_time, 1) * std::max<std::int64_t>(g.top_tokens, 1);
+    if (bound < (wide{1} << 62)) return policy_iteration<std::int64_t>(std::move(g)).run();
+    return policy_iteration<wide>(std::move(g)).run();
 }
 
 [[noreturn]] void not_graph(std::string why) { throw graphe_incorrect(graph_code::not_graph_matrix, std::move(why)); }
@@ -668,17 +713,22 @@ cycle_time_result cycle_time(const sparse_matrix& a) {
     if (a.rows != a.cols)
         not_graph("cycle time : the matrix is " + std::to_string(a.rows) + " x " + std::to_string(a.cols) +
                   ", not square");
-    std::vector<arc> arcs;
-    arcs.reserve(a.terms.size());
-    for (const auto& t : a.terms) {
-        if (t.row < 0 || t.row >= a.rows || t.col < 0 || t.col >= a.cols)
-            not_graph("cycle time : a term lies outside the matrix");
-        if (!admissible(t.value))
-            not_graph("cycle time : entry (" + std::to_string(t.row + 1) + "," + std::to_string(t.col + 1) +
-                      ") holds " + to_string(t.value) + ", not g^M d^T with M, T >= 0 finite");
-        arcs.push_back({t.col, t.row, t.value.g, t.value.d});
-    }
-    return solve(a.rows, std::move(arcs));
+    // Checked on the first pass, which counts the rows.
+    bool checked = false;
+    graph g = make_graph(a.rows, [&](auto add) {
+        for (const auto& t : a.terms) {
+            if (!checked) {
+                if (t.row < 0 || t.row >= a.rows || t.col < 0 || t.col >= a.cols)
+                    not_graph("cycle time : a term lies outside the matrix");
+                if (!admissible(t.value))
+                    not_graph("cycle time : entry (" + std::to_string(t.row + 1) + "," + std::to_string(t.col + 1) +
+                              ") holds " + to_string(t.value) + ", not g^M d^T with M, T >= 0 finite");
+            }
+            add(t.col, t.row, t.value.g, t.value.d);
+        }
+        checked = true;
+    });
+    return solve(std::move(g));
 }
 
 cycle_time_result cycle_time(const smatrix& a) {
@@ -703,7 +753,9 @@ cycle_time_result cycle_time(const smatrix& a) {
                     arcs.push_back({j, i, m.g, m.d});
                 }
         }
-    return solve(a.rows(), std::move(arcs));
+    return solve(make_graph(a.rows(), [&](auto add) {
+        for (const arc& p : arcs) add(p.from, p.to, p.tokens, p.time);
+    }));
 }
 
 cycle_time_result cycle_time(const teg& g) { return cycle_time(matrices(g).a); }

@@ -16,6 +16,11 @@ namespace {
 
 __extension__ typedef __int128 wide;
 
+// How many arcs or nodes ahead a loop asks for the reads that miss the cache on large graphs,
+// and from how many nodes on the hottest loops do so (below, the reads hit the cache).
+constexpr std::int32_t prefetch_distance = 64;
+constexpr std::int32_t far_nodes = 1 << 16;
+
 struct arc {
     std::int32_t from;
     std::int32_t to;
@@ -234,6 +239,8 @@ private:
     void prune(bool lost);
     template <class Keep>
     void keep_arcs(Keep keep);
+    void peel() { n_ >= far_nodes ? peel<true>() : peel<false>(); }
+    template <bool Ahead>
     void peel();
     void trace_circuits();
     void set_biases();
@@ -242,6 +249,8 @@ private:
     bool improve();
     bool flood();
     void index_targets();
+    void sweep_single() { n_ >= far_nodes ? sweep_single<true>() : sweep_single<false>(); }
+    template <bool Ahead>
     void sweep_single();
     void sweep();
     void apply();
@@ -373,6 +382,7 @@ void policy_iteration<Bias>::evaluate() {
 // nodes nothing leads to until only the circuits are left; the removal order reaches a
 // node before its successor.
 template <class Bias>
+template <bool Ahead>
 void policy_iteration<Bias>::peel() {
     const std::int32_t* first = first_.data();
     const std::int32_t* degree = degree_.data();
@@ -382,8 +392,15 @@ void policy_iteration<Bias>::peel() {
     std::size_t count = 0;
     for (std::int32_t u = 0; u < n_; ++u)
         if ((indeg[u] = degree[u]) == 0 && first[u] < first[u + 1]) queue[count++] = u;
-    for (std::size_t h = 0; h < count; ++h)
+    // The policy of a node queued a little ahead, and the in-degree of its successor once
+    // that has come, are asked for before they are needed.
+    for (std::size_t h = 0; h < count; ++h) {
+        if constexpr (Ahead) {
+            __builtin_prefetch(policy + queue[std::min(h + 2 * prefetch_distance, count - 1)]);
+            __builtin_prefetch(indeg + policy[queue[std::min(h + prefetch_distance, count - 1)]].to);
+        }
         if (const std::int32_t v = policy[queue[h]].to; --indeg[v] == 0) queue[count++] = v;
+    }
     peeled_ = count;
 }
 
@@ -440,18 +457,32 @@ void policy_iteration<Bias>::set_biases() {
             v = p.to;
         } while (v != z.root);
     }
+    // As in peel, the reads of nodes a little ahead are asked for first.
+    const std::int32_t* queue = queue_.data();
+    const step* policy = policy_.data();
+    const auto ahead = [&](std::size_t h, std::size_t d) { return queue[h >= d ? h - d : 0]; };
+    const bool far = n_ >= far_nodes;
     if (single_) {  // every node reaches circuit 0, which nothing reads then
         const Bias den = circuits_[0].den, num = circuits_[0].num;
         for (std::size_t h = peeled_; h-- > 0;) {
-            const std::int32_t u = queue_[h];
-            const step& p = policy_[u];
+            if (far) {
+                __builtin_prefetch(policy + ahead(h, 2 * prefetch_distance));
+                __builtin_prefetch(&x_[static_cast<std::size_t>(policy[ahead(h, prefetch_distance)].to)]);
+            }
+            const std::int32_t u = queue[h];
+            const step& p = policy[u];
             x_[u] = Bias{p.time} * den - num * p.tokens + x_[p.to];
         }
         return;
     }
     for (std::size_t h = peeled_; h-- > 0;) {
-        const std::int32_t u = queue_[h];
-        const step& p = policy_[u];
+        if (far) {
+            __builtin_prefetch(policy + ahead(h, 2 * prefetch_distance));
+            const std::int32_t to = policy[ahead(h, prefetch_distance)].to;
+            __builtin_prefetch(&x_[static_cast<std::size_t>(to)]), __builtin_prefetch(&val_[static_cast<std::size_t>(to)]);
+        }
+        const std::int32_t u = queue[h];
+        const step& p = policy[u];
         const std::int32_t on = val_[p.to].on;
         const circuit& z = circuits_[on];
         val_[u].on = on;
@@ -579,9 +610,8 @@ bool policy_iteration<Bias>::flood() {
 // early on. Both sweeps raise X(u) to the value of the arc taken at once, for the nodes
 // after u to see, and run forwards and backwards in turn: a rise then travels along many
 // arcs in one round, on grids as on rings.
-constexpr std::int32_t prefetch_distance = 64;
-
 template <class Bias>
+template <bool Ahead>
 void policy_iteration<Bias>::sweep_single() {
     const Bias den = circuits_[0].den, num = circuits_[0].num;
     seconds_.resize(static_cast<std::size_t>(n_));
@@ -599,7 +629,7 @@ void policy_iteration<Bias>::sweep_single() {
         Bias top = bias[u];
         std::int32_t c2 = -1;
         for (std::int32_t k = first[u], end = first[u + 1]; k < end; ++k) {
-            __builtin_prefetch(bias + arcs[std::clamp(k + ahead, 0, last)].to);
+            if constexpr (Ahead) __builtin_prefetch(bias + arcs[std::clamp(k + ahead, 0, last)].to);
             const step a = arcs[k];
             const Bias v = Bias{a.time} * den - num * a.tokens + bias[a.to];
             const bool up = v > top;
@@ -624,6 +654,8 @@ void policy_iteration<Bias>::sweep() {
     const step* steps = steps_.data();
     const std::int32_t* first = first_.data();
     const bool back = round_ % 2 == 1;
+    const std::int32_t ahead = back ? -prefetch_distance : prefetch_distance, last = first[n_] - 1;
+    const bool far = n_ >= far_nodes;
     for (std::int32_t i = 0; i < n_; ++i) {
         const std::int32_t u = back ? n_ - 1 - i : i;
         if (first[u] == first[u + 1]) continue;
@@ -632,6 +664,10 @@ void policy_iteration<Bias>::sweep() {
         Bias top = x[u];
         std::int32_t c2 = -1;
         for (std::int32_t k = first[u]; k < first[u + 1]; ++k) {
+            if (far) {
+                const std::int32_t to = steps[std::clamp(k + ahead, 0, last)].to;
+                __builtin_prefetch(x + to), __builtin_prefetch(val + to);
+            }
             const step& a = steps[k];
             if (mixed && val[a.to].rank != val[u].rank) continue;
             const Bias v = Bias{a.time} * den - num * a.tokens + x[a.to];
@@ -643,7 +679,16 @@ void policy_iteration<Bias>::sweep() {
 
 template <class Bias>
 void policy_iteration<Bias>::apply() {
-    for (const change& c : firsts_.empty() ? seconds_ : firsts_) {
+    const std::vector<change>& list = firsts_.empty() ? seconds_ : firsts_;
+    const std::size_t count = list.size();
+    const bool far = n_ >= far_nodes;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (far) {
+            const change& later = list[std::min(i + prefetch_distance, count - 1)];
+            __builtin_prefetch(&policy_[static_cast<std::size_t>(later.u)], 1);
+            __builtin_prefetch(&degree_[static_cast<std::size_t>(steps_[static_cast<std::size_t>(later.k)].to)], 1);
+        }
+        const change& c = list[i];
         --degree_[policy_[c.u].to];
         policy_[c.u] = steps_[c.k];
         ++degree_[policy_[c.u].to];

@@ -178,14 +178,14 @@ std::vector<std::int32_t> unbounded_circuit(const graph& g) {
 // Termination: every round that changes the policy either raises η at some node, or keeps
 // η everywhere and raises X at some node; neither lowers anything. A flood points each node
 // it changes at a node met before it, so that the changed nodes lead, without closing a
-// circuit, into the unchanged basin of the largest η they reach: η rises at each
-// and falls nowhere (a path that meets a changed node ends there too), and the circuits are
-// old ones. A second improvement (no arc anywhere leads to a larger η) takes arcs into the
-// same η only, and keeps η along every new path. The sweep raises X(u) to the value of the arc it takes as it goes; call Y the
-// values it leaves: Y = X at unchanged nodes, Y(u) > X(u) at changed ones (an arc is
-// taken only when its value exceeds Y(u) then, which is X(u)), and Y(u) ≤ step +
-// Y(succ u) under the new policy, strictly where the successor rose after u was looked
-// at. Around a new circuit through a changed node, the changed node looked at last rose
+// circuit, into the unchanged basin of the largest η they reach: η rises at each and falls
+// nowhere (a path that meets a changed node ends there too), and the circuits are old ones.
+// A second improvement (no arc anywhere leads to a larger η) takes arcs into the same η
+// only, and keeps η along every new path. The sweep raises X(u) to the value of the arc it
+// takes as it goes; call Y the values it leaves: Y = X at unchanged nodes, Y(u) > X(u) at
+// changed ones (an arc is taken only when its value exceeds Y(u) then, which is X(u)), and
+// Y(u) ≤ step + Y(succ u) under the new policy, strictly where the successor rose after u
+// was looked at. Around a new circuit through a changed node, the changed node looked at last rose
 // after its predecessor was, so the steps sum to T·D − N·M > 0: the circuit has tokens
 // (one without has no time) and a ratio above η, and η rises there. Otherwise every
 // circuit is an old one with its old root, where X' = Y = X, and by induction from the

@@ -182,9 +182,9 @@ int main(int argc, char** argv) {
                     char bcol[64] = "not run", lcol[64] = "not run";
                     if (btry && !bok) std::snprintf(bcol, sizeof bcol, "> %.0f s", limit);
                     if (ltry && !lok) std::snprintf(lcol, sizeof lcol, "> %.0f s", limit);
-                    if (bok) std::snprintf(bcol, sizeof bcol, "%10.4f %6.2fx", b.seconds, b.seconds / q.seconds);
-                    if (lok) std::snprintf(lcol, sizeof lcol, "%10.4f %6.2fx", l.seconds, l.seconds / q.seconds);
-                    std::printf("%-6s %-6s %7d %8d %9zu | %10.4f | %-18s | %-18s | %.10g%s%s\n", name(fam), unit ? "1" : "1-3",
+                    if (bok) std::snprintf(bcol, sizeof bcol, "%10.6f %6.2fx", b.seconds, b.seconds / q.seconds);
+                    if (lok) std::snprintf(lcol, sizeof lcol, "%10.6f %6.2fx", l.seconds, l.seconds / q.seconds);
+                    std::printf("%-6s %-6s %7d %8d %9zu | %10.6f | %-18s | %-18s | %.10g%s%s\n", name(fam), unit ? "1" : "1-3",
                                 top, g.n, g.arcs.size(), qok ? q.seconds : -1.0, bcol, lcol, q.lambda,
                                 bsame ? "" : " BOOST DIFFERS", lsame ? "" : " LEMON DIFFERS");
                     std::fflush(stdout);

@@ -265,6 +265,40 @@ TEST(CycleTime, ChainsOfComponentsAgreeWithACertificate) {
     }
 }
 
+// Many small random blocks, more nodes than the loops that read ahead start from, with arcs
+// between blocks only forwards and some nodes without out-arcs: λ is the largest of the
+// blocks' enumerated ratios. Times up to 3 tie many blocks; up to 10^9 the biases need 128
+// bits.
+TEST(CycleTime, ManySmallBlocksAgreeWithTheirEnumeration) {
+    std::mt19937_64 rng(29);
+    for (const std::int64_t top_time : {3, 1000, 1000000000}) {
+        std::vector<arc> arcs;
+        ratio want = ratio::minus_infinity();
+        int n = 0;
+        while (n < 70000) {
+            const int size = 1 + static_cast<int>(rng() % 5);
+            std::vector<arc> block;
+            for (int k = static_cast<int>(rng() % (3 * size + 1)); k > 0; --k)
+                block.push_back({static_cast<int>(rng() % size), static_cast<int>(rng() % size),
+                                 1 + static_cast<std::int64_t>(rng() % 3), static_cast<std::int64_t>(rng() % top_time)});
+            const ratio r = enumerate_max(size, block);
+            if (r.finite() && (!want.finite() || r.num() * want.den() > want.num() * r.den())) want = r;
+            for (const arc& a : block) arcs.push_back({n + a.from, n + a.to, a.tokens, a.time});
+            n += size;
+            if (rng() % 3 == 0) arcs.push_back({n - 1, n + static_cast<int>(rng() % 50), 0, static_cast<std::int64_t>(rng() % 5)});
+        }
+        n += 50;
+        SCOPED_TRACE(std::to_string(top_time));
+        const cycle_time_result got = cycle_time(matrix_of(n, arcs));
+        ASSERT_EQ(to_string(got.lambda), to_string(want));
+        std::vector<arc> on;  // the arcs among the circuit's nodes
+        for (const arc& a : arcs)
+            if (std::count(got.circuit.begin(), got.circuit.end(), a.from) && std::count(got.circuit.begin(), got.circuit.end(), a.to))
+                on.push_back(a);
+        EXPECT_EQ(to_string(circuit_ratio(got.circuit, on)), to_string(want));
+    }
+}
+
 // One form for every value: the sign in the numerator, reduced, a zero denominator only
 // for the infinities; −2^63 reduced on magnitudes, refused where its negation is needed.
 TEST(Ratio, KeepsOneForm) {

@@ -35,8 +35,8 @@ struct model_tables {
 model_tables tables_of(const teg& g);
 
 // "tegmodel" from a model file (the format told by its text), and from tables as teg
-// takes them (n or [n m p]; transitions named x1 …, u1 …, y1 …; date columns as teg's). Neither builds a matrix,
-// so neither refuses a graph for its size.
+// takes them (n or [n m p]; transitions named x1 …, u1 …, y1 …; date columns as teg's).
+// Neither builds a matrix, so neither refuses a graph for its size.
 teg tegmodel_from_file(std::string_view path);
 teg tegmodel_from_tables(const numbers& n, const numbers& places, const numbers& inputs, const numbers& outputs);
 

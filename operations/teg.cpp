@@ -89,7 +89,8 @@ void add_rows(teg& g, const numbers& table, const table_spec& t) {
                 refuse("teg", kind::value, msg::teg_bad_count, t.name, r + 1, c.word, number_text(c.x).c_str());
         g.add_place(std::string(t.name) + "(" + std::to_string(r + 1) + ")",
                     t.from_base + static_cast<std::int32_t>(from) - 1, t.to_base + static_cast<std::int32_t>(to) - 1,
-                    static_cast<std::int64_t>(tokens), static_cast<std::int64_t>(time), row_dates(table, r, "teg", t.name, tokens));
+                    static_cast<std::int64_t>(tokens), static_cast<std::int64_t>(time),
+                    row_dates(table, r, "teg", t.name, tokens));
     }
 }
 
@@ -200,7 +201,8 @@ std::vector<std::int64_t> row_dates(const numbers& table, std::int32_t r, const 
         if (padding) refuse(function, kind::value, msg::teg_date_after_nan, function, table_name, r + 1);
         const auto d = to_value(x);
         if (!d || x == INFINITY)
-            refuse(function, kind::value, msg::teg_bad_date, function, table_name, r + 1, c - 3, number_text(x).c_str());
+            refuse(function, kind::value, msg::teg_bad_date, function, table_name, r + 1, c - 3,
+                   number_text(x).c_str());
         dates.push_back(x == -INFINITY ? std::int64_t{minus_inf} : *d);
     }
     if (!dates.empty() && static_cast<double>(dates.size()) != tokens)

@@ -136,9 +136,9 @@ inline constexpr char teg_bad_columns[] = "teg : %s must have 4 columns [from to
 inline constexpr char teg_bad_end[] = "teg : %s row %d: %s %s is not one of the %s (1 to %d)";
 inline constexpr char teg_bad_end_none[] = "teg : %s row %d: %s %s is not one of the %s (there are no %s)";
 inline constexpr char teg_bad_count[] = "teg : %s row %d: %s %s is not an integer from 0 to 2147483646";
-inline constexpr char teg_bad_date[] = "teg : %s row %d: date %d (%s) is not an integer (or -%%inf, from the start)";
-inline constexpr char teg_date_after_nan[] = "teg : %s row %d: a date after %%nan (%%nan only pads a row's end)";
-inline constexpr char teg_date_count[] = "teg : %s row %d: %d dates for %d tokens";
+inline constexpr char teg_bad_date[] = "%s : %s row %d: date %d (%s) is not an integer (or -%%inf, from the start)";
+inline constexpr char teg_date_after_nan[] = "%s : %s row %d: a date after %%nan (%%nan only pads a row's end)";
+inline constexpr char teg_date_count[] = "%s : %s row %d: %d dates for %d tokens";
 inline constexpr char cycletime_label[] = "cycletime";
 inline constexpr char cycletime_not_exact[] =
     "cycletime : the cycle time %s is beyond the integers that doubles hold exactly";

@@ -46,12 +46,13 @@ void add_transitions(teg& g, const std::int32_t (&counts)[3], const std::vector<
                              kinds[k]);
 }
 
-// The rows [from to tokens time] of table k (0 places, 1 inputs, 2 outputs) as places,
-// every number checked before the place is made; the places have no names (messages then
-// name them by their ends).
+// The rows [from to tokens time] of table k (0 places, 1 inputs, 2 outputs), with the
+// dates of their tokens in any further columns as teg reads them, as places, every number
+// checked before the place is made; the places have no names (messages then name them by
+// their ends).
 void add_rows(teg& g, const char* function, int k, const numbers& table, const std::int32_t (&counts)[3]) {
     if (table.count() == 0) return;
-    if (table.cols != 4) refuse(function, kind::shape, msg::model_bad_columns, function, table_names[k], table.cols);
+    if (table.cols < 4) refuse(function, kind::shape, msg::model_bad_columns, function, table_names[k], table.cols);
     const int from_kind = k == 1 ? 1 : 0, to_kind = k == 2 ? 2 : 0;
     const std::int32_t base[] = {0, counts[0], counts[0] + counts[1]};
     const std::vector<double>& v = table.at;
@@ -77,14 +78,14 @@ void add_rows(teg& g, const char* function, int k, const numbers& table, const s
                        number_text(c.x).c_str());
         g.add_place({}, base[from_kind] + static_cast<std::int32_t>(from) - 1,
                     base[to_kind] + static_cast<std::int32_t>(to) - 1, static_cast<std::int64_t>(tokens),
-                    static_cast<std::int64_t>(time));
+                    static_cast<std::int64_t>(time), row_dates(table, r, function, table_names[k], tokens));
     }
 }
 
-// The largest integer of column col of a 4-column table, 0 when there is none (the
-// table's own reading then reports what is wrong with it).
+// The largest integer of column col of a table of 4 columns or more, 0 when there is none
+// (the table's own reading then reports what is wrong with it).
 double column_max(const numbers& a, std::int32_t col) {
-    if (a.cols != 4) return 0;
+    if (a.cols < 4) return 0;
     double top = 0;
     for (std::int32_t r = 0; r < a.rows; ++r) {
         const double x = a.at[static_cast<std::size_t>(col) * a.rows + r];
@@ -118,16 +119,24 @@ model_tables tables_of(const teg& g) {
     const auto& ts = g.transitions();
     for (const transition& x : ts) (*names[static_cast<int>(x.kind)])[static_cast<std::size_t>(x.index)] = x.name;
 
-    // Rows of each table, counted first so that each is written column-major in place.
+    // Rows and columns of each table, counted first so that each is written column-major in
+    // place: 4, and one more per date of the most dated row, the others padded with NaN (a
+    // table without dates stays 4 wide, as models saved before dates were kept).
     std::int32_t rows[3] = {0, 0, 0};
+    std::size_t cols[3] = {4, 4, 4};
     auto table_of = [&](const place& p) {
         return ts[p.from].kind == transition_kind::input ? 1 : ts[p.to].kind == transition_kind::output ? 2 : 0;
     };
-    for (const place& p : g.places()) ++rows[table_of(p)];
+    for (const place& p : g.places()) {
+        const int k = table_of(p);
+        ++rows[k];
+        cols[k] = std::max(cols[k], 4 + p.dates.size());
+    }
     numbers* tables[] = {&t.places, &t.inputs, &t.outputs};
     for (int k = 0; k < 3; ++k)
         *tables[k] = rows[k] == 0 ? numbers{0, 0, {}}
-                                  : numbers{rows[k], 4, std::vector<double>(static_cast<std::size_t>(rows[k]) * 4)};
+                                  : numbers{rows[k], static_cast<std::int32_t>(cols[k]),
+                                            std::vector<double>(static_cast<std::size_t>(rows[k]) * cols[k], NAN)};
     std::int32_t filled[3] = {0, 0, 0};
     for (const place& p : g.places()) {
         const int k = table_of(p);
@@ -137,6 +146,8 @@ model_tables tables_of(const teg& g) {
         out.at[n + r] = ts[p.to].index + 1.0;
         out.at[2 * n + r] = p.tokens;
         out.at[3 * n + r] = p.time;
+        for (std::size_t c = 0; c < p.dates.size(); ++c)
+            out.at[(4 + c) * n + r] = p.dates[c] == minus_inf ? -INFINITY : double(p.dates[c]);
     }
     return t;
 }
@@ -263,11 +274,12 @@ numbers simulate(const teg& g, const numbers& u, const numbers& ev) {
         const auto [lo, hi] = std::minmax_element(events.begin(), events.end());
         const std::int64_t first = *lo, last = *hi;
         // The recursion fills every event from first to last; events far apart go through
-        // the transfer instead, whose dates are the same.
+        // the transfer and the free response of the dated tokens instead: the same dates.
         const bool dense_range = last - first < std::max<std::int64_t>(std::int64_t{1} << 20, 64 * std::int64_t{K});
         if (!dense_range) {
-            const smatrix h = quorvane::transfer(g);
-            return ops::simulate(matrix_arg(h), u, ev);
+            const smatrix h = quorvane::transfer(g), y0 = free_response(g).y;
+            const operand initial = open_operand(matrix_arg(y0), "simulate", 4, msg::simulate_label);
+            return ops::simulate(open_operand(matrix_arg(h), "simulate", 1, msg::simulate_label), u, ev, &initial);
         }
         const auto d = quorvane::simulate(g, inputs, first, last);
         for (std::int32_t i = 0; i < p; ++i)

@@ -4,8 +4,9 @@
 //
 // The tables are those that teg(n, places, inputs, outputs) takes: sizes [n m p]; places
 // (internal → internal), inputs (input → internal) and outputs (internal → output) as rows
-// [from to tokens time], each end counted from 1 among the transitions of its kind; and
-// the names of each kind in order. A host's tables are outside input (a user may edit
+// [from to tokens time], each end counted from 1 among the transitions of its kind, and
+// the dates of the tokens in the columns after the fourth as teg reads them (row_dates);
+// and the names of each kind in order. A host's tables are outside input (a user may edit
 // them, or load a damaged file): graph_of checks every size, number and name.
 #pragma once
 
@@ -24,16 +25,18 @@ namespace quorvane::ops {
 
 struct model_tables {
     numbers sizes;                     // 1 x 3: [n m p]
-    numbers places, inputs, outputs;   // k x 4, or empty
+    numbers places, inputs, outputs;   // k x 4, k x (4 + most dates) with dates, or empty
     std::vector<std::string> names, input_names, output_names;
 };
 
-// The tables of a graph; places in the graph's order within each table.
+// The tables of a graph; places in the graph's order within each table. A table's date
+// columns are as many as its most dated place needs (none without dates: k x 4), -inf for
+// a token there from the start, NaN after a row's last date.
 model_tables tables_of(const teg& g);
 
 // "tegmodel" from a model file (the format told by its text), and from tables as teg
-// takes them (n or [n m p]; transitions named x1 …, u1 …, y1 …). Neither builds a matrix,
-// so neither refuses a graph for its size.
+// takes them (n or [n m p]; transitions named x1 …, u1 …, y1 …; date columns as teg's).
+// Neither builds a matrix, so neither refuses a graph for its size.
 teg tegmodel_from_file(std::string_view path);
 teg tegmodel_from_tables(const numbers& n, const numbers& places, const numbers& inputs, const numbers& outputs);
 

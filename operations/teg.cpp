@@ -59,29 +59,6 @@ struct table_spec {
     const char* to_kind;
 };
 
-// The dates of row r in the columns after the fourth: numbers first, then NaN to the
-// end; -inf is a token there from the start.
-std::vector<std::int64_t> row_dates(const numbers& table, std::int32_t r, const table_spec& t, double tokens) {
-    std::vector<std::int64_t> dates;
-    bool padding = false;
-    for (std::int32_t c = 4; c < table.cols; ++c) {
-        const double x = table.at[static_cast<std::size_t>(c) * table.rows + r];
-        if (std::isnan(x)) {
-            padding = true;
-            continue;
-        }
-        if (padding) refuse("teg", kind::value, msg::teg_date_after_nan, t.name, r + 1);
-        const auto d = to_value(x);
-        if (!d || x == INFINITY)
-            refuse("teg", kind::value, msg::teg_bad_date, t.name, r + 1, c - 3, number_text(x).c_str());
-        dates.push_back(x == -INFINITY ? std::int64_t{minus_inf} : *d);
-    }
-    if (!dates.empty() && static_cast<double>(dates.size()) != tokens)
-        refuse("teg", kind::value, msg::teg_date_count, t.name, r + 1, static_cast<int>(dates.size()),
-               static_cast<int>(tokens));
-    return dates;
-}
-
 void add_rows(teg& g, const numbers& table, const table_spec& t) {
     if (table.count() == 0) return;
     if (table.cols < 4) refuse("teg", kind::shape, msg::teg_bad_columns, t.name, table.cols);
@@ -112,7 +89,8 @@ void add_rows(teg& g, const numbers& table, const table_spec& t) {
                 refuse("teg", kind::value, msg::teg_bad_count, t.name, r + 1, c.word, number_text(c.x).c_str());
         g.add_place(std::string(t.name) + "(" + std::to_string(r + 1) + ")",
                     t.from_base + static_cast<std::int32_t>(from) - 1, t.to_base + static_cast<std::int32_t>(to) - 1,
-                    static_cast<std::int64_t>(tokens), static_cast<std::int64_t>(time), row_dates(table, r, t, tokens));
+                    static_cast<std::int64_t>(tokens), static_cast<std::int64_t>(time),
+                    row_dates(table, r, "teg", t.name, tokens));
     }
 }
 
@@ -209,6 +187,29 @@ std::vector<std::int64_t> dates_of(const std::vector<double>& v, const char* fun
 }
 
 }  // namespace
+
+std::vector<std::int64_t> row_dates(const numbers& table, std::int32_t r, const char* function, const char* table_name,
+                                    double tokens) {
+    std::vector<std::int64_t> dates;
+    bool padding = false;
+    for (std::int32_t c = 4; c < table.cols; ++c) {
+        const double x = table.at[static_cast<std::size_t>(c) * table.rows + r];
+        if (std::isnan(x)) {
+            padding = true;
+            continue;
+        }
+        if (padding) refuse(function, kind::value, msg::teg_date_after_nan, function, table_name, r + 1);
+        const auto d = to_value(x);
+        if (!d || x == INFINITY)
+            refuse(function, kind::value, msg::teg_bad_date, function, table_name, r + 1, c - 3,
+                   number_text(x).c_str());
+        dates.push_back(x == -INFINITY ? std::int64_t{minus_inf} : *d);
+    }
+    if (!dates.empty() && static_cast<double>(dates.size()) != tokens)
+        refuse(function, kind::value, msg::teg_date_count, function, table_name, r + 1, static_cast<int>(dates.size()),
+               static_cast<int>(tokens));
+    return dates;
+}
 
 model model_of(teg g) {
     const teg_matrices m = matrices(g);

@@ -48,6 +48,13 @@ model teg_from_file(std::string_view path);
 // row and the number at fault.
 model teg_from_tables(const numbers& n, const numbers& places, const numbers& inputs, const numbers& outputs);
 
+// The dates of row r of such a table (table names it in function's messages): its columns
+// after the fourth, numbers first and NaN to the end, -inf a token there from the start.
+// Empty for a row without dates, else one per token (refused otherwise, kind value).
+// Every reader of teg's tables reads the dates with it.
+std::vector<std::int64_t> row_dates(const numbers& table, std::int32_t r, const char* function, const char* table_name,
+                                    double tokens);
+
 // "cycletime": the cycle time λ of A (±∞ as ratios over 0) and a critical circuit, the
 // 1-based rows of A in order (empty when there is none).
 struct cycle {

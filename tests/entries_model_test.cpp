@@ -178,4 +178,34 @@ TEST(ModelOperations, TablesGiveBackTheGraphsMatricesAndSimulation) {
     }
 }
 
+TEST(ModelOperations, DatedTokensGoThroughTheTablesAndTheSimulation) {
+    // A machine whose loop holds tokens from the start, at 3 and at 5, and an output place
+    // with a token at 7: the tables carry the dates (padded), the rebuilt graph has the
+    // same x0 and y0, and simulate of the graph is that of H with the free response, near
+    // the events and far apart.
+    const teg g = parse_json(R"({"transitions": ["m", "n"], "inputs": ["u"], "outputs": ["y"], "places": [
+        {"from": "u", "to": "m", "time": 1}, {"from": "m", "to": "m", "tokens": 3, "time": 4, "dates": [null, 3, 5]},
+        {"from": "m", "to": "n", "time": 2}, {"from": "n", "to": "y", "tokens": 1, "dates": [7]}]})");
+    const ops::model_tables t = ops::tables_of(g);
+    ASSERT_EQ(t.places.rows, 2);
+    ASSERT_EQ(t.places.cols, 7);
+    // Column-major: row 1 (m -> m) has -inf 3 5 in columns 5 to 7, row 2 (m -> n) NaN.
+    EXPECT_EQ(t.places.at[8], -oo);
+    EXPECT_EQ(t.places.at[10], 3);
+    EXPECT_EQ(t.places.at[12], 5);
+    for (std::size_t k : {9, 11, 13}) EXPECT_TRUE(std::isnan(t.places.at[k])) << k;
+    EXPECT_EQ(t.inputs.cols, 4);
+    EXPECT_EQ(t.outputs.at, (std::vector<double>{2, 1, 1, 0, 7}));
+    const teg back = ops::graph_of(t, "simulate", 1);
+    const teg_matrices a = matrices(g), b = matrices(back);
+    EXPECT_TRUE(same(to_smatrix(a.x0), to_smatrix(b.x0)));
+    EXPECT_TRUE(same(to_smatrix(a.y0), to_smatrix(b.y0)));
+    const smatrix h = transfer(g), y0 = free_response(g).y;
+    const ops::operand H = ops::open_operand(ops::matrix_arg(h), "simulate", 1, "simulate");
+    const ops::operand Y0 = ops::open_operand(ops::matrix_arg(y0), "simulate", 4, "simulate");
+    const ops::numbers u{1, 4, {0, 0, 0, 20}};
+    for (const ops::numbers& events : {ops::numbers{1, 5, {0, 1, 2, 3, 4}}, ops::numbers{1, 3, {0, 3, 40000000}}})
+        EXPECT_EQ(ops::simulate(back, u, events).at, ops::simulate(H, u, events, &Y0).at);
+}
+
 }  // namespace

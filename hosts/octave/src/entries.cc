@@ -716,8 +716,9 @@ ops::model model_of(const args_t& a, const char* function, const char* label, co
     throw ops::failure(function, ops::kind::type, usage_text);
 }
 
-// [A, B, C, names] = teg(...): names, the internal transitions' names in A's order, a
-// column cell; a circuit without tokens is a warning quorvane:teg:deadlock.
+// [A, B, C, names, x0, y0] = teg(...): names, the internal transitions' names in A's
+// order, a column cell; x0 (n x 1) and y0 (p x 1), the dated initial tokens; a circuit
+// without tokens is a warning quorvane:teg:deadlock.
 result f_teg(const args_t& a, int nargout) {
     return ops::run("teg", msg::teg_label, [&] {
         const ops::model m = model_of(a, "teg", msg::teg_label, msg::teg_usage);
@@ -729,6 +730,8 @@ result f_teg(const args_t& a, int nargout) {
             const auto n = static_cast<std::int32_t>(m.names.size());
             r.outs.push_back(texts_out(n, n > 0 ? 1 : 0, m.names));
         }
+        if (nargout > 4) r.outs.push_back(value_out(smatrix(m.x0)));
+        if (nargout > 5) r.outs.push_back(value_out(smatrix(m.y0)));
         if (!m.deadlock.empty()) r.warnings.emplace_back("quorvane:teg:deadlock", "teg : " + m.deadlock);
         return r;
     });
@@ -836,15 +839,18 @@ result f_dates2series(const args_t& a, int) {
     });
 }
 
-// simulate(H, u, events): H is checked before the input dates and the events are read.
+// simulate(H, u, events) or simulate(H, u, events, Y0): H is checked before the input
+// dates and the events are read, Y0 (the free response, one series per output) last.
 result f_simulate(const args_t& a, int) {
-    count("simulate", a, 3, 3);
+    count("simulate", a, 3, 4);
     return ops::run("simulate", msg::simulate_label, [&] {
         const ops::operand h = ops::open_operand(block_of(a[0]), "simulate", 1, msg::simulate_label);
         const ops::numbers u = numbers_at(a, 2, "simulate", msg::simulate_label);
         const ops::numbers ev = numbers_at(a, 3, "simulate", msg::simulate_label);
+        std::optional<ops::operand> y0;
+        if (a.size() == 4) y0 = ops::open_operand(block_of(a[3]), "simulate", 4, msg::simulate_label);
         const sigint_scope scope;
-        return one(numbers_out(ops::simulate(h, u, ev)));
+        return one(numbers_out(ops::simulate(h, u, ev, y0 ? &*y0 : nullptr)));
     });
 }
 

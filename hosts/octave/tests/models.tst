@@ -12,6 +12,8 @@
 ## The dates of events 0..K of every output, fired as early as the places allow: x(k) is
 ## the latest of x_from(k - tokens) + time over its places and of the inputs' dates
 ## u(k - tokens) + time, -Inf before event 0; n + 1 passes settle the token-free places.
+## The dates of a row's tokens, in its columns after the fourth, hold back its target:
+## event k waits for the latest of the first k + 1 dates (NaN pads, -Inf is no wait).
 %!function y = recursion (n, places, inputs, outputs, u, K)
 %!  m = rows (u);
 %!  x = -Inf (n, K + 1);
@@ -23,10 +25,11 @@
 %!        if (k - M >= 0)
 %!          x(t, k + 1) = max (x(t, k + 1), x(f, k - M + 1) + T);
 %!        end
+%!        x(t, k + 1) = max (x(t, k + 1), token_wait (places, r, k));
 %!      end
 %!      for r = 1:rows (inputs)
 %!        [f, t, M, T] = deal (inputs(r, 1), inputs(r, 2), inputs(r, 3), inputs(r, 4));
-%!        x(t, k + 1) = max (x(t, k + 1), uk (f, k - M) + T);
+%!        x(t, k + 1) = max ([x(t, k + 1), uk(f, k - M) + T, token_wait(inputs, r, k)]);
 %!      end
 %!    end
 %!  end
@@ -35,7 +38,15 @@
 %!  for r = 1:rows (outputs)
 %!    [f, t, M, T] = deal (outputs(r, 1), outputs(r, 2), outputs(r, 3), outputs(r, 4));
 %!    y(t, M + 1:end) = max (y(t, M + 1:end), x(f, 1:end - M) + T);
+%!    for k = 0:K
+%!      y(t, k + 1) = max (y(t, k + 1), token_wait (outputs, r, k));
+%!    end
 %!  end
+%!endfunction
+%!function w = token_wait (table, r, k)
+%!  d = table(r, 5:end);
+%!  d = d(1:min (k + 1, sum (~isnan (d))));
+%!  w = max ([-Inf, d]);
 %!endfunction
 %!function d = ifelse_dates (u, j, k)
 %!  ## Input j's date of event k: -Inf before 0, Inf after its last date.
@@ -79,6 +90,45 @@
 %! assert (cycletime (Af), 6);
 %! ## The job shop in PNML: M2 sets the pace (4 + 2).
 %! assert (cycletime (teg (fullfile (models, 'job_shop.pnml'))), 6);
+
+%!test
+%! ## Dated initial tokens: x0 and y0 from the tables' further columns and from a file, and
+%! ## simulate with the free response Y0 against the recursion. A machine (4 per part)
+%! ## with three parts in its loop, ready from the start, at 3 and at 5, fed by u one time
+%! ## unit away; a second machine (3) after it, the output holding a part ready at 7.
+%! places = [1 1 3 4 -Inf 3 5; 1 2 0 2 NaN NaN NaN; 2 2 1 3 NaN NaN NaN];
+%! inputs = [1 1 0 1];
+%! outputs = [2 1 1 0 7];
+%! [A, B, C, names, x0, y0] = teg ([2 1 1], places, inputs, outputs);
+%! assert (size (x0), [2 1]);
+%! assert (x0 == [series([1 3; 2 5]); series([Inf -Inf])]);
+%! assert (y0 == series ([0 7]));
+%! H = C * stargd (A) * B;
+%! Y0 = C * stargd (A) * x0 + y0;
+%! u = [0 0 0 20];
+%! K = 6;
+%! expected = recursion (2, places, inputs, outputs, u, K);
+%! y = simulate (H, u, 0:K, Y0);
+%! assert (y, expected);
+%! assert (y, [7 7 7 9 23 Inf Inf]);
+%! assert (dater (H * dates2series (u) + Y0, 0:K), expected);
+%! ## Without Y0 every token is there from the start.
+%! assert (simulate (H, u, 0:K), recursion (2, places(:, 1:4), inputs, outputs(:, 1:4), u, K));
+%! ## The same model from a file: the same matrices and the same dated tokens.
+%! file = [tempname() '.json'];
+%! fid = fopen (file, 'w');
+%! fputs (fid, ['{"transitions": ["m", "n"], "inputs": ["u"], "outputs": ["y"], "places": [' ...
+%!   '{"from": "u", "to": "m", "time": 1}, {"from": "m", "to": "m", "tokens": 3, "time": 4, "dates": [null, 3, 5]},' ...
+%!   '{"from": "m", "to": "n", "time": 2}, {"from": "n", "to": "n", "tokens": 1, "time": 3},' ...
+%!   '{"from": "n", "to": "y", "tokens": 1, "dates": [7]}]}']);
+%! fclose (fid);
+%! [Af, Bf, Cf, namesf, x0f, y0f] = teg (file);
+%! delete (file);
+%! assert (all ((Af == A)(:)) && all (Bf == B) && all (Cf == C) && all (x0f == x0) && y0f == y0);
+%! assert (namesf, {'m'; 'n'});
+%! ## A model without inputs: H is p x 0, Y0 alone gives the dates.
+%! [A, B, C, names, x0, y0] = teg ([1 0 1], [1 1 2 4 3 5], [], [1 1 0 0]);
+%! assert (simulate (C * stargd (A) * B, [], 0:3, C * stargd (A) * x0 + y0), [3 5 7 9]);
 
 %!test
 %! ## Output dates: simulate, and the dater of H u, against the recursion of the graph.
@@ -153,18 +203,21 @@
 %!   'teg (1, 2)', 'quorvane:teg:type', 'teg : teg(file) or teg(n, places, inputs, outputs) is expected'
 %!   'teg (2, ''x'', [], [])', 'quorvane:teg:type', 'teg : argument 2 must be a real matrix'
 %!   'cycletime (smatrix (2, 3))', 'quorvane:cycletime:graph', 'cycletime : the matrix is 2 x 3, not square'
-%!   'cycletime (1)', 'quorvane:cycletime:type', 'cycletime : argument 1 is not a valid matrix (no data block)'
+%!   'cycletime (1)', 'quorvane:cycletime:type', 'cycletime : argument 1 is not a valid matrix (no data block): a qvne value is expected'
 %!   'howard (smatrix (2, 3))', 'quorvane:howard:graph', 'howard : the matrix is 2 x 3, not square'
 %!   'critical (series ([0 1], [1 1], [1 1]))', 'quorvane:critical:graph', 'critical : entry (1,1) is not a polynomial'
 %!   'dater (series ([0 1]), 0.5)', 'quorvane:dater:value', 'dater : the events must be integers or +-%inf'
-%!   'dater (smatrix (2, 2), [1 2 3])', 'quorvane:dater:shape', 'dater : the series and the points must be of one size, or one of them 1 x 1'
+%!   'dater (smatrix (2, 2), [1 2 3; 4 5 6])', 'quorvane:dater:shape', 'dater : the series and the points must be of one size, or one of them 1 x 1, or the points a vector'
 %!   'counter (series ([0 1]), NaN)', 'quorvane:counter:value', 'counter : the times must be integers or +-%inf'
-%!   'slope (1)', 'quorvane:slope:type', 'slope : argument 1 is not a valid matrix (no data block)'
+%!   'slope (1)', 'quorvane:slope:type', 'slope : argument 1 is not a valid matrix (no data block): a qvne value is expected'
 %!   'dates2series ([1 2; 3 4])', 'quorvane:dates2series:shape', 'dates2series : the dates must be a vector'
 %!   'dates2series ([0 0.5])', 'quorvane:dates2series:value', 'dates2series : the dates must be integers'
 %!   'simulate (smatrix (1, 2), [0 1], 0:2)', 'quorvane:simulate:shape', 'simulate : the input dates must have one row per input of H (2), not 1'
 %!   'simulate (series ([0 1]), [0 Inf 3], 0:2)', 'quorvane:simulate:value', 'simulate : input 1 has a date after %inf (no event follows one dated %inf)'
 %!   'simulate (series ([0 1]), [0 1], [0.5 1])', 'quorvane:simulate:value', 'simulate : the events must be a vector of integers'
+%!   'simulate (series ([0 1]), [0 1], 0:2, [series([0 1]); series([0 1])])', 'quorvane:simulate:shape', 'simulate : the initial part must be 1 x 1 (one series per output of H), not 2 x 1'
+%!   'teg (1, [1 1 2 0 NaN 3], [], [])', 'quorvane:teg:value', 'teg : places row 1: a date after %nan (%nan only pads a row''s end)'
+%!   'teg (1, [1 1 2 0 3], [], [])', 'quorvane:teg:value', 'teg : places row 1: 1 dates for 2 tokens'
 %!   'deadlock (3)', 'quorvane:deadlock:type', 'deadlock : argument 1 must be a file name'
 %! };
 %! for k = 1:rows (cases)

@@ -100,6 +100,47 @@ for trial = 1:12
 end
 warning("on");
 
+// Dated initial tokens: the tables carry them in the columns after the fourth (-%inf from
+// the start, %nan padding) as teg's do, so the model simulates and gives x0, y0 as the file.
+qv_dated = TMPDIR + "/qv_dated.json";
+mputl(["{""transitions"": [""m"", ""n""], ""inputs"": [""u""], ""outputs"": [""y""], ""places"": ["
+       "{""from"": ""u"", ""to"": ""m"", ""time"": 1},"
+       "{""from"": ""m"", ""to"": ""m"", ""tokens"": 3, ""time"": 4, ""dates"": [null, 3, 5]},"
+       "{""from"": ""m"", ""to"": ""n"", ""time"": 2},"
+       "{""from"": ""n"", ""to"": ""n"", ""tokens"": 1, ""time"": 3},"
+       "{""from"": ""n"", ""to"": ""y"", ""tokens"": 1, ""dates"": [7]}]}"], qv_dated);
+md = tegmodel(qv_dated);
+assert_checkequal(md.places, [1 1 3 4 -%inf 3 5; 1 2 0 2 %nan %nan %nan; 2 2 1 3 %nan %nan %nan]);
+assert_checkequal(md.inputs, [1 1 0 1]);
+assert_checkequal(md.outputs, [2 1 1 0 7]);
+[A, B, C, names, x0, y0] = teg(qv_dated);
+[Am, Bm, Cm, namesm, x0m, y0m] = teg(md);
+assert_checkequal(list(x0m == x0, y0m == y0), list(%t, %t));
+assert_checktrue(and(Am == A) & and(Bm == B) & and(Cm == C));
+Y0 = C * stargd(A) * x0 + y0;
+H = C * stargd(A) * B;
+qv_u = [0 0 0 20];
+assert_checkequal(simulate(md, qv_u, 0:6), simulate(H, qv_u, 0:6, Y0));
+// Events far apart take the transfer and the free response: the same dates.
+assert_checkequal(simulate(md, qv_u, [0 3 5000000]), simulate(H, qv_u, [0 3 5000000], Y0));
+// From tables as teg takes them, and the same refusals of the dates.
+mt = tegmodel([2 1 1], md.places, md.inputs, md.outputs);
+assert_checkequal(list(mt.places, mt.outputs), list(md.places, md.outputs));
+assert_checkequal(simulate(mt, qv_u, 0:6), simulate(H, qv_u, 0:6, Y0));
+assert_checkequal(tegmodel(1, [1 1 1 4 %nan %nan], [], []).places, [1 1 1 4]);
+qv_fails("tegmodel(1, [1 1 2 0 %nan 3], [], [])", "tegmodel : places row 1: a date after %nan (%nan only pads a row''s end)");
+qv_fails("tegmodel(1, [1 1 2 0 3], [], [])", "tegmodel : places row 1: 1 dates for 2 tokens");
+qv_fails("tegmodel(1, [1 1 1 0 %inf], [], [])", "tegmodel : places row 1: date 1 (inf) is not an integer (or -%inf, from the start)");
+e = md; e.places(1, 7) = 0.5;
+qv_fails("simulate(e, 0, 0)", "simulate : places row 1: date 3 (0.5) is not an integer (or -%inf, from the start)");
+// save and load keep the dates.
+save(TMPDIR + "/qv_dated.sod", "md");
+md_before = md;
+clear md;
+load(TMPDIR + "/qv_dated.sod");
+assert_checkequal(md, md_before);
+assert_checkequal(simulate(md, qv_u, 0:6), simulate(H, qv_u, 0:6, Y0));
+
 // save and load give the same model, which the functions take as before.
 m = tegmodel(qv_models + "assembly.json");
 [l, c, f] = cycletime(m);

@@ -135,9 +135,13 @@ arg read_arg(reader& in, char kind, bool wide) {
 // A ^ k is about log2(k) products, each as costly; it runs on the same blocks, with k up
 // to 16 (other exponents are refused at once, or overflow within a few squarings).
 bool too_costly(std::int32_t fin, const std::vector<arg>& args) {
-    if (fin == 24 && args.size() >= 2 && args[1].what == arg::doubles)
+    // k comes as doubles or, when a kind byte says so, as integers (40000 among them).
+    if (fin == 24 && args.size() >= 2) {
         for (const double k : args[1].d)
             if (std::isfinite(k) && k > 16) return true;
+        for (const std::int32_t k : args[1].i)
+            if (k > 16) return true;
+    }
     if (fin != 8 && fin != 9 && fin != 10 && fin != 11 && fin != 24 && fin != 35) return false;
     const auto large = [](double x) { return std::isfinite(x) && std::fabs(x) > 30; };
     const auto long_period = [](double x) { return std::isfinite(x) && std::fabs(x) > 10; };

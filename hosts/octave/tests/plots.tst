@@ -18,9 +18,17 @@
 %! unwind_protect
 %!   h = plotdater ([u; y], 0:5, {'u', 'y'});
 %!   assert (numel (h), 2);
-%!   assert (get (h(1), 'ydata'), [0 0 0 10 10 NaN]);
-%!   assert (get (h(2), 'ydata'), [6 12 18 24 30 NaN]);
+%!   ## The last value runs on to the right edge, one spacing past the last point.
+%!   assert (get (h(1), 'ydata'), [0 0 0 10 10 NaN NaN]);
+%!   assert (get (h(2), 'ydata'), [6 12 18 24 30 NaN NaN]);
+%!   assert (max (get (h(2), 'xdata')), 6);
 %!   assert (get (legend (), 'string'), {'u', 'y'});
+%!   assert (get (legend (), 'location'), 'eastoutside');
+%!   ## Margins around the steps, integer ticks.
+%!   assert (get (gca, 'ylim'), [0 - 1.5, 30 + 1.5]);
+%!   assert (get (gca, 'xlim'), [-0.5, 6]);
+%!   ticks = [get(gca, 'xtick'), get(gca, 'ytick')];
+%!   assert (ticks, round (ticks));
 %!   assert ({get(get (gca, 'xlabel'), 'string'), get(get (gca, 'ylabel'), 'string')}, {'event k', 'date D(k)'});
 %!   png = [tempname() '.png'];
 %!   print (f, '-dpng', png);
@@ -28,14 +36,19 @@
 %!   assert (info.bytes > 2000);
 %!   unlink (png);
 %!   clf (f);
-%!   h = plotcounter (y, 0:2:12);
-%!   assert (get (h, 'ydata'), [0 0 0 0 1 1 1]);
+%!   ## Points in any order, repeats once.
+%!   h = plotcounter (y, [12 0:2:12]);
+%!   assert (get (h, 'ydata'), [0 0 0 0 1 1 1 1]);
 %!   assert (get (legend (), 'string'), {'s'});
 %!   assert (get (get (gca, 'xlabel'), 'string'), 'time t');
 %!   clf (f);
 %!   ## Default labels for several series, in column order.
 %!   plotcounter ([u, y], 0:3);
 %!   assert (get (legend (), 'string'), {'s(1)', 's(2)'});
+%!   clf (f);
+%!   ## Series infinite at every point are named so.
+%!   plotdater ([smatrix(1, 1); series([0 Inf])], 0:3, {'eps', 'top'});
+%!   assert (get (legend (), 'string'), {'eps (-inf everywhere)', 'top (+inf everywhere)'});
 %! unwind_protect_cleanup
 %!   close (f);
 %! end_unwind_protect

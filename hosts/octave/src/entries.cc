@@ -502,13 +502,21 @@ std::optional<std::vector<unsigned char>> one_element(const unsigned char* bytes
     const std::int64_t n = static_cast<std::int64_t>(rows) * cols;
     if (k < 0 || k >= n || n > (length - header_bytes) / count_bytes) return std::nullopt;
     const std::int64_t room = (length - values_offset(n)) / value_bytes;
-    std::int64_t before = 0;  // doubles of the records before k, at most room
+    // The doubles of the records before k, in one pass over their counts with no branch:
+    // a negative count shows in the sign bits gathered, and the unsigned sum cannot wrap
+    // (k < 2^28 pairs of counts below 2^32 add up below 2^61).
+    std::uint64_t counts = 0;
+    std::uint32_t signs = 0;
+    const unsigned char* table = bytes + np_offset(0);
     for (std::int64_t e = 0; e < k; ++e) {
-        const std::int32_t np = load_i32(bytes + np_offset(e)), nq = load_i32(bytes + nq_offset(e));
-        if (np < 0 || nq < 0) return std::nullopt;
-        before += record_doubles(np, nq);
-        if (before > room) return std::nullopt;
+        std::uint32_t pq[2];
+        std::memcpy(pq, table + count_bytes * e, sizeof pq);
+        signs |= pq[0] | pq[1];
+        counts += static_cast<std::uint64_t>(pq[0]) + pq[1];
     }
+    if (signs >> 31) return std::nullopt;
+    const std::int64_t before = 2 * static_cast<std::int64_t>(counts) + 2 * k;
+    if (before > room) return std::nullopt;
     const std::int32_t np = load_i32(bytes + np_offset(k)), nq = load_i32(bytes + nq_offset(k));
     if (np < 0 || nq < 0 || record_doubles(np, nq) > room - before) return std::nullopt;
     const std::int64_t doubles = record_doubles(np, nq);

@@ -217,6 +217,6 @@ inline series inf(const poly& P, const series& S) { return inf(S, P); }
 #include <string>
 
 namespace quorvane {
-std::string to_string(const series& s, text_form form = text_form::full);
+std::string to_string(const series& s, text_form form = text_form::compact);
 std::ostream& operator<<(std::ostream& os, const series& s);
 }  // namespace quorvane

@@ -113,6 +113,6 @@ smatrix power(const smatrix& a, std::uint64_t k);
 #include <string>
 
 namespace quorvane {
-std::string to_string(const smatrix& m, text_form form = text_form::full);
+std::string to_string(const smatrix& m, text_form form = text_form::compact);
 std::ostream& operator<<(std::ostream& os, const smatrix& m);
 }  // namespace quorvane

@@ -140,7 +140,8 @@ std::int32_t lcm(std::int32_t a, std::int32_t b);
 namespace quorvane {
 // The two forms of the text of a value: the display's full form, in which every series
 // shows its three parts ("eps+(g^0d^3)[g^0d^0]*"), and a compact one that leaves out
-// what is implied ("d^3"; see to_string(const series&, text_form)).
+// what is implied ("d^3"; see to_string(const series&, text_form)). A program's text is
+// compact unless it asks for full; the hosts' displays and string() are full.
 enum class text_form { full, compact };
 
 std::string to_string(const gd& m);

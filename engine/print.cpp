@@ -122,7 +122,11 @@ std::string to_string(const smatrix& m, text_form form) {
 // Through one string, so that a field width set on the stream applies to the whole text.
 std::ostream& operator<<(std::ostream& os, const gd& m) { return os << to_string(m); }
 std::ostream& operator<<(std::ostream& os, const poly& p) { return os << to_string(p); }
-std::ostream& operator<<(std::ostream& os, const series& s) { return os << to_string(s); }
-std::ostream& operator<<(std::ostream& os, const smatrix& m) { return os << to_string(m); }
+std::ostream& operator<<(std::ostream& os, const series& s) {
+    return os << to_string(s, text_form::compact);
+}
+std::ostream& operator<<(std::ostream& os, const smatrix& m) {
+    return os << to_string(m, text_form::compact);
+}
 
 }  // namespace quorvane

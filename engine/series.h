@@ -212,11 +212,12 @@ inline series inf(const poly& P, const series& S) { return inf(S, P); }
 // what is implied: ε is "eps", a polynomial the sum of its monomials, a periodic series
 // its transient monomials then "(" q ")(" r ")*" (as in "g^1d^2+(g^3d^4)(g^1d^2)*"), a
 // saturated one its monomials with the last γ^G δ^+oo; a monomial drops a zero γ exponent
-// ("d^3", and "e" for γ^0 δ^0). parse_series reads both.
+// ("d^3", and "e" for γ^0 δ^0). to_string and operator<< write the compact form;
+// text_form::full is the host's display. parse_series reads both.
 #include <iosfwd>
 #include <string>
 
 namespace quorvane {
-std::string to_string(const series& s, text_form form = text_form::full);
+std::string to_string(const series& s, text_form form = text_form::compact);
 std::ostream& operator<<(std::ostream& os, const series& s);
 }  // namespace quorvane

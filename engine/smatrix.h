@@ -107,12 +107,13 @@ smatrix power(const smatrix& a, std::uint64_t k);
 }  // namespace quorvane
 
 // ---- Text (engine/print.cpp): one line "[i,j] <series>" per element, 1-based, in
-// row-major order, lines separated by "\n" with none after the last: the host's display
-// without its CR. The empty 0 x 0 matrix is "[]".
+// row-major order, lines separated by "\n" with none after the last, each series in the
+// compact form unless text_form::full is asked for (then the host's display without its
+// CR). operator<< writes the compact form. The empty 0 x 0 matrix is "[]".
 #include <iosfwd>
 #include <string>
 
 namespace quorvane {
-std::string to_string(const smatrix& m, text_form form = text_form::full);
+std::string to_string(const smatrix& m, text_form form = text_form::compact);
 std::ostream& operator<<(std::ostream& os, const smatrix& m);
 }  // namespace quorvane

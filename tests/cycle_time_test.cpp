@@ -384,7 +384,7 @@ TEST(CycleTimeExamples, ACircuitWithNeitherTokensNorTimeNeverFires) {
     one.add_place("", "x", "y", 0, 0);
     const teg_matrices m = matrices(one);
     ASSERT_TRUE(m.deadlocked.has_value());
-    EXPECT_EQ(to_string(to_smatrix(m.a)), "[1,1] eps+(g^0d^+oo)[g^0d^+oo]*");
+    EXPECT_EQ(to_string(to_smatrix(m.a), text_form::full), "[1,1] eps+(g^0d^+oo)[g^0d^+oo]*");
     const cycle_time_result c = cycle_time(one);
     EXPECT_EQ(to_string(c.lambda), "+oo");
     EXPECT_EQ(c.circuit, (std::vector<std::int32_t>{0}));
@@ -405,7 +405,7 @@ TEST(CycleTimeExamples, ACircuitWithNeitherTokensNorTimeNeverFires) {
     two.add_place("", "a", "b", 1, 2);
     two.add_place("", "b", "c", 0, 0);
     two.add_place("", "c", "c", 1, 5);
-    EXPECT_EQ(to_string(to_smatrix(matrices(two).a)),
+    EXPECT_EQ(to_string(to_smatrix(matrices(two).a), text_form::full),
               "[1,1] eps+(eps)[g^0d^0]*\n[1,2] eps+(g^0d^+oo)[g^0d^+oo]*\n[1,3] eps+(eps)[g^0d^0]*\n"
               "[2,1] eps+(g^0d^+oo)[g^0d^+oo]*\n[2,2] eps+(eps)[g^0d^0]*\n[2,3] eps+(eps)[g^0d^0]*\n"
               "[3,1] eps+(eps)[g^0d^0]*\n[3,2] eps+(g^0d^0)[g^0d^0]*\n[3,3] eps+(g^1d^5)[g^0d^0]*");

@@ -131,7 +131,7 @@ TEST(DatesToSeries, NoEventAfterTheLastDate) {
     EXPECT_EQ(dater(u, events), (std::vector<std::int64_t>{minf, 0, 3, 3, 7, pinf, pinf}));
     EXPECT_EQ(counter(u, 3), 1);
     EXPECT_EQ(counter(u, 8), 4);
-    EXPECT_EQ(to_string(dates_to_series({})), "eps+(g^0d^+oo)[g^0d^+oo]*");  // never any event
+    EXPECT_EQ(to_string(dates_to_series({}), text_form::full), "eps+(g^0d^+oo)[g^0d^+oo]*");  // never any event
     auto refusal = [](std::vector<std::int64_t> d) {
         try {
             dates_to_series(d);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,7 @@ TEST(Parse, EveryDisplayedTextReadsBackToItsValue) {
     for (int n = 0; n < 3000; ++n) {
         const reference::RandomOptions big{.max_exp = n % 3 == 0 ? 1000 : 12};
         const series s = test::to_engine(reference::random_series(rng, big));
-        const std::string text = to_string(s);
+        const std::string text = to_string(s, text_form::full);
         SCOPED_TRACE(text);
         EXPECT_EQ(parse_series(text), s);
         EXPECT_EQ(parse_series(displayed(s)), s);
@@ -92,6 +93,42 @@ TEST(Parse, CompactFormLeavesOutWhatIsImplied) {
         EXPECT_EQ(to_string(c.s, text_form::compact), c.want);
         EXPECT_EQ(parse_series(c.want), c.s) << c.want;
     }
+}
+
+// A program's to_string and stream give the compact form; the display's full form is asked
+// for by name. Both read back as the value.
+TEST(Parse, CompactByDefaultFullOnRequest) {
+    const gd e = gd::unit();
+    const struct {
+        series s;
+        const char* compact;
+        const char* full;
+    } cases[] = {
+        {series::zero(), "eps", "eps+(eps)[g^0d^0]*"},
+        {value_of({{0, 3}}, {}, e), "d^3", "eps+(g^0d^3)[g^0d^0]*"},
+        {value_of({{1, 2}}, {{3, 4}}, {1, 2}), "g^1d^2+(g^3d^4)(g^1d^2)*", "g^1d^2+(g^3d^4)[g^1d^2]*"},
+    };
+    smatrix m(1, 3);
+    std::string compact_lines, full_lines;
+    for (std::int32_t j = 0; j < 3; ++j) {
+        const auto& c = cases[j];
+        EXPECT_EQ(to_string(c.s), c.compact);
+        EXPECT_EQ(to_string(c.s, text_form::full), c.full);
+        std::ostringstream os;
+        os << c.s;
+        EXPECT_EQ(os.str(), c.compact);
+        EXPECT_EQ(parse_series(to_string(c.s)), c.s) << c.compact;
+        EXPECT_EQ(parse_series(to_string(c.s, text_form::full)), c.s) << c.full;
+        m(0, j) = c.s;
+        const std::string label = "[1," + std::to_string(j + 1) + "] ";
+        compact_lines += (j > 0 ? "\n" : "") + label + c.compact;
+        full_lines += (j > 0 ? "\n" : "") + label + c.full;
+    }
+    EXPECT_EQ(to_string(m), compact_lines);
+    EXPECT_EQ(to_string(m, text_form::full), full_lines);
+    std::ostringstream os;
+    os << m;
+    EXPECT_EQ(os.str(), compact_lines);
 }
 
 TEST(Parse, PartsAddUp) {

@@ -129,16 +129,16 @@ TEST(Print, MonomialsPolynomialsAndSeries) {
         {to_string(raw_poly({top, {2, 2}})), "Top"},
 
         // Series: the five canonical shapes, and raw fields shown in canonical form.
-        {to_string(series()), "eps+(eps)[g^0d^0]*"},
-        {to_string(series::top()), "eps+(Top)[g^0d^0]*"},
-        {to_string(series::unit()), "eps+(g^0d^0)[g^0d^0]*"},
-        {to_string(series_of({{0, 1}, {2, 4}}, {}, e)), "g^0d^1+(g^2d^4)[g^0d^0]*"},
-        {to_string(series_of({{1, 2}, {3, plus_inf}}, {}, e)), "g^1d^2+(g^3d^+oo)[g^0d^+oo]*"},
-        {to_string(series_of({{-3, -1}}, {{0, 0}, {1, 2}}, {3, 5})), "g^-3d^-1+(g^0d^0+g^1d^2)[g^3d^5]*"},
-        {to_string(series_of({{0, 0}}, {{0, 0}, {1, 2}}, {2, 4})), "eps+(g^0d^0)[g^1d^2]*"},
-        {to_string(quorvane::detail::from_fields(raw_poly({{5, 1}}), raw_poly({{0, 0}, {1, 2}}), {2, 4}, quorvane::detail::fields::raw)),
+        {to_string(series(), text_form::full), "eps+(eps)[g^0d^0]*"},
+        {to_string(series::top(), text_form::full), "eps+(Top)[g^0d^0]*"},
+        {to_string(series::unit(), text_form::full), "eps+(g^0d^0)[g^0d^0]*"},
+        {to_string(series_of({{0, 1}, {2, 4}}, {}, e), text_form::full), "g^0d^1+(g^2d^4)[g^0d^0]*"},
+        {to_string(series_of({{1, 2}, {3, plus_inf}}, {}, e), text_form::full), "g^1d^2+(g^3d^+oo)[g^0d^+oo]*"},
+        {to_string(series_of({{-3, -1}}, {{0, 0}, {1, 2}}, {3, 5}), text_form::full), "g^-3d^-1+(g^0d^0+g^1d^2)[g^3d^5]*"},
+        {to_string(series_of({{0, 0}}, {{0, 0}, {1, 2}}, {2, 4}), text_form::full), "eps+(g^0d^0)[g^1d^2]*"},
+        {to_string(quorvane::detail::from_fields(raw_poly({{5, 1}}), raw_poly({{0, 0}, {1, 2}}), {2, 4}, quorvane::detail::fields::raw), text_form::full),
          "eps+(g^0d^0)[g^1d^2]*"},
-        {to_string(quorvane::detail::from_fields(raw_poly({{1, 3}}), raw_poly({top}), {1, 1}, quorvane::detail::fields::raw)),
+        {to_string(quorvane::detail::from_fields(raw_poly({{1, 3}}), raw_poly({top}), {1, 1}, quorvane::detail::fields::raw), text_form::full),
          "eps+(Top)[g^0d^0]*"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
@@ -148,12 +148,12 @@ TEST(Print, MatricesOneLinePerElementInRowMajorOrder) {
     smatrix m(2, 2);
     m(0, 1) = series_of({}, {{1, 3}}, e);
     m(1, 0) = series_of({}, {{0, 0}}, {1, 2});
-    EXPECT_EQ(to_string(m),
+    EXPECT_EQ(to_string(m, text_form::full),
               "[1,1] eps+(eps)[g^0d^0]*\n"
               "[1,2] eps+(g^1d^3)[g^0d^0]*\n"
               "[2,1] eps+(g^0d^0)[g^1d^2]*\n"
               "[2,2] eps+(eps)[g^0d^0]*");
-    EXPECT_EQ(to_string(smatrix(3, 1)), "[1,1] eps+(eps)[g^0d^0]*\n[2,1] eps+(eps)[g^0d^0]*\n"
+    EXPECT_EQ(to_string(smatrix(3, 1), text_form::full), "[1,1] eps+(eps)[g^0d^0]*\n[2,1] eps+(eps)[g^0d^0]*\n"
                                         "[3,1] eps+(eps)[g^0d^0]*");
     EXPECT_EQ(to_string(smatrix(0, 0)), "[]");
     EXPECT_EQ(to_string(smatrix(0, 3)), "[]");
@@ -167,7 +167,7 @@ TEST(Print, StreamsWriteTheSameText) {
     const series s = quorvane::detail::from_fields(raw_poly({{0, 0}}), raw_poly({{0, 0}, {1, 2}}), {2, 4}, quorvane::detail::fields::raw);
     EXPECT_EQ(streamed(gd(1, -7)), to_string(gd(1, -7)));
     EXPECT_EQ(streamed(p), to_string(p));
-    EXPECT_EQ(streamed(s), "eps+(g^0d^0)[g^1d^2]*");
+    EXPECT_EQ(streamed(s), "(e)(g^1d^2)*");
     EXPECT_EQ(streamed(m), to_string(m));
     std::ostringstream os;
     os << std::setw(10) << gd(3, 5) << '|' << std::left << std::setw(8) << eps << '|';
@@ -194,7 +194,7 @@ TEST(Print, MatchesTheHostDisplayAndReadsBackAsTheSameValue) {
             }
         }
         const std::string shown = host_display(m);
-        const std::string text = to_string(m);
+        const std::string text = to_string(m, text_form::full);
         ASSERT_EQ(text + "\n", shown);
 
         std::istringstream lines(text);

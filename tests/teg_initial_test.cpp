@@ -158,7 +158,7 @@ TEST(InitialTokens, AMachineWithTwoPartsReadyLate) {
     EXPECT_EQ(m.x0.terms[1].value, gd(1, 5));
     EXPECT_TRUE(m.y0.terms.empty());
     const teg_free_response free = free_response(g);
-    EXPECT_EQ(to_string(free.x(0, 0)), "eps+(g^0d^3)[g^1d^2]*");
+    EXPECT_EQ(to_string(free.x(0, 0), text_form::full), "eps+(g^0d^3)[g^1d^2]*");
     EXPECT_EQ(free.x(0, 0), free.y(0, 0));
     EXPECT_EQ(simulate(g, {}, 0, 5), (std::vector<std::vector<std::int64_t>>{{3, 5, 7, 9, 11, 13}}));
     EXPECT_EQ(dater(free.y(0, 0), 5), 13);

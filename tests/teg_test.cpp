@@ -62,12 +62,12 @@ TEST(TegModel, MatricesHoldOneTermPerPlaceAndAddParallelPlaces) {
     g.add_place("", "x1", "x2", 3, 1);  // dominated by γ^0δ^2
     const teg_matrices m = matrices(g);
     EXPECT_FALSE(m.deadlocked.has_value());
-    EXPECT_EQ(to_string(to_smatrix(m.a)),
+    EXPECT_EQ(to_string(to_smatrix(m.a), text_form::full),
               "[1,1] eps+(g^1d^2)[g^0d^0]*\n[1,2] eps+(g^1d^4)[g^0d^0]*\n[2,1] g^0d^2+(g^2d^9)[g^0d^0]*\n[2,2] eps+(g^1d^4)[g^0d^0]*");
-    EXPECT_EQ(to_string(to_smatrix(m.b)), "[1,1] eps+(g^0d^0)[g^0d^0]*\n[2,1] eps+(eps)[g^0d^0]*");
-    EXPECT_EQ(to_string(to_smatrix(m.c)), "[1,1] eps+(eps)[g^0d^0]*\n[1,2] eps+(g^0d^4)[g^0d^0]*");
+    EXPECT_EQ(to_string(to_smatrix(m.b), text_form::full), "[1,1] eps+(g^0d^0)[g^0d^0]*\n[2,1] eps+(eps)[g^0d^0]*");
+    EXPECT_EQ(to_string(to_smatrix(m.c), text_form::full), "[1,1] eps+(eps)[g^0d^0]*\n[1,2] eps+(g^0d^4)[g^0d^0]*");
     // Part k leaves at 6k + 6 (2 on M1, 4 on M2, one pallet: a new part waits for it).
-    EXPECT_EQ(to_string(transfer(flow_shop())), "[1,1] eps+(g^0d^6)[g^1d^6]*");
+    EXPECT_EQ(to_string(transfer(flow_shop()), text_form::full), "[1,1] eps+(g^0d^6)[g^1d^6]*");
 }
 
 TEST(TegModel, EmptyKindsGiveEmptyTransfers) {
@@ -198,12 +198,12 @@ TEST(TegPnml, TheExampleNetReadsWithKindsMarkingsAndTimes) {
     EXPECT_EQ(g.outputs(), 2);
     const teg_matrices m = matrices(g);
     // a1 a2 b1 b2 in document order.
-    EXPECT_EQ(to_string(to_smatrix(m.a)),
+    EXPECT_EQ(to_string(to_smatrix(m.a), text_form::full),
               "[1,1] eps+(eps)[g^0d^0]*\n[1,2] eps+(g^1d^2)[g^0d^0]*\n[1,3] eps+(eps)[g^0d^0]*\n[1,4] eps+(g^1d^1)[g^0d^0]*\n"
               "[2,1] eps+(g^0d^3)[g^0d^0]*\n[2,2] eps+(eps)[g^0d^0]*\n[2,3] eps+(g^0d^4)[g^0d^0]*\n[2,4] eps+(eps)[g^0d^0]*\n"
               "[3,1] eps+(eps)[g^0d^0]*\n[3,2] eps+(g^1d^2)[g^0d^0]*\n[3,3] eps+(eps)[g^0d^0]*\n[3,4] eps+(g^1d^1)[g^0d^0]*\n"
               "[4,1] eps+(g^0d^3)[g^0d^0]*\n[4,2] eps+(eps)[g^0d^0]*\n[4,3] eps+(g^0d^4)[g^0d^0]*\n[4,4] eps+(eps)[g^0d^0]*");
-    EXPECT_EQ(to_string(to_smatrix(m.c)), "[1,1] eps+(eps)[g^0d^0]*\n[1,2] eps+(g^0d^2)[g^0d^0]*\n[1,3] eps+(eps)[g^0d^0]*\n[1,4] eps+(eps)[g^0d^0]*\n"
+    EXPECT_EQ(to_string(to_smatrix(m.c), text_form::full), "[1,1] eps+(eps)[g^0d^0]*\n[1,2] eps+(g^0d^2)[g^0d^0]*\n[1,3] eps+(eps)[g^0d^0]*\n[1,4] eps+(eps)[g^0d^0]*\n"
                                           "[2,1] eps+(eps)[g^0d^0]*\n[2,2] eps+(eps)[g^0d^0]*\n[2,3] eps+(eps)[g^0d^0]*\n[2,4] eps+(g^0d^1)[g^0d^0]*");
 }
 
@@ -227,8 +227,8 @@ TEST(TegPnml, TheDocumentedMachineHasCycleTimeFiveHalves) {
   </net>
 </pnml>)");
     const teg_matrices m = matrices(g);
-    EXPECT_EQ(to_string(to_smatrix(m.a)), "[1,1] eps+(g^2d^5)[g^0d^0]*");
-    EXPECT_EQ(to_string(to_smatrix(m.b)), "[1,1] eps+(g^0d^0)[g^0d^0]*");
+    EXPECT_EQ(to_string(to_smatrix(m.a), text_form::full), "[1,1] eps+(g^2d^5)[g^0d^0]*");
+    EXPECT_EQ(to_string(to_smatrix(m.b), text_form::full), "[1,1] eps+(g^0d^0)[g^0d^0]*");
     EXPECT_EQ(to_string(cycle_time(g).lambda), "5/2");
 }
 
@@ -345,7 +345,7 @@ TEST(TegModel, TheGraphAlgorithmsTakeGraphsWhoseMatricesNoValueHolds) {
     EXPECT_EQ(s.chi[n / 2], ratio::of(n, 1));
     EXPECT_EQ(critical(g).size(), static_cast<std::size_t>(n));
     // u fires at t, y at t + n - 1 + k·n for its k-th firing after that.
-    EXPECT_EQ(to_string(transfer(g)), "[1,1] eps+(g^0d^19999)[g^1d^20000]*");
+    EXPECT_EQ(to_string(transfer(g), text_form::full), "[1,1] eps+(g^0d^19999)[g^1d^20000]*");
     // The transfer alone must fit a value.
     teg wide;
     for (std::int32_t k = 0; k < 10000; ++k) wide.add_transition("u" + std::to_string(k), transition_kind::input);

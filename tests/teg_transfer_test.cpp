@@ -139,7 +139,7 @@ TEST(SparseTransfer, RefusesShapesThatDoNotChainAndTermsOutsideTheirMatrix) {
     EXPECT_THROW(star_times(a, short_b), taille_incorrecte);
     EXPECT_THROW(times_star(wide_c, a), taille_incorrecte);
     // No internal transition, input or output: ε everywhere, 0 x 0 for a zero dimension.
-    EXPECT_EQ(to_string(transfer(sparse_matrix{1, 0, {}}, sparse_matrix{0, 0, {}}, sparse_matrix{0, 2, {}})),
+    EXPECT_EQ(to_string(transfer(sparse_matrix{1, 0, {}}, sparse_matrix{0, 0, {}}, sparse_matrix{0, 2, {}}), text_form::full),
               "[1,1] eps+(eps)[g^0d^0]*\n[1,2] eps+(eps)[g^0d^0]*");
     EXPECT_EQ(to_string(transfer(c, a, sparse_matrix{2, 0, {}})), "[]");
 }

@@ -19,5 +19,6 @@ TEST(Version, UmbrellaHeaderOffersTheOperators) {
     A(0, 0) = series(gd(1, 3));
     B(0, 0) = series(gd(0, 2));
     C(0, 0) = series(gd::unit());
-    EXPECT_EQ(to_string(C * star(A) * B), "[1,1] eps+(g^0d^2)[g^1d^3]*");
+    EXPECT_EQ(to_string(C * star(A) * B), "[1,1] (d^2)(g^1d^3)*");
+    EXPECT_EQ(to_string(C * star(A) * B, text_form::full), "[1,1] eps+(g^0d^2)[g^1d^3]*");
 }

@@ -8,6 +8,7 @@
 
 #include <quorvane/interrupt.h>
 #include "engine/internal/components.h"
+#include "engine/internal/graph_arcs.h"
 #include <quorvane/errors.h>
 
 namespace quorvane {
@@ -718,10 +719,6 @@ cycle_time_result solve(graph&& g) {
     return policy_iteration<wide>(std::move(g)).run();
 }
 
-[[noreturn]] void not_graph(std::string why) { throw graphe_incorrect(graph_code::not_graph_matrix, std::move(why)); }
-
-// γ^M δ^T with M ≥ 0 finite and T ≥ 0, T = +∞ included.
-bool admissible(const gd& m) { return m.g >= 0 && m.d >= 0 && is_finite(m.g); }
 
 }  // namespace
 
@@ -755,49 +752,22 @@ std::string to_string(const ratio& r) {
 }
 
 cycle_time_result cycle_time(const sparse_matrix& a) {
-    if (a.rows != a.cols)
-        not_graph("the matrix is " + std::to_string(a.rows) + " x " + std::to_string(a.cols) +
-                  ", not square");
+    detail::check_square(a.rows, a.cols);
     // Checked on the first pass, which counts the rows.
     bool checked = false;
     graph g = make_graph(a.rows, [&](auto add) {
-        for (const auto& t : a.terms) {
-            if (!checked) {
-                if (t.row < 0 || t.row >= a.rows || t.col < 0 || t.col >= a.cols)
-                    not_graph("a term lies outside the matrix");
-                if (!admissible(t.value))
-                    not_graph("entry (" + std::to_string(t.row + 1) + "," + std::to_string(t.col + 1) +
-                              ") holds " + to_string(t.value) + ", not g^M d^T with M, T >= 0 finite");
-            }
-            add(t.col, t.row, t.value.g, t.value.d);
-        }
+        detail::for_each_arc(a, add, !checked);
         checked = true;
     });
     return solve(std::move(g));
 }
 
 cycle_time_result cycle_time(const smatrix& a) {
-    if (a.rows() != a.cols())
-        not_graph("the matrix is " + std::to_string(a.rows()) + " x " + std::to_string(a.cols()) +
-                  ", not square");
+    detail::check_square(a.rows(), a.cols());
     std::vector<arc> arcs;
-    for (std::int32_t i = 0; i < a.rows(); ++i)
-        for (std::int32_t j = 0; j < a.cols(); ++j) {
-            const series& s = a(i, j);
-            const canonical_shape shape = s.shape();
-            if (shape == canonical_shape::zero) continue;
-            const std::string where = "entry (" + std::to_string(i + 1) + "," + std::to_string(j + 1) + ") ";
-            // A saturated entry is a polynomial too: q is its one monomial γ^G δ^+∞.
-            if (shape != canonical_shape::polynomial && shape != canonical_shape::saturated)
-                not_graph(where + "is not a polynomial");
-            for (const poly* P : {&s.p(), &s.q()})
-                for (const gd& m : *P) {
-                    if (m == gd::epsilon()) continue;
-                    if (!admissible(m))
-                        not_graph(where + "holds " + to_string(m) + ", not g^M d^T with M, T >= 0 finite");
-                    arcs.push_back({j, i, m.g, m.d});
-                }
-        }
+    detail::for_each_arc(a, [&](std::int32_t from, std::int32_t to, std::int32_t m, std::int32_t t) {
+        arcs.push_back({from, to, m, t});
+    });
     return solve(make_graph(a.rows(), [&](auto add) {
         for (const arc& p : arcs) add(p.from, p.to, p.tokens, p.time);
     }));

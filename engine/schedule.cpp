@@ -11,6 +11,7 @@
 
 #include <quorvane/errors.h>
 #include <quorvane/interrupt.h>
+#include "engine/internal/graph_arcs.h"
 
 namespace quorvane {
 
@@ -41,53 +42,24 @@ struct graph {
     }
 };
 
-[[noreturn]] void not_graph(std::string why) { throw graphe_incorrect(graph_code::not_graph_matrix, std::move(why)); }
-
-bool admissible(const gd& m) { return m.g >= 0 && m.d >= 0 && is_finite(m.g); }
-
-std::string entry_name(std::int32_t i, std::int32_t j) {
-    return "entry (" + std::to_string(i + 1) + "," + std::to_string(j + 1) + ")";
-}
-
-void check_square(std::int32_t rows, std::int32_t cols) {
-    if (rows != cols)
-        not_graph("the matrix is " + std::to_string(rows) + " x " + std::to_string(cols) + ", not square");
-}
+using detail::check_square;
 
 std::vector<arc> arcs_of(const sparse_matrix& a) {
     check_square(a.rows, a.cols);
     std::vector<arc> arcs;
     arcs.reserve(a.terms.size());
-    for (const auto& t : a.terms) {
-        if (t.row < 0 || t.row >= a.rows || t.col < 0 || t.col >= a.cols) not_graph("a term lies outside the matrix");
-        if (!admissible(t.value))
-            not_graph(entry_name(t.row, t.col) + " holds " + to_string(t.value) +
-                      ", not g^M d^T with M, T >= 0 finite");
-        arcs.push_back({t.col, t.row, t.value.g, t.value.d});
-    }
+    detail::for_each_arc(a, [&](std::int32_t from, std::int32_t to, std::int32_t m, std::int32_t t) {
+        arcs.push_back({from, to, m, t});
+    });
     return arcs;
 }
 
-// Every monomial of p and q of a polynomial entry, as cycle_time reads them (a saturated
-// entry's q is its monomial γ^M δ^+∞).
 std::vector<arc> arcs_of(const smatrix& a) {
     check_square(a.rows(), a.cols());
     std::vector<arc> arcs;
-    for (std::int32_t i = 0; i < a.rows(); ++i)
-        for (std::int32_t j = 0; j < a.cols(); ++j) {
-            const series& s = a(i, j);
-            const canonical_shape shape = s.shape();
-            if (shape == canonical_shape::zero) continue;
-            if (shape != canonical_shape::polynomial && shape != canonical_shape::saturated)
-                not_graph(entry_name(i, j) + " is not a polynomial");
-            for (const poly* P : {&s.p(), &s.q()})
-                for (const gd& m : *P) {
-                    if (m == gd::epsilon()) continue;
-                    if (!admissible(m))
-                        not_graph(entry_name(i, j) + " holds " + to_string(m) + ", not g^M d^T with M, T >= 0 finite");
-                    arcs.push_back({j, i, m.g, m.d});
-                }
-        }
+    detail::for_each_arc(a, [&](std::int32_t from, std::int32_t to, std::int32_t m, std::int32_t t) {
+        arcs.push_back({from, to, m, t});
+    });
     return arcs;
 }
 

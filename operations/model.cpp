@@ -7,6 +7,7 @@
 
 #include <quorvane/cycle_time.h>
 #include <quorvane/evaluate.h>
+#include "operations/conversions.h"
 #include "operations/failure.h"
 #include "operations/messages.h"
 
@@ -14,22 +15,14 @@ namespace quorvane::ops {
 
 namespace {
 
+using conv::from_value;
+using conv::number_text;
+using conv::refuse;
+using conv::to_value;
+
 // Names are made for every transition of tables, so their counts are bounded well below
 // what would exhaust memory on a mistyped n: 16 M of each kind.
 constexpr std::int32_t max_transitions = 1 << 24;
-
-template <class... Args>
-[[noreturn]] void refuse(const char* function, ops::kind k, const char* format, Args... args) {
-    char text[1024];
-    std::snprintf(text, sizeof text, format, args...);
-    throw failure(function, k, text);
-}
-
-std::string number_text(double x) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17g", x);
-    return text;
-}
 
 const char* kind_words[] = {"internal transitions", "inputs", "outputs"};
 const char* table_names[] = {"places", "inputs", "outputs"};
@@ -92,20 +85,6 @@ double column_max(const numbers& a, std::int32_t col) {
         if (x == std::trunc(x) && x > top) top = x;
     }
     return top;
-}
-
-double from_value(std::int64_t v) {
-    if (v == value_plus_inf) return INFINITY;
-    if (v == value_minus_inf) return -INFINITY;
-    return static_cast<double>(v);
-}
-
-// ±inf to the engine's infinities; empty for NaN, a fraction or a value beyond 64 bits.
-std::optional<std::int64_t> to_value(double x) {
-    if (x == INFINITY) return value_plus_inf;
-    if (x == -INFINITY) return value_minus_inf;
-    if (!(x == std::trunc(x)) || std::fabs(x) >= 9223372036854775808.0) return std::nullopt;
-    return static_cast<std::int64_t>(x);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <quorvane/evaluate.h>
 #include <quorvane/interrupt.h>
 #include <quorvane/teg.h>
+#include "operations/conversions.h"
 #include "operations/failure.h"
 #include "operations/messages.h"
 
@@ -17,37 +18,13 @@ namespace quorvane::ops {
 
 namespace {
 
-// Doubles hold every integer up to 2^53 exactly; 2^63 bounds the 64-bit values.
+using conv::from_value;
+using conv::number_text;
+using conv::refuse;
+using conv::to_value;
+
+// Doubles hold every integer up to 2^53 exactly.
 constexpr double exact_limit = 9007199254740992.0;
-constexpr double int64_limit = 9223372036854775808.0;
-
-template <class... Args>
-[[noreturn]] void refuse(const char* function, ops::kind k, const char* format, Args... args) {
-    char text[1024];
-    std::snprintf(text, sizeof text, format, args...);
-    throw failure(function, k, text);
-}
-
-std::string number_text(double x) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17g", x);
-    return text;
-}
-
-// ±inf to the engine's infinities; empty for NaN, a fraction or a value beyond 64 bits.
-std::optional<std::int64_t> to_value(double x) {
-    if (x == INFINITY) return value_plus_inf;
-    if (x == -INFINITY) return value_minus_inf;
-    if (!(x == std::trunc(x)) || std::fabs(x) >= int64_limit) return std::nullopt;
-    return static_cast<std::int64_t>(x);
-}
-
-double from_value(std::int64_t v) {
-    if (v == value_plus_inf) return INFINITY;
-    if (v == value_minus_inf) return -INFINITY;
-    return static_cast<double>(v);
-}
-
 
 // One table of teg(n, places, inputs, outputs): rows [from to tokens time], from and
 // to counted from 1 among the transitions of their kinds.

@@ -263,8 +263,10 @@ int createvar_(const std::int32_t* pos, const char* type, const std::int32_t* ro
     return 1;
 }
 
-int createstrings_(const std::int32_t* pos, const std::int32_t* rows, const std::int32_t* cols,
-                   const char* const* texts) {
+// A string matrix at pos, each text as Scilab's console takes it (Latin-1) or unchanged
+// (UTF-8, as Scilab keeps its strings).
+static int create_text_matrix(const std::int32_t* pos, const std::int32_t* rows, const std::int32_t* cols,
+                              const char* const* texts, bool console) {
     if (!current) return 0;
     if (*rows < 0 || *cols < 0) {
         report(999, "%s: cannot create a %d x %d matrix", current->fname, *rows, *cols);
@@ -275,7 +277,8 @@ int createstrings_(const std::int32_t* pos, const std::int32_t* rows, const std:
     try {
         const std::int64_t n = static_cast<std::int64_t>(*rows) * *cols;
         o->texts.reserve(static_cast<std::size_t>(n));
-        for (std::int64_t k = 0; k < n; ++k) o->texts.push_back(quorvane::scilab::console_text(texts[k]));
+        for (std::int64_t k = 0; k < n; ++k)
+            o->texts.push_back(console ? quorvane::scilab::console_text(texts[k]) : std::string(texts[k]));
     } catch (const std::bad_alloc&) {
         report(999, "%s: out of memory", current->fname);
         return 0;
@@ -284,6 +287,11 @@ int createstrings_(const std::int32_t* pos, const std::int32_t* rows, const std:
     o->rows = *rows;
     o->cols = *cols;
     return 1;
+}
+
+int createstrings_(const std::int32_t* pos, const std::int32_t* rows, const std::int32_t* cols,
+                   const char* const* texts) {
+    return create_text_matrix(pos, rows, cols, texts, true);
 }
 
 // The new variable is the qvne value itself, made at once in Scilab at a position past
@@ -453,25 +461,7 @@ int getfieldstrings_(const std::int32_t* pos, const char* field, std::int32_t* r
 
 int createtexts_(const std::int32_t* pos, const std::int32_t* rows, const std::int32_t* cols,
                  const char* const* texts) {
-    if (!current) return 0;
-    if (*rows < 0 || *cols < 0) {
-        report(999, "%s: cannot create a %d x %d matrix", current->fname, *rows, *cols);
-        return 0;
-    }
-    created* o = new_output(*pos);
-    if (!o) return 0;
-    try {
-        const std::int64_t n = static_cast<std::int64_t>(*rows) * *cols;
-        o->texts.reserve(static_cast<std::size_t>(n));
-        for (std::int64_t k = 0; k < n; ++k) o->texts.emplace_back(texts[k]);
-    } catch (const std::bad_alloc&) {
-        report(999, "%s: out of memory", current->fname);
-        return 0;
-    }
-    o->what = created::strings;
-    o->rows = *rows;
-    o->cols = *cols;
-    return 1;
+    return create_text_matrix(pos, rows, cols, texts, false);
 }
 
 // The text is kept: on success module.cpp shows it on the console, on error_ it becomes

@@ -9,13 +9,18 @@
 //   first monomial δ^(3·2^62) leaves the range); floor: a copy of the series.
 // - settled/2^62: e ⊕ γ^3δ^3 (γ^5δ^5)*, whose powers reach its star after a few
 //   squarings; floor: the star itself.
+// - matrix/k: A^k of a 2 × 2 matrix of periodic entries whose powers have about 4·k
+//   monomials per entry, formed by squarings whose operands repeat long runs; floor: the
+//   result's four entries built from their own fields.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
 #include <quorvane/errors.h>
+#include <quorvane/parse.h>
 #include <quorvane/series.h>
+#include <quorvane/smatrix.h>
 
 namespace {
 
@@ -105,6 +110,30 @@ void floor_star(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(star(s));
 }
 
+smatrix periodic_matrix() {
+    const char* entries[] = {"d^1+(g^2d^4)(g^1d^2)*", "g^1d^0+(g^4d^9)(g^2d^2)*",
+                             "g^2d^5+g^4d^10+(g^5d^12)(g^3d^2)*", "e+g^5d^13"};
+    smatrix a(2, 2);
+    for (std::int32_t i = 0; i < 4; ++i) a(i / 2, i % 2) = parse_series(entries[i]);
+    return a;
+}
+
+void power_matrix(benchmark::State& state) {
+    const smatrix a = periodic_matrix();
+    const auto k = static_cast<std::uint64_t>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(power(a, k));
+    state.counters["monomials"] = static_cast<double>(power(a, k)(0, 0).p().size());
+}
+
+void floor_matrix(benchmark::State& state) {
+    const smatrix r = power(periodic_matrix(), static_cast<std::uint64_t>(state.range(0)));
+    for (auto _ : state)
+        for (std::int32_t i = 0; i < 4; ++i) {
+            const series& x = r(i / 2, i % 2);
+            benchmark::DoNotOptimize(series(x.p(), x.q(), x.r()));
+        }
+}
+
 }  // namespace
 
 BENCHMARK(power_on_rate)->Name("on_rate")->RangeMultiplier(8)->Range(256, 131072)->Arg(600000)->Unit(benchmark::kMillisecond);
@@ -115,3 +144,5 @@ BENCHMARK(power_refused)->Name("refused/2^62");
 BENCHMARK(floor_copy)->Name("refused/2^62/floor");
 BENCHMARK(power_settled)->Name("settled/2^62")->Unit(benchmark::kMicrosecond);
 BENCHMARK(floor_star)->Name("settled/2^62/floor")->Unit(benchmark::kMicrosecond);
+BENCHMARK(power_matrix)->Name("matrix")->RangeMultiplier(4)->Range(400, 102400)->Unit(benchmark::kMillisecond);
+BENCHMARK(floor_matrix)->Name("matrix/floor")->RangeMultiplier(4)->Range(400, 102400)->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@
 #include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <quorvane/interrupt.h>
 #include <quorvane/poly.h>
@@ -259,40 +260,194 @@ poly oplus(const poly& a0, const poly& b0, const poly& c0, const poly& d0) {
 poly oplus(const poly& p, const gd& m) { return oplus(poly(m), p); }
 poly oplus(const gd& m, const poly& p) { return oplus(poly(m), p); }
 
+// The running maximum of row[t] and c + line[t] over t < n: the inner step of the dense
+// product, written for the vector units (one clone for AVX2 where the machine has it).
+// No sum leaves the range: the caller bounds every c + line[t] by the product's last date.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void raise_row(std::int32_t* __restrict row, const std::int32_t* __restrict line, std::size_t n, std::int32_t c) {
+    for (std::size_t t = 0; t < n; ++t) row[t] = std::max(row[t], c + line[t]);
+}
+
+// Rows that repeat an earlier one. When a holds both x ⊗ ρ⁻¹ and x, the row of x at
+// offset t is at most that of x ⊗ ρ⁻¹ at offset t + ρ.g wherever B(t + ρ.g) ≥ B(t) + ρ.d
+// (both land on the same event), so the row of x need only be raised at the other
+// offsets, those whose t + ρ.g passes B's end included. By induction along the chain of
+// predecessors, whose first row is raised whole, every skipped value is held by the table.
+// A power's transient repeats long runs under one step, where B, the same shape, leaves few
+// such offsets.
+struct step_rows {
+    gd rho;
+    std::vector<std::pair<std::int64_t, std::int64_t>> offsets;  // [lo, hi) runs still raised
+    std::int64_t work = 0;                                       // their total length
+};
+
+// Whether a holds a[i] ⊗ ρ⁻¹; from walks forward over a as i grows.
+bool has_predecessor(const poly& a, std::uint32_t i, const gd& rho, std::uint32_t& from) {
+    const std::int64_t g = std::int64_t{a[i].g} - rho.g, d = std::int64_t{a[i].d} - rho.d;
+    while (from < i && a[from].g < g) ++from;
+    return from < i && a[from].g == g && a[from].d == d;
+}
+
+// Up to three steps ρ under which many rows of a repeat an earlier one (read off the
+// differences of nearby monomials at a few places), each with its offsets still raised.
+// A short pass is not worth the search.
+std::vector<step_rows> repeated_steps(const poly& a, const std::int32_t* line, std::int64_t span_b) {
+    const std::uint32_t n = a.size();
+    if (std::int64_t{n} * span_b < (std::int64_t{1} << 18)) return {};
+    std::vector<gd> candidates;
+    for (std::uint32_t place = 1; place < 8; ++place) {
+        const std::uint32_t i = static_cast<std::uint32_t>(std::uint64_t{n} * place / 8);
+        for (std::uint32_t c = 1; c <= 32 && i + c < n; ++c) {
+            // Steps between monomials of a: the γ step is below a's span (< 2^22), the δ
+            // step is kept only where it is an exponent.
+            const std::int64_t dd = std::int64_t{a[i + c].d} - a[i].d;
+            if (dd < plus_inf) candidates.emplace_back(a[i + c].g - a[i].g, static_cast<std::int32_t>(dd));
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(), gd_sort_order{});
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    // Each candidate is counted on 64 rows spread over a.
+    const std::uint32_t probes = std::min<std::uint32_t>(n, 64);
+    std::vector<std::pair<std::uint32_t, gd>> counted;
+    for (const gd& r : candidates) {
+        if (r.g >= span_b) continue;
+        std::uint32_t count = 0;
+        for (std::uint32_t k = 0; k < probes; ++k) {
+            const std::uint32_t i = static_cast<std::uint32_t>(std::uint64_t{n} * k / probes);
+            const std::int64_t g = std::int64_t{a[i].g} - r.g, d = std::int64_t{a[i].d} - r.d;
+            const gd* at = std::lower_bound(a.begin(), a.begin() + i, g, [](const gd& x, std::int64_t v) { return x.g < v; });
+            count += at != a.begin() + i && at->g == g && at->d == d;
+        }
+        if (count >= probes / 8) counted.emplace_back(count, r);
+    }
+    std::sort(counted.begin(), counted.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    if (counted.size() > 3) counted.resize(3);
+    std::vector<step_rows> steps;
+    for (const auto& [count, r] : counted) {
+        step_rows s{r, {}, 0};
+        for (std::int64_t t = 0; t < span_b; ++t) {
+            const bool raised = t + r.g >= span_b || std::int64_t{line[t + r.g]} < std::int64_t{line[t]} + r.d;
+            if (!raised) continue;
+            if (!s.offsets.empty() && s.offsets.back().second == t)
+                ++s.offsets.back().second;
+            else
+                s.offsets.emplace_back(t, t + 1);
+            ++s.work;
+        }
+        if (s.work < span_b / 2) steps.push_back(std::move(s));
+    }
+    return steps;
+}
+
 // Product of two canonical polynomials of finite monomials whose sums stay in range and
-// span few events: the largest δ exponent at each event of the span, one pass over the
-// pairs, then the corners of its running maximum, which are the reduced candidates.
-// Small products keep the row merge, and so its storage requests. Returns nothing when
-// the operands do not qualify or working storage is refused, so that the row merge takes
-// over with its own requests and failure codes.
+// span few events: the largest δ exponent at each event of the span, then the corners of
+// its running maximum, which are the reduced candidates. Each monomial x of one operand
+// raises the table by x.d + B over the events after x.g, B the other operand's dater
+// filled in between its corners: a value at a non-corner event is at most that of the
+// corner before it, which the running maximum already holds, so the corners are those of
+// the pairs alone, and the pass is a contiguous maximum instead of a scatter. The rows are
+// taken from the operand that makes the pass shorter (repeated rows counted at the
+// offsets they still raise); where both filled daters are much longer than their
+// corners, the pass runs over the corners. Small products keep the row merge, and so
+// its storage requests. Returns nothing when the operands do not qualify or working
+// storage is refused, so that the row merge takes over with its own requests and failure
+// codes.
+// One way of raising the table: the rows of `rows` against the filled dater of the other
+// operand (`line`, its date at every event from its first), with the step each row
+// repeats (−1: the whole line) and the length raised in all.
+struct pass {
+    const poly* rows = nullptr;
+    std::vector<std::int32_t> line;
+    std::vector<step_rows> steps;
+    std::vector<std::int8_t> by;
+    std::int64_t cost = 0;
+};
+
+pass plan(const poly& rows, const poly& other) {
+    pass p;
+    p.rows = &rows;
+    const gd f = other.first();
+    const std::int64_t span = std::int64_t{other.last().g} - f.g + 1;
+    p.line.resize(static_cast<std::size_t>(span));
+    std::uint32_t j = 0;
+    for (std::int64_t t = 0; t < span; ++t) {
+        while (j + 1 < other.size() && other[j + 1].g - f.g <= t) ++j;
+        p.line[static_cast<std::size_t>(t)] = other[j].d;
+    }
+    p.steps = repeated_steps(rows, p.line.data(), span);
+    p.by.assign(rows.size(), -1);
+    std::vector<std::uint32_t> from(p.steps.size(), 0);  // predecessor walks, one per step
+    for (std::uint32_t i = 0; i < rows.size(); ++i) {
+        std::int64_t work = span;
+        for (std::size_t s = 0; s < p.steps.size(); ++s)
+            if (has_predecessor(rows, i, p.steps[s].rho, from[s]) && p.steps[s].work < work)
+                work = p.steps[s].work, p.by[i] = static_cast<std::int8_t>(s);
+        p.cost += work;
+    }
+    return p;
+}
+
 std::optional<poly> dense_product(const poly& a, const poly& b) {
     // Method choices: outside them the row merge forms the same product.
     constexpr std::int64_t max_span = std::int64_t{1} << 22, min_pairs = std::int64_t{1} << 12;
     if (a.empty() || b.empty()) return std::nullopt;
     const std::int64_t pairs = std::int64_t{a.size()} * b.size();
     if (pairs < min_pairs) return std::nullopt;
-    const gd a0 = a.first(), a1 = a.last(), b0 = b.first(), b1 = b.last();
-    for (const gd& m : {a0, a1, b0, b1})
-        if (!is_finite(m.g) || !is_finite(m.d)) return std::nullopt;
-    const std::int64_t g_lo = std::int64_t{a0.g} + b0.g, g_hi = std::int64_t{a1.g} + b1.g;
-    const std::int64_t d_lo = std::int64_t{a0.d} + b0.d, d_hi = std::int64_t{a1.d} + b1.d;
+    for (const poly* x : {&a, &b})
+        for (const gd& m : {x->first(), x->last()})
+            if (!is_finite(m.g) || !is_finite(m.d)) return std::nullopt;
+    const gd fa = a.first(), la = a.last(), fb = b.first(), lb = b.last();
+    const std::int64_t g_lo = std::int64_t{fa.g} + fb.g, g_hi = std::int64_t{la.g} + lb.g;
+    const std::int64_t d_lo = std::int64_t{fa.d} + fb.d, d_hi = std::int64_t{la.d} + lb.d;
     if (g_lo <= minus_inf || g_hi >= plus_inf || d_lo <= minus_inf || d_hi >= plus_inf) return std::nullopt;
     const std::int64_t span = g_hi - g_lo + 1;
     if (span > max_span || span > 8 * pairs) return std::nullopt;
-    const std::size_t nb = b.size();
-    std::unique_ptr<std::int32_t[]> table(new (std::nothrow) std::int32_t[static_cast<std::size_t>(span) + 2 * nb]);
+    std::unique_ptr<std::int32_t[]> table(new (std::nothrow) std::int32_t[static_cast<std::size_t>(span)]);
     if (!table) return std::nullopt;
-    // b's exponents as offsets from its first monomial, after the table: every index of
-    // the table below lies in [0, span).
-    std::int32_t* const bg = table.get() + span;
-    std::int32_t* const bd = bg + nb;
-    for (std::size_t j = 0; j < nb; ++j) bg[j] = b[j].g - b0.g, bd[j] = b[j].d;
     constexpr std::int32_t none = INT32_MIN;  // below every finite δ exponent
     std::fill(table.get(), table.get() + span, none);
-    for (const gd& x : a) {
-        check_interrupt();
-        std::int32_t* const row = table.get() + (x.g - a0.g);
-        for (std::size_t j = 0; j < nb; ++j) row[bg[j]] = std::max(row[bg[j]], x.d + bd[j]);
+    // A filled dater much longer than its corners is left to the pass over the corners.
+    const auto fills = [](const poly& x) { return std::int64_t{x.last().g} - x.first().g + 1 <= 4 * std::int64_t{x.size()}; };
+    std::optional<pass> best;
+    try {
+        for (const auto& [rows, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+            if (!fills(*other)) continue;
+            pass p = plan(*rows, *other);
+            if (!best || p.cost < best->cost) best = std::move(p);
+        }
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    if (best) {
+        const poly& rows = *best->rows;
+        const std::int64_t at = std::int64_t{best->rows == &a ? fb.g : fa.g} - g_lo;  // row x at x.g + at
+        const std::int32_t* const line = best->line.data();
+        for (std::uint32_t i = 0; i < rows.size(); ++i) {
+            check_interrupt();
+            const gd x = rows[i];
+            std::int32_t* const row = table.get() + (x.g + at);
+            if (best->by[i] < 0) {
+                raise_row(row, line, best->line.size(), x.d);
+                continue;
+            }
+            for (const auto& [lo, hi] : best->steps[static_cast<std::size_t>(best->by[i])].offsets)
+                raise_row(row + lo, line + lo, static_cast<std::size_t>(hi - lo), x.d);
+        }
+    } else {
+        // b's exponents as offsets from its first monomial: every index below lies in [0, span).
+        const std::size_t nb = b.size();
+        std::unique_ptr<std::int32_t[]> offsets(new (std::nothrow) std::int32_t[2 * nb]);
+        if (!offsets) return std::nullopt;
+        std::int32_t* const bg = offsets.get();
+        std::int32_t* const bd = bg + nb;
+        for (std::size_t j = 0; j < nb; ++j) bg[j] = b[j].g - fb.g, bd[j] = b[j].d;
+        for (const gd& x : a) {
+            check_interrupt();
+            std::int32_t* const row = table.get() + (x.g - fa.g);
+            for (std::size_t j = 0; j < nb; ++j) row[bg[j]] = std::max(row[bg[j]], x.d + bd[j]);
+        }
     }
     std::size_t n = 0;
     std::int32_t top = none;

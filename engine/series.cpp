@@ -107,8 +107,18 @@ std::int64_t last_at_most(const poly& dom, std::int64_t n, std::int64_t from, st
 // power's γ exponent stays below that of dom[a + 1], the only candidate dominator is
 // dom[a] (the latest with γ exponent at most the power's, which has the largest δ
 // exponent of those), and it dominates exactly the powers with m.d + k·τ ≤ dom[a].d.
+//
+// With `later` = {q, i} and m = q[i], the walk also ends at the first power that a later
+// pattern monomial q[b], b > i, dominates: then q[b] ⊗ r^j dominates m ⊗ r^(k+j) for
+// every j, so no later power adds anything. A power skipped in a run dominated by dom is
+// not tested, so the walk may go on past that point; that costs time, never a monomial.
+struct later_pattern {
+    const poly* q = nullptr;
+    std::int64_t i = 0;
+};
+
 void collect_powers(const gd& m, const gd& r, std::int64_t k0, std::int64_t k1,
-                    std::int64_t g_limit, const poly& dom, collector& out) {
+                    std::int64_t g_limit, const poly& dom, collector& out, later_pattern later = {}) {
     const std::int64_t n = dom.first() == epsilon ? 0 : dom.size();
     if (k1 <= k0 + 1) {  // m alone
         if (k1 <= k0 || m.g >= g_limit) return;
@@ -119,9 +129,15 @@ void collect_powers(const gd& m, const gd& r, std::int64_t k0, std::int64_t k1,
     }
     k1 = std::min(k1, first_reaching(m.g, g_limit, r.g));
     std::int64_t a = -1;  // last index of dom with γ exponent at most the power's
+    const std::int64_t nq = later.q ? later.q->size() : 0;
+    std::int64_t b = later.i;  // last index of q with γ exponent at most the power's
     for (std::int64_t k = k0; k < k1;) {
         const std::int64_t g = advance(m.g, k, r.g);
         const std::int64_t d = advance(m.d, k, r.d);
+        if (later.q) {
+            b = last_at_most(*later.q, nq, b + 1, g);
+            if (b > later.i && (*later.q)[static_cast<std::uint32_t>(b)].d >= d) return;
+        }
         a = last_at_most(dom, n, a + 1, g);
         if (a >= 0 && dom[static_cast<std::uint32_t>(a)].d >= d) {
             const gd& x = dom[static_cast<std::uint32_t>(a)];
@@ -513,7 +529,7 @@ void series::unfold_pattern() {
     for (std::uint32_t i = 0; i + 1 < n; ++i) {
         const gd& x = q_[i];
         const std::int64_t c = (G - x.g - 1) / r_.g;  // powers 0 .. c lie below G
-        collect_powers(x, r_, 0, c + 1, G, p_, B);
+        collect_powers(x, r_, 0, c + 1, G, p_, B, {&q_, i});
         const std::int64_t g = advance(x.g, c + 1, r_.g);
         const std::int64_t d = advance(x.d, c + 1, r_.d);
         if (d > last.d) A.push_back(gd(exponent(g), exponent(d)));  // else q[L] dominates it

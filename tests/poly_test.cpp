@@ -487,6 +487,52 @@ TEST(PolyOps, LargeProductsMatchTheReference) {
     }
 }
 
+// Products of staircases made of runs, each a block repeated under one step ρ, as the
+// transients of powers are: a row that repeats the one a step before it is raised only
+// where the other operand does not repeat under that step, so each regime change, each
+// broken repetition and each end of the other operand must still be raised.
+TEST(PolyOps, ProductsOfRepeatedRunsMatchTheReference) {
+    std::mt19937_64 rng(2027);
+    const auto runs = [&](std::int32_t g, std::int32_t d, int regimes, bool broken) {
+        mono v;
+        for (int r = 0; r < regimes; ++r) {
+            const std::int32_t c = 1 + static_cast<std::int32_t>(rng() % 4);  // block size
+            mono block;
+            std::int32_t bg = 0, bd = 0;
+            for (std::int32_t i = 0; i < c; ++i) {
+                block.emplace_back(bg, bd);
+                bg += 1 + static_cast<std::int32_t>(rng() % 2);
+                bd += 1 + static_cast<std::int32_t>(rng() % 4);
+            }
+            const gd rho(bg, bd + static_cast<std::int32_t>(rng() % 3));  // past the block
+            const int repeats = 60 + static_cast<int>(rng() % 80);
+            for (int k = 0; k < repeats; ++k)
+                for (const gd& m : block) {
+                    const std::int32_t mg = g + k * rho.g + m.g;
+                    std::int32_t md = d + k * rho.d + m.d;
+                    if (broken && rng() % 23 == 0) --md;  // this repetition broken
+                    if (!v.empty() && (mg <= v.back().g || md <= v.back().d)) continue;
+                    v.emplace_back(mg, md);
+                }
+            g = v.back().g + 1, d = v.back().d + static_cast<std::int32_t>(rng() % 5);
+        }
+        return make(v, poly::canonical);
+    };
+    const auto as_series = [](const poly& p) { return series(poly(), p, gd(0, 0)); };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const poly a = runs(static_cast<std::int32_t>(rng() % 20) - 10, 0, 1 + round % 4, round % 3 == 1);
+        const poly b = round % 5 == 4 ? a : runs(0, static_cast<std::int32_t>(rng() % 9), 1 + (round / 4) % 3, round % 3 == 2);
+        const poly got = otimes(a, b);
+        ASSERT_TRUE(canonical(got));
+        const reference::Val lo = -100, hi = std::int64_t{a.last().g} + b.last().g + 10;
+        const reference::Dater want =
+            reference::otimes(test::sample(as_series(a), lo, hi), test::sample(as_series(b), lo, hi));
+        ASSERT_EQ(reference::diff(test::sample(as_series(got), lo, hi), want, lo, hi), "")
+            << a.size() << " x " << b.size() << " monomials";
+    }
+}
+
 // ---------------------------------------------------------------- failing storage
 
 namespace {

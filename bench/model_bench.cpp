@@ -24,24 +24,9 @@ std::string dir = ".";
 
 std::string path_of(std::int32_t n) { return dir + "/model_" + std::to_string(n) + ".json"; }
 
-// The graph's JSON text, with one input into t0 and one output out of the last transition.
-std::string json_text(const std::vector<bench::gen_place>& places, std::int32_t n) {
-    std::string s = "{\"transitions\": [";
-    for (std::int32_t i = 0; i < n; ++i) s += (i ? ", \"t" : "\"t") + std::to_string(i) + "\"";
-    s += "],\n\"inputs\": [\"u\"], \"outputs\": [\"y\"],\n\"places\": [\n";
-    s += "{\"from\": \"u\", \"to\": \"t0\"},\n";
-    s += "{\"from\": \"t" + std::to_string(n - 1) + "\", \"to\": \"y\", \"time\": 1}";
-    std::size_t k = 0;
-    for (const auto& p : places)
-        s += ",\n{\"name\": \"p" + std::to_string(k++) + "\", \"from\": \"t" + std::to_string(p.from) +
-             "\", \"to\": \"t" + std::to_string(p.to) + "\", \"tokens\": " + std::to_string(p.tokens) +
-             ", \"time\": " + std::to_string(p.time) + "}";
-    return s + "]}\n";
-}
-
 void write_if_missing(std::int32_t n) {
     if (std::ifstream(path_of(n)).good()) return;
-    std::ofstream(path_of(n)) << json_text(bench::live_graph(n, 3 * n), n);
+    std::ofstream(path_of(n)) << bench::json_text(bench::live_graph(n, 3 * n), n);
 }
 
 void file_bytes(benchmark::State& state) {

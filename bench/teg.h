@@ -1,9 +1,11 @@
 // Seeded generators of timed event graphs, shared by the benchmarks: matrices for the
-// matrix operations, places for the event-graph model and its cycle time.
+// matrix operations, places for the event-graph model and its cycle time, and the JSON
+// text of such places as a model file.
 #pragma once
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <quorvane/series.h>
@@ -54,6 +56,21 @@ inline std::vector<gen_place> live_graph(std::int32_t n, std::int32_t places) {
     while (static_cast<std::int32_t>(out.size()) < places)
         add(static_cast<std::int32_t>(rng() % n), static_cast<std::int32_t>(rng() % n));
     return out;
+}
+
+// The graph's JSON text, with one input into t0 and one output out of the last transition.
+inline std::string json_text(const std::vector<gen_place>& places, std::int32_t n) {
+    std::string s = "{\"transitions\": [";
+    for (std::int32_t i = 0; i < n; ++i) s += (i ? ", \"t" : "\"t") + std::to_string(i) + "\"";
+    s += "],\n\"inputs\": [\"u\"], \"outputs\": [\"y\"],\n\"places\": [\n";
+    s += "{\"from\": \"u\", \"to\": \"t0\"},\n";
+    s += "{\"from\": \"t" + std::to_string(n - 1) + "\", \"to\": \"y\", \"time\": 1}";
+    std::size_t k = 0;
+    for (const auto& p : places)
+        s += ",\n{\"name\": \"p" + std::to_string(k++) + "\", \"from\": \"t" + std::to_string(p.from) +
+             "\", \"to\": \"t" + std::to_string(p.to) + "\", \"tokens\": " + std::to_string(p.tokens) +
+             ", \"time\": " + std::to_string(p.time) + "}";
+    return s + "]}\n";
 }
 
 }  // namespace bench

@@ -28,35 +28,20 @@ using namespace quorvane;
 constexpr std::int32_t json_transitions = 10'000, json_places = 30'000;
 constexpr std::int32_t big_transitions = 100'000, big_places = 300'000;
 
-// The graph's JSON text, with one input into t0 and one output out of the last transition.
-std::string json_text(const std::vector<bench::gen_place>& places, std::int32_t n) {
-    std::string s = "{\"transitions\": [";
-    for (std::int32_t i = 0; i < n; ++i) s += (i ? ", \"t" : "\"t") + std::to_string(i) + "\"";
-    s += "],\n\"inputs\": [\"u\"], \"outputs\": [\"y\"],\n\"places\": [\n";
-    s += "{\"from\": \"u\", \"to\": \"t0\"},\n";
-    s += "{\"from\": \"t" + std::to_string(n - 1) + "\", \"to\": \"y\", \"time\": 1}";
-    std::size_t k = 0;
-    for (const auto& p : places)
-        s += ",\n{\"name\": \"p" + std::to_string(k++) + "\", \"from\": \"t" + std::to_string(p.from) +
-             "\", \"to\": \"t" + std::to_string(p.to) + "\", \"tokens\": " + std::to_string(p.tokens) +
-             ", \"time\": " + std::to_string(p.time) + "}";
-    return s + "]}\n";
-}
-
 const std::vector<bench::gen_place>& json_graph() {
     static const auto g = bench::live_graph(json_transitions, json_places);
     return g;
 }
 
 void teg_json_parse_only(benchmark::State& state) {
-    const std::string text = json_text(json_graph(), json_transitions);
+    const std::string text = bench::json_text(json_graph(), json_transitions);
     for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(teg_json_parse_only)->Unit(benchmark::kMillisecond);
 
 void teg_json_build_matrices(benchmark::State& state) {
-    const std::string text = json_text(json_graph(), json_transitions);
+    const std::string text = bench::json_text(json_graph(), json_transitions);
     for (auto _ : state) benchmark::DoNotOptimize(matrices(parse_json(text)));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }

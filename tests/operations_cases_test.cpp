@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "operations/structure.h"
 #include "operations/teg.h"
 #include "operations/text.h"
+#include "support/cases_table.h"
 
 namespace {
 
@@ -29,20 +29,6 @@ using json = nlohmann::json;
 using namespace quorvane;
 
 const std::string root = QUORVANE_SOURCE_DIR;
-
-double number(const json& x) {
-    if (x.is_string()) return x == "inf" ? HUGE_VAL : -HUGE_VAL;
-    return x.get<double>();
-}
-
-ops::numbers numbers_of(const json& rows) {
-    ops::numbers n;
-    n.rows = static_cast<std::int32_t>(rows.size());
-    n.cols = n.rows == 0 ? 0 : static_cast<std::int32_t>(rows[0].size());
-    for (std::int32_t j = 0; j < n.cols; ++j)
-        for (std::int32_t i = 0; i < n.rows; ++i) n.at.push_back(number(rows[i][j]));
-    return n;
-}
 
 ops::index_arg index_of(const ops::numbers& n) {
     ops::index_arg l{n.rows, n.cols, {}};
@@ -61,20 +47,7 @@ protected:
     void SetUp() override {
         std::ifstream in(root + "/tests/cross_host/cases.json");
         table = json::parse(in);
-        std::map<std::string, smatrix> series;
-        for (const auto& [name, spec] : table["series"].items()) {
-            const ops::numbers p = numbers_of(spec[0]);
-            std::optional<ops::numbers> q, r;
-            if (!spec[1].is_null()) q = numbers_of(spec[1]);
-            if (!spec[2].is_null()) r = numbers_of(json::array({spec[2]}));
-            series.emplace(name, ops::make_series(p, q ? &*q : nullptr, r ? &*r : nullptr));
-        }
-        for (const auto& [name, rows] : table["matrices"].items()) {
-            smatrix m(static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(rows[0].size()));
-            for (std::int32_t i = 0; i < m.rows(); ++i)
-                for (std::int32_t j = 0; j < m.cols(); ++j) m(i, j) = series.at(rows[i][j].get<std::string>())(0, 0);
-            matrices.emplace(name, std::move(m));
-        }
+        matrices = test::case_matrices(table);
     }
 
     // Calls the case's operation; its result is dropped.
@@ -82,7 +55,7 @@ protected:
         const std::string op = c["op"];
         const json& a = c["args"];
         const auto M = [&](std::size_t k) -> const smatrix& { return matrices.at(a[k].get<std::string>()); };
-        const auto N = [&](std::size_t k) { return numbers_of(a[k]["num"]); };
+        const auto N = [&](std::size_t k) { return test::case_numbers(a[k]["num"]); };
         static const std::map<std::string, ops::relation> relations = {
             {"eq", ops::relation::eq}, {"ne", ops::relation::ne}, {"lt", ops::relation::lt},
             {"le", ops::relation::le}, {"gt", ops::relation::gt}, {"ge", ops::relation::ge}};

@@ -12,6 +12,7 @@
 #include <quorvane/evaluate.h>
 #include <quorvane/teg.h>
 #include "reference/recursion.h"
+#include "support/random_graph.h"
 
 using namespace quorvane;
 
@@ -25,77 +26,14 @@ std::int64_t from_reference(reference::Val v) {
     return v;
 }
 
-// A random event graph as the other model tests make them (internal transitions, then the
-// inputs, then the outputs; `live` puts a token on every place that does not go forward),
-// with no inputs at times, and about half of the places with tokens dated: a few tokens
-// there from the start, then non-decreasing dates, some before 0 and some far later than
-// the firings that follow them, so that a late token holds back the firings after it.
-struct random_graph {
-    teg g;
-    reference::Graph ref;
-    std::vector<int> outputs;
-    int internals = 0;
-};
-
-random_graph make_graph(std::mt19937_64& rng, int max_n, bool live) {
-    random_graph r;
-    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    const int n = 1 + pick(max_n), m = pick(3), p = 1 + pick(2);
-    r.internals = n;
-    for (int i = 0; i < n; ++i) r.g.add_transition("x" + std::to_string(i), transition_kind::internal);
-    for (int j = 0; j < m; ++j) r.ref.inputs.push_back(r.g.add_transition("u" + std::to_string(j), transition_kind::input));
-    for (int j = 0; j < p; ++j) r.outputs.push_back(r.g.add_transition("y" + std::to_string(j), transition_kind::output));
-    r.ref.transitions = n + m + p;
-    const auto place = [&](int from, int to, bool need_token) {
-        const int tokens = pick(4) + (need_token && live ? 1 : 0);
-        const int time = !live && tokens == 0 && rng() % 2 ? 0 : pick(7);
-        std::vector<std::int64_t> dates;
-        std::vector<reference::Val> ref_dates;
-        if (tokens > 0 && rng() % 2) {
-            const int from_start = pick(tokens + 1) / 2;
-            std::int64_t d = pick(9) - 3;
-            for (int k = 0; k < tokens; ++k) {
-                if (k < from_start) {
-                    dates.push_back(minus_inf);
-                    ref_dates.push_back(reference::neg_inf);
-                } else {
-                    dates.push_back(d);
-                    ref_dates.push_back(d);
-                    d += rng() % 4 == 0 ? 20 : pick(4);
-                }
-            }
-        }
-        r.g.add_place("", from, to, tokens, time, dates);
-        r.ref.places.push_back({from, to, tokens, time, ref_dates});
-    };
-    for (int k = pick(3 * n + 2); k > 0; --k) {
-        const int a = pick(n), b = pick(n);
-        place(a, b, b <= a);
-    }
-    for (const int u : r.ref.inputs)
-        for (int k = pick(3); k > 0; --k) place(u, pick(n), false);
-    for (const int y : r.outputs)
-        for (int k = 1 + pick(2); k > 0; --k) place(pick(n), y, false);
-    return r;
-}
-
-std::vector<std::vector<std::int64_t>> random_dates(std::mt19937_64& rng, std::size_t inputs) {
-    std::vector<std::vector<std::int64_t>> dates(inputs);
-    for (auto& d : dates) {
-        std::int64_t t = static_cast<std::int64_t>(rng() % 5) - 2;
-        for (int k = static_cast<int>(rng() % 25); k > 0; --k) d.push_back(t += static_cast<std::int64_t>(rng() % 4));
-    }
-    return dates;
-}
-
 // The outputs by the recursion over the places and by y = H u ⊕ C A* x0 ⊕ y0, and the
 // internal transitions by x = A* B u ⊕ A* x0, all against the reference.
 TEST(InitialTokens, SimulationAndFreeResponseAgreeWithTheEventByEventRecursion) {
     std::mt19937_64 rng(2024);
     constexpr int events = 50;
     for (int trial = 0; trial < 300; ++trial) {
-        const random_graph r = make_graph(rng, trial < 250 ? 6 : 25, trial % 2 == 0);
-        const auto dates = random_dates(rng, r.ref.inputs.size());
+        const test::random_graph r = test::make_graph(rng, trial < 250 ? 6 : 25, trial % 2 == 0, test::dated_draws);
+        const auto dates = test::random_dates(rng, r.ref.inputs.size());
         const auto want = reference::run(r.ref, std::vector<std::vector<reference::Val>>(dates.begin(), dates.end()), events);
         const teg_matrices m = matrices(r.g);
         const teg_free_response free = free_response(m);
@@ -126,13 +64,13 @@ TEST(InitialTokens, SimulationOverThePlacesAgreesWithTheSeriesNearAndFar) {
     std::mt19937_64 rng(99);
     constexpr std::int64_t far = 1'000'000'000'000;
     for (int trial = 0; trial < 150; ++trial) {
-        random_graph r = make_graph(rng, 7, trial % 3 != 0);
+        test::random_graph r = test::make_graph(rng, 7, trial % 3 != 0, test::dated_draws);
         if (trial % 5 == 0) {
             std::vector<std::int64_t> late(40);
             for (std::size_t k = 0; k < late.size(); ++k) late[k] = 3 * static_cast<std::int64_t>(k);
             r.g.add_place("", 0, r.outputs[0], 40, 3, late);
         }
-        const auto dates = random_dates(rng, r.ref.inputs.size());
+        const auto dates = test::random_dates(rng, r.ref.inputs.size());
         const teg_matrices m = matrices(r.g);
         const smatrix h = transfer(m), y0 = free_response(m).y;
         for (const auto& [first, last] : std::vector<std::pair<std::int64_t, std::int64_t>>{

@@ -16,6 +16,7 @@
 #include "engine/internal/threads.h"
 #include "reference/recursion.h"
 #include "support/fixtures.h"
+#include "support/random_graph.h"
 
 using namespace quorvane;
 
@@ -46,45 +47,10 @@ struct forced_threads {
     return ::testing::AssertionSuccess();
 }
 
-// A random event graph: internal transitions 0 … n − 1, then the inputs, then the outputs.
-// With `live`, every place that does not go forward among the internal ones holds a token;
-// otherwise token-free places may close circuits, some with no time at all (they
-// deadlock). Some transitions are left out of every path from an input to an output.
-struct random_graph {
-    teg g;
-    reference::Graph ref;
-    std::vector<int> outputs;
-};
-
-random_graph make_graph(std::mt19937_64& rng, int max_n, bool live) {
-    random_graph r;
-    const int n = 1 + static_cast<int>(rng() % static_cast<unsigned>(max_n)), m = 1 + static_cast<int>(rng() % 3),
-              p = 1 + static_cast<int>(rng() % 3);
-    for (int i = 0; i < n; ++i) r.g.add_transition("x" + std::to_string(i), transition_kind::internal);
-    for (int j = 0; j < m; ++j) r.ref.inputs.push_back(r.g.add_transition("u" + std::to_string(j), transition_kind::input));
-    for (int j = 0; j < p; ++j) r.outputs.push_back(r.g.add_transition("y" + std::to_string(j), transition_kind::output));
-    r.ref.transitions = n + m + p;
-    const auto place = [&](int from, int to, bool need_token) {
-        const int tokens = static_cast<int>(rng() % 3) + (need_token && live ? 1 : 0);
-        const int time = !live && tokens == 0 && rng() % 2 ? 0 : static_cast<int>(rng() % 7);
-        r.g.add_place("", from, to, tokens, time);
-        r.ref.places.push_back({from, to, tokens, time, {}});
-    };
-    for (int k = static_cast<int>(rng() % static_cast<unsigned>(3 * n + 2)); k > 0; --k) {
-        const int a = static_cast<int>(rng() % static_cast<unsigned>(n)), b = static_cast<int>(rng() % static_cast<unsigned>(n));
-        place(a, b, b <= a);
-    }
-    for (const int u : r.ref.inputs)
-        for (int k = static_cast<int>(rng() % 3); k > 0; --k) place(u, static_cast<int>(rng() % static_cast<unsigned>(n)), false);
-    for (const int y : r.outputs)
-        for (int k = static_cast<int>(rng() % 3); k > 0; --k) place(static_cast<int>(rng() % static_cast<unsigned>(n)), y, false);
-    return r;
-}
-
 TEST(SparseTransfer, EqualsTheDenseProductsOnRandomGraphsOnOneThreadAndOnSeveral) {
     std::mt19937_64 rng(777);
     for (int trial = 0; trial < 240; ++trial) {
-        const random_graph r = make_graph(rng, trial < 200 ? 8 : 14, trial % 3 != 0);
+        const test::random_graph r = test::make_graph(rng, trial < 200 ? 8 : 14, trial % 3 != 0, test::undated_draws);
         const teg_matrices m = matrices(r.g);
         const smatrix a = to_smatrix(m.a), b = to_smatrix(m.b), c = to_smatrix(m.c);
         const smatrix as = star(a);
@@ -150,22 +116,13 @@ std::int64_t from_reference(reference::Val v) {
     return v;
 }
 
-std::vector<std::vector<std::int64_t>> random_dates(std::mt19937_64& rng, std::size_t inputs) {
-    std::vector<std::vector<std::int64_t>> dates(inputs);
-    for (auto& d : dates) {
-        std::int64_t t = static_cast<std::int64_t>(rng() % 5) - 2;
-        for (int k = static_cast<int>(rng() % 25); k > 0; --k) d.push_back(t += static_cast<std::int64_t>(rng() % 4));
-    }
-    return dates;
-}
-
 // Larger graphs than the transfer allows, deadlocking ones among them.
 TEST(ModelSimulation, AgreesWithTheEventByEventRecursion) {
     std::mt19937_64 rng(9001);
     constexpr int events = 60;
     for (int trial = 0; trial < 200; ++trial) {
-        const random_graph r = make_graph(rng, 40, trial % 2 == 0);
-        const auto dates = random_dates(rng, r.ref.inputs.size());
+        const test::random_graph r = test::make_graph(rng, 40, trial % 2 == 0, test::undated_draws);
+        const auto dates = test::random_dates(rng, r.ref.inputs.size());
         std::vector<std::vector<reference::Val>> ref_dates(dates.begin(), dates.end());
         const auto want = reference::run(r.ref, ref_dates, events);
         const auto got = simulate(r.g, dates, 0, events - 1);
@@ -187,9 +144,9 @@ TEST(ModelSimulation, AgreesWithTheTransferNearAndFar) {
     std::mt19937_64 rng(4711);
     constexpr std::int64_t far = 1'000'000'000'000;
     for (int trial = 0; trial < 150; ++trial) {
-        random_graph r = make_graph(rng, 7, trial % 3 != 0);
+        test::random_graph r = test::make_graph(rng, 7, trial % 3 != 0, test::undated_draws);
         if (trial % 5 == 0) r.g.add_place("", 0, static_cast<std::int32_t>(r.outputs[0]), 40, 3);
-        const auto dates = random_dates(rng, r.ref.inputs.size());
+        const auto dates = test::random_dates(rng, r.ref.inputs.size());
         const smatrix h = transfer(r.g);
         for (const auto& [first, last] : std::vector<std::pair<std::int64_t, std::int64_t>>{
                  {-5, 45}, {0, 0}, {-3, -1}, {30, 39}, {far, far + 3}, {2, 200'000}})

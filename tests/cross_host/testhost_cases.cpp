@@ -18,6 +18,7 @@
 #include "blocks/codec.h"
 #include "gateway/entries.h"
 #include "operations/construct.h"
+#include "support/cases_table.h"
 #include "support/testhost.h"
 
 using json = nlohmann::json;
@@ -26,21 +27,6 @@ using namespace quorvane;
 namespace {
 
 using bytes_t = std::vector<unsigned char>;
-
-double number(const json& x) {
-    if (x.is_string()) return x == "inf" ? HUGE_VAL : -HUGE_VAL;
-    return x.get<double>();
-}
-
-// Rows of numbers as a column-major double matrix.
-ops::numbers numbers_of(const json& rows) {
-    ops::numbers n;
-    n.rows = static_cast<std::int32_t>(rows.size());
-    n.cols = n.rows == 0 ? 0 : static_cast<std::int32_t>(rows[0].size());
-    for (std::int32_t j = 0; j < n.cols; ++j)
-        for (std::int32_t i = 0; i < n.rows; ++i) n.at.push_back(number(rows[i][j]));
-    return n;
-}
 
 std::string replace_all(std::string s, const std::string& from, const std::string& to) {
     for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
@@ -97,18 +83,7 @@ const std::map<std::string, entry_spec>& entries() {
 class runner {
 public:
     runner(const json& table, std::string models) : models_(std::move(models)) {
-        std::map<std::string, smatrix> series;
-        for (const auto& [name, spec] : table["series"].items()) {
-            const ops::numbers p = numbers_of(spec[0]);
-            std::optional<ops::numbers> q, r;
-            if (!spec[1].is_null()) q = numbers_of(spec[1]);
-            if (!spec[2].is_null()) r = numbers_of(json::array({spec[2]}));
-            series.emplace(name, ops::make_series(p, q ? &*q : nullptr, r ? &*r : nullptr));
-        }
-        for (const auto& [name, rows] : table["matrices"].items()) {
-            smatrix m(static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(rows[0].size()));
-            for (std::int32_t i = 0; i < m.rows(); ++i)
-                for (std::int32_t j = 0; j < m.cols(); ++j) m(i, j) = series.at(rows[i][j].get<std::string>())(0, 0);
+        for (const auto& [name, m] : test::case_matrices(table)) {
             const block::owned b = codec::write(m);
             blocks_.emplace(name, bytes_t(b.bytes.get(), b.bytes.get() + b.size));
         }
@@ -131,7 +106,7 @@ public:
             } else if (a.contains("str")) {
                 host_.arg_string(pos, replace_all(a["str"], "$models", models_));
             } else {
-                const ops::numbers n = numbers_of(a["num"]);
+                const ops::numbers n = test::case_numbers(a["num"]);
                 host_.arg_double(pos, n.at, n.rows, n.cols);
             }
         }

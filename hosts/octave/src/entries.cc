@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -937,6 +938,19 @@ result run(std::string_view name, std::vector<arg>& args, int nargout) {
         } catch (...) {
             throw error{std::string("quorvane:") + e.function + ":limit", std::string(e.label) + " : failed"};
         }
+    }
+}
+
+error caught(std::string_view name) {
+    const std::string n(name);
+    try {
+        throw;
+    } catch (const error& e) {
+        return e;
+    } catch (const std::bad_alloc&) {
+        return {"quorvane:" + n + ":limit", n + " : out of memory"};
+    } catch (...) {
+        return {"quorvane:" + n + ":limit", n + " : failed"};
     }
 }
 

@@ -89,4 +89,9 @@ struct error {
 // for none). Every exception becomes an error; nothing else leaves.
 result run(std::string_view name, std::vector<arg>& args, int nargout);
 
+// For a front's last handler (catch (...)) around its call of run: the error of the
+// exception being handled, an error as it is and any other (out of memory, a failure of
+// the front's own conversions) as the function's limit. The front raises it its own way.
+error caught(std::string_view name);
+
 }  // namespace quorvane::octave_host

@@ -169,7 +169,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     std::vector<std::pair<std::string, std::string>> warnings;
     {
         std::string name = nrhs >= 1 && mxIsChar(prhs[0]) ? text_of(prhs[0]) : std::string();
-        std::string id, text;
+        host::error failed;
         try {
             std::vector<host::arg> in;
             const bool subscripts = name == "subsref" || name == "subsasgn";
@@ -179,21 +179,14 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
             // Results beyond one are only for the outputs asked for (plhs has max(nlhs, 1) slots).
             const std::size_t n = std::min<std::size_t>(r.outs.size(), static_cast<std::size_t>(nlhs > 0 ? nlhs : 1));
             for (std::size_t k = 0; k < n; ++k) plhs[k] = value_of(r.outs[k]);
-        } catch (const host::error& e) {
-            id = e.id;
-            text = e.text;
-        } catch (const std::bad_alloc&) {
-            id = "quorvane:" + name + ":limit";
-            text = name + " : out of memory";
         } catch (...) {
-            id = "quorvane:" + name + ":limit";
-            text = name + " : failed";
+            failed = host::caught(name);
         }
-        if (!id.empty()) {
+        if (!failed.id.empty()) {
             const char* names[] = {"message", "identifier"};
             failure = mxCreateStructMatrix(1, 1, 2, names);
-            mxSetField(failure, 0, "message", mxCreateString(text.c_str()));
-            mxSetField(failure, 0, "identifier", mxCreateString(id.c_str()));
+            mxSetField(failure, 0, "message", mxCreateString(failed.text.c_str()));
+            mxSetField(failure, 0, "identifier", mxCreateString(failed.id.c_str()));
         }
     }
     if (failure) mexCallMATLAB(0, nullptr, 1, &failure, "error");

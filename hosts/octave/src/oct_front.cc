@@ -165,7 +165,7 @@ DEFUN_DLD(quorvane_gateway, args, nargout,
     if (args.length() < 1 || !args(0).is_string()) print_usage();
     const std::string name = args(0).string_value();
     octave_value_list outs;
-    std::string id, text;
+    host::error failure;
     try {
         std::vector<host::arg> in;
         in.reserve(static_cast<std::size_t>(args.length() - 1));
@@ -181,15 +181,8 @@ DEFUN_DLD(quorvane_gateway, args, nargout,
         throw;
     } catch (const octave::exit_exception&) {
         throw;
-    } catch (const host::error& e) {
-        id = e.id;
-        text = e.text;
-    } catch (const std::bad_alloc&) {
-        id = "quorvane:" + name + ":limit";
-        text = name + " : out of memory";
     } catch (...) {
-        id = "quorvane:" + name + ":limit";
-        text = name + " : failed";
+        failure = host::caught(name);
     }
-    error_with_id(id.c_str(), "%s", text.c_str());
+    error_with_id(failure.id.c_str(), "%s", failure.text.c_str());
 }

@@ -42,7 +42,7 @@ BENCHMARK(teg_json_parse_only)->Unit(benchmark::kMillisecond);
 
 void teg_json_build_matrices(benchmark::State& state) {
     const std::string text = bench::json_text(json_graph(), json_transitions);
-    for (auto _ : state) benchmark::DoNotOptimize(matrices(parse_json(text)));
+    for (auto _ : state) benchmark::DoNotOptimize(graph_matrices(parse_json(text)));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(teg_json_build_matrices)->Unit(benchmark::kMillisecond);
@@ -77,7 +77,7 @@ sparse_matrix big_a() {
     teg t;
     for (std::int32_t i = 0; i < big_transitions; ++i) t.add_transition("t" + std::to_string(i), transition_kind::internal);
     for (const auto& p : g) t.add_place("", p.from, p.to, p.tokens, p.time);
-    return matrices(t).a;
+    return graph_matrices(t).a;
 }
 
 void cycle_time_big(benchmark::State& state) {

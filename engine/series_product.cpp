@@ -74,8 +74,10 @@ wide offset_of(const gd& m, wide g, wide t) { return wide(m.d) * g - wide(m.g) *
 // periodic from its start on, and c − 1 ∉ S while c − 1 + p ∈ S, so the start lies past
 // every k < c: the c/2 monomials e ⊗ R all lie in its transient part. Without such an e
 // (a term of s on a higher line may dominate all of them) the answer is s when s covers
-// Q ⊗ a.r* ⊗ b.r*, and otherwise is summed as s ⊕ ⊕ Q ⊗ a.r^i ⊗ b.r* over i < β
-// (a.r^β = b.r^α): each sum then refuses only its own answer.
+// Q ⊗ a.r* ⊗ b.r*; where it does not, the refusal is not proven. (Summing
+// s ⊕ ⊕ Q ⊗ a.r^i ⊗ b.r* over i < β would give the exact answer, at the cost of up to β
+// sums of a growing series: a minute for periods of 1201 and 1213 whose answer, 727,000
+// monomials on one line, is refused in the end anyway.)
 series equal_rate_stars(const series& a, const series& b, const series& s, const poly& Q) {
     const std::int32_t g = gcd(a.r().g, b.r().g), t = gcd(a.r().d, b.r().d);
     const wide alpha = a.r().g / g, beta = b.r().g / g;
@@ -94,18 +96,7 @@ series equal_rate_stars(const series& a, const series& b, const series& s, const
         for (const poly& P : {otimes(a.p(), b.p()), otimes(a.p(), b.q()), otimes(b.p(), a.q())}) below(P);
         if (alone) too_many(the_result);
         if (covered(s, Q, a.r(), b.r())) return s;
-        // a.r* ⊗ b.r* as the sum over the fewer powers of one period times the other's star.
-        const bool by_a = beta <= alpha;
-        const gd& step = by_a ? a.r() : b.r();
-        const gd& ray = by_a ? b.r() : a.r();
-        series acc = s;
-        for (wide i = 0; i < (by_a ? beta : alpha); ++i) {
-            check_interrupt();
-            poly moved;
-            exponent.moved(Q, step, i, moved);
-            acc = oplus(acc, series(poly(), moved, ray));
-        }
-        return acc;
+        too_many(the_result);
     }
     const wide Nt = exponent(t * c);
     const gd corner(exponent(g * c), static_cast<std::int32_t>(Nt));

@@ -42,18 +42,62 @@ poly product(const std::vector<gd>& P, const poly& Q) {
     return acc;
 }
 
+// Whether X = Q ⊗ a.r* ⊗ b.r* ≼ s, so that a ⊗ b = s: by residuation, exactly when
+// Q ≼ (s ◦/ a.r*) ◦/ b.r*. A residual that cannot be formed counts as not covered.
+bool covered(const series& s, const poly& Q, const gd& ra, const gd& rb) {
+    try {
+        const series F = frac(frac(s, series(poly(), poly(gd::unit()), ra)), series(poly(), poly(gd::unit()), rb));
+        return oplus(Q, F) == F;
+    } catch (const error&) {
+        return false;
+    }
+}
+
+// The offset of m from the ray of slope t/g through the origin, scaled by g: monomials of
+// one offset lie on one line of that slope, and m can dominate x only if its offset is at
+// least x's, equal offsets only for m = x.
+wide offset_of(const gd& m, wide g, wide t) { return wide(m.d) * g - wide(m.g) * t; }
+
 // Equal rates, a.r = (g, t)^α and b.r = (g, t)^β with g = gcd(νa, νb), t = gcd(τa, τb) and
 // α = νa/g = τa/t, β = νb/g = τb/t coprime. a.r* ⊗ b.r* is the star of (g, t) restricted
-// to the numerical semigroup of α and β, which holds every integer from its conductor
+// to the numerical semigroup S of α and β, which holds every integer from its conductor
 // c = (α − 1)(β − 1) on: so it is R ⊕ (g, t)^c ⊗ (g, t)*, R holding the powers below c
 // that the semigroup reaches. Those are exactly half of 0 … c − 1 (the semigroup is
 // symmetric), and each has a single pair i, j with i·α + j·β below α·β, so enumerating
 // the pairs lists R without repetition. Ng = g·c and Nt = t·c.
-series equal_rate_stars(const series& a, const series& b, const poly& Q) {
+//
+// Bound: let e be the monomial of Q of greatest offset, and suppose every other monomial
+// of Q and every generator of s (the monomials of a.p ⊗ b.p and the first monomials
+// a.p ⊗ b.q, b.p ⊗ a.q of its rays, whose powers keep their offset) lies strictly below
+// e's line. Then nothing dominates a monomial e ⊗ (g, t)^k, k ∈ S, and they are the only
+// monomials of a ⊗ b on that line. The answer's least period (g, t)^p keeps that set
+// periodic from its start on, and c − 1 ∉ S while c − 1 + p ∈ S, so the start lies past
+// every k < c: the c/2 monomials e ⊗ R all lie in its transient part. Without such an e
+// (a term of s on a higher line may dominate all of them) the answer is s when s covers
+// Q ⊗ a.r* ⊗ b.r*; where it does not, the refusal is not proven. (Summing
+// s ⊕ ⊕ Q ⊗ a.r^i ⊗ b.r* over i < β would give the exact answer, at the cost of up to β
+// sums of a growing series: a minute for periods of 1201 and 1213 whose answer, 727,000
+// monomials on one line, is refused in the end anyway.)
+series equal_rate_stars(const series& a, const series& b, const series& s, const poly& Q) {
     const std::int32_t g = gcd(a.r().g, b.r().g), t = gcd(a.r().d, b.r().d);
     const wide alpha = a.r().g / g, beta = b.r().g / g;
     const wide c = (alpha - 1) * (beta - 1);
-    check_size(std::max<wide>(1, c / 2), the_result);
+    if (c / 2 > max_monomials) {
+        const gd* e = Q.begin();
+        for (const gd& m : Q)
+            if (offset_of(m, g, t) > offset_of(*e, g, t)) e = &m;
+        const wide top = offset_of(*e, g, t);
+        bool alone = true;
+        const auto below = [&](const poly& P) {
+            for (const gd& m : P)
+                if (m != gd::epsilon() && &m != e && offset_of(m, g, t) >= top) alone = false;
+        };
+        below(Q);
+        for (const poly& P : {otimes(a.p(), b.p()), otimes(a.p(), b.q()), otimes(b.p(), a.q())}) below(P);
+        if (alone) too_many(the_result);
+        if (covered(s, Q, a.r(), b.r())) return s;
+        too_many(the_result);
+    }
     const wide Nt = exponent(t * c);
     const gd corner(exponent(g * c), static_cast<std::int32_t>(Nt));
     std::vector<gd> R;
@@ -65,7 +109,7 @@ series equal_rate_stars(const series& a, const series& b, const poly& Q) {
                            static_cast<std::int32_t>(i * a.r().d + j * b.r().d));
     }
     std::sort(R.begin(), R.end(), gd_sort_less);
-    return series(product(R, Q), otimes(Q, corner), gd(g, t));
+    return oplus(s, series(product(R, Q), otimes(Q, corner), gd(g, t)));
 }
 
 // Different rates: v has the smaller rate, so v.r gains more time per event and high
@@ -75,22 +119,30 @@ series equal_rate_stars(const series& a, const series& b, const poly& Q) {
 // k·τu ≤ m·τv, that is ρ·τv ≤ k·Y with Y = νu·τv − τu·νv > 0; as ρ ≤ νv − 1, some k below
 // ⌈(νv − 1)·τv / Y⌉ + 1 is. Once u.r^j ≼ v.r^m, every later power
 // u.r^k = u.r^(k−j) ⊗ u.r^j ≼ u.r^(k−j) ⊗ v.r^m is a term of U ⊗ v.r* already, so
-// u.r* ⊗ v.r* = U ⊗ v.r* with U the powers below the first dominated one j. Each of them
-// is a monomial of that star (u.r^k ≼ u.r^i ⊗ v.r^n with i < k would make u.r^(k−i),
-// k − i < j, dominated), and none is another moved along v's ray (the rates differ), so
-// whatever period on that ray its canonical form takes, it writes all j: for one pattern monomial (Q = {e}), a U beyond the polynomial limit is a result
-// beyond it. The loop forms at most one power past that limit.
-series different_rate_stars(const series& v, const series& u, const poly& Q) {
+// u.r* ⊗ v.r* = U ⊗ v.r* with U the powers below the first dominated one j. The loop
+// forms at most one power past the polynomial limit.
+//
+// Bound: each power in U is a monomial of that star (u.r^k ≼ u.r^i ⊗ v.r^n with i < k
+// would make u.r^(k−i), k − i < j, dominated), and so is each of U ⊗ v.r^n; the star's
+// top line holds only the powers of v.r, so its least period is v.r, and its canonical
+// form writes all of U. With one pattern monomial and no transient part (s = ε), that is
+// the answer up to a shift. Otherwise a transient ray of s may dominate every power in U
+// (x ⊗ v.r* with x early and just below q[0]): the answer is s when s covers
+// Q ⊗ u.r* ⊗ v.r*, and the refusal is left unproven only when it does not.
+series different_rate_stars(const series& v, const series& u, const series& s, const poly& Q) {
     const wide nu_v = v.r().g, tau_v = v.r().d, nu_u = u.r().g, tau_u = u.r().d;
     std::vector<gd> U{gd::unit()};
     for (wide k = 1;; ++k) {
         check_interrupt();
         const wide m = k * nu_u / nu_v;
         if (k * tau_u <= m * tau_v) break;
-        check_size(static_cast<wide>(U.size()) + 1, the_result);
+        if (static_cast<wide>(U.size()) + 1 > max_monomials) {
+            if (covered(s, Q, u.r(), v.r())) return s;
+            too_many(the_result);
+        }
         U.push_back(exponent.power(u.r(), k));
     }
-    return series(poly(), product(U, Q), v.r());
+    return oplus(s, series(poly(), product(U, Q), v.r()));
 }
 
 }  // namespace
@@ -118,22 +170,18 @@ series otimes(const series& a, const series& b) {
     // The product of the patterns under the product of the stars.
     const poly Q = otimes(a.q(), b.q());
     series s3;
+    if (sa == shape::periodic && sb == shape::periodic) {
+        // The star of the steeper period (smaller rate ν/τ) comes first.
+        const int c = compare_rates(a.r(), b.r());
+        if (c == 0) return equal_rate_stars(a, b, s, Q);
+        return c > 0 ? different_rate_stars(b, a, s, Q) : different_rate_stars(a, b, s, Q);
+    }
     if (sa == shape::polynomial && sb == shape::polynomial)
         s3 = series(poly(), Q, gd::unit());
     else if (sa == shape::saturated || sb == shape::saturated)
         s3 = series(poly(), Q, gd(0, plus_inf));
-    else if (sa == shape::polynomial || sb == shape::polynomial)
+    else
         s3 = series(poly(), Q, sa == shape::polynomial ? b.r() : a.r());
-    else {
-        // The star of the steeper period (smaller rate ν/τ) comes first.
-        const int c = compare_rates(a.r(), b.r());
-        if (c == 0)
-            s3 = equal_rate_stars(a, b, Q);
-        else if (c > 0)  // ρb < ρa
-            s3 = different_rate_stars(b, a, Q);
-        else
-            s3 = different_rate_stars(a, b, Q);
-    }
     return oplus(s, s3);
 }
 

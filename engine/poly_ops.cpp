@@ -261,11 +261,8 @@ poly oplus(const poly& p, const gd& m) { return oplus(poly(m), p); }
 poly oplus(const gd& m, const poly& p) { return oplus(poly(m), p); }
 
 // The running maximum of row[t] and c + line[t] over t < n: the inner step of the dense
-// product, written for the vector units (one clone for AVX2 where the machine has it).
-// No sum leaves the range: the caller bounds every c + line[t] by the product's last date.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// product, a loop the compiler vectorizes. No sum leaves the range: the caller bounds
+// every c + line[t] by the product's last date.
 void raise_row(std::int32_t* __restrict row, const std::int32_t* __restrict line, std::size_t n, std::int32_t c) {
     for (std::size_t t = 0; t < n; ++t) row[t] = std::max(row[t], c + line[t]);
 }

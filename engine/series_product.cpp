@@ -110,21 +110,23 @@ series otimes(const series& a, const series& b) {
     if (sa == shape::zero || sb == shape::zero) return series::zero();
     if (sa == shape::top || sb == shape::top) return series::top();
 
-    // The partial products with one star.
+    // The partial products with one star: s1 under b's, s2 under a's.
     const series s1(otimes(a.p(), b.p()), otimes(a.p(), b.q()), b.r());
     const series s2(poly(), otimes(b.p(), a.q()), a.r());
-    const series s = oplus(s1, s2);
 
-    // The product of the patterns under the product of the stars.
+    // The product of the patterns under the product of the stars. b_first: s3 keeps b's
+    // period, or the steeper one is b's.
     const poly Q = otimes(a.q(), b.q());
     series s3;
+    bool b_first = true;
     if (sa == shape::polynomial && sb == shape::polynomial)
         s3 = series(poly(), Q, gd::unit());
     else if (sa == shape::saturated || sb == shape::saturated)
         s3 = series(poly(), Q, gd(0, plus_inf));
-    else if (sa == shape::polynomial || sb == shape::polynomial)
+    else if (sa == shape::polynomial || sb == shape::polynomial) {
         s3 = series(poly(), Q, sa == shape::polynomial ? b.r() : a.r());
-    else {
+        b_first = sa == shape::polynomial;
+    } else {
         // The star of the steeper period (smaller rate ν/τ) comes first.
         const int c = compare_rates(a.r(), b.r());
         if (c == 0)
@@ -132,9 +134,12 @@ series otimes(const series& a, const series& b) {
         else if (c > 0)  // ρb < ρa
             s3 = different_rate_stars(b, a, Q);
         else
-            s3 = different_rate_stars(a, b, Q);
+            s3 = different_rate_stars(a, b, Q), b_first = false;
     }
-    return oplus(s, s3);
+    // s3 first with the partial product of its period, then the other: s1 ⊕ s2 alone may
+    // keep monomials of the flatter period's pattern, or move the steeper one's pattern
+    // past a monomial of the other, beyond the range, where s3 dominates them.
+    return b_first ? oplus(oplus(s3, s1), s2) : oplus(oplus(s3, s2), s1);
 }
 
 series otimes(const poly& P, const series& s) { return otimes(of_poly(P), s); }

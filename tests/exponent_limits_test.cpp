@@ -13,6 +13,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <quorvane/errors.h>
@@ -269,10 +270,10 @@ TEST(ExponentLimits, SeriesOperationsNearTheEndsOfTheRange) {
 // share the factor λ, which the star divides out; with γ δ^−1 added, which is ≼ e and
 // leaves the star alone, they share none, and the star runs on the large dates. There
 // some stars whose result fits are still refused: intermediate series of 32-bit exponents
-// pass the range on the way (the product of the stars of the parts forms the flatter
-// period's powers past it, the star of q ⊕ r has pattern dates past it, the unrolled
-// generators under a steeper monomial are given up where the last passes it). They are
-// counted, and must stay as few.
+// pass the range on the way, and no moved frame holds them. They are
+// counted, and must stay as few: the star of q ⊕ r whose pattern passes the range (its
+// dates reach 36λ), and the product of the stars of p and q ⊕ r, whose flatter period's
+// powers pass it, both where p's steeper powers dominate them in the star.
 TEST(ExponentLimits, SeriesStarAgreesWithTheReference) {
     std::mt19937_64 rng(2147483646);
     const series below_e(gd(1, -1));
@@ -295,7 +296,27 @@ TEST(ExponentLimits, SeriesStarAgreesWithTheReference) {
         ++compared;
     }
     EXPECT_GT(compared, 1500);
-    EXPECT_LE(refused_unscaled, 8);
+    EXPECT_LE(refused_unscaled, 2);
+}
+
+// Stars of the test above that were refused though they fit: a sum of W and a shift of W
+// in the star by the period, or the product of p* and e ⊕ q ⊗ (q ⊕ r)*, passes the range
+// where the sum with p*'s powers, or with W, does not.
+TEST(ExponentLimits, StarsWhosePartsPassTheRange) {
+    const series below_e(gd(1, -1));
+    const std::pair<reference::Series, Val> cases[] = {
+        {{.p = {{11, 3}}, .q = {{10, 12}, {7, 4}}, .r = {3, 3}}, 100'000'000},
+        {{.p = {{9, 1}, {6, 6}, {12, 12}, {7, 5}}, .q = {{12, 9}, {8, 7}, {9, 3}}, .r = {3, 3}}, 100'000'000},
+        {{.p = {{5, 1}}, .q = {{11, 1}, {10, 7}}, .r = {2, 2}}, 1 << 28},
+        {{.p = {{2, 7}, {11, 11}, {2, 6}}, .q = {{3, 12}, {11, 10}, {8, 6}}, .r = {2, 6}}, 100'000'000},
+    };
+    for (const auto& [a, lambda] : cases) {
+        SCOPED_TRACE(reference::to_string(a) + " dates times " + std::to_string(lambda));
+        const map m{1, lambda, 0, 0};
+        const series A = to_engine(m(a));
+        EXPECT_EQ(compare(m, star(to_engine(a)), reference::star(reference::sample(a, w.lo, w.hi)),
+                          [&] { return star(oplus(A, below_e)); }), "");
+    }
 }
 
 // A representable series is read whatever the exponents its representation passes on the

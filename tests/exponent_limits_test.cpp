@@ -224,7 +224,8 @@ TEST(ExponentLimits, SeriesOperationsAgreeWithTheReference) {
 // Operand pairs of the test above, drawn in longer runs, that were refused though their
 // result fits: partial products of ⊗ whose sum alone passes the range (a pattern of the
 // flatter period kept, or the steeper one's pattern moved past a monomial of the other),
-// where the product of the patterns under both stars dominates what passes.
+// where the product of the patterns under both stars dominates what passes; and a ◦/ b
+// whose shifts of a by b's period unrolled pass it, each far below the lower bound.
 TEST(ExponentLimits, SeriesOperationsNearTheEndsOfTheRange) {
     struct operation {
         const char* what;
@@ -252,6 +253,9 @@ TEST(ExponentLimits, SeriesOperationsNearTheEndsOfTheRange) {
          {33554433, 1, 0, -1073741791}, 0, 1033895936},
         {"otimes", {.p = {}, .q = {{-7, 6}, {10, -3}, {-7, -11}, {-10, -11}}, .r = {3, 4}},
          {.p = {{-8, -4}, {8, 2}, {-5, 3}}, .q = {{6, -12}}, .r = {3, 6}}, {1, 33554433, -1073741779, 0}, 0, -1073741782},
+        {"frac", {.p = {{12, 0}, {-6, 0}, {-10, -3}}, .q = {{9, -1}}, .r = {1, 4}},
+         {.p = {{5, -5}, {7, 3}, {-7, -5}}, .q = {{-2, -9}, {6, -8}, {6, 5}, {-4, -3}}, .r = {1, 4}},
+         {33554433, 33554433, 0, 704643027}, 1744830450, 0},
     };
     for (const operation& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " of " + reference::to_string(c.a) + " , " + reference::to_string(c.b));

@@ -1,6 +1,7 @@
 // Frames of smaller exponents: common factors and potentials (engine/internal/frames.h).
 #include "engine/internal/frames.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -59,6 +60,38 @@ series mapped(const series& s, const factors& f, const offset& t, bool up, const
 
 constexpr exponents in_frame{"exponent overflow: an entry moved by the potentials leaves the exponent range"};
 
+// The least and greatest finite exponents of the transient and the pattern of s, in γ
+// and in δ; lo > hi where there is none.
+struct extent {
+    wide lo_g = plus_inf, hi_g = minus_inf, lo_d = plus_inf, hi_d = minus_inf;
+};
+
+extent extent_of(const series& s) {
+    extent e;
+    for (const poly* P : {&s.p(), &s.q()})
+        for (const gd& m : *P) {
+            if (is_finite(m.g)) e.lo_g = std::min<wide>(e.lo_g, m.g), e.hi_g = std::max<wide>(e.hi_g, m.g);
+            if (is_finite(m.d)) e.lo_d = std::min<wide>(e.lo_d, m.d), e.hi_d = std::max<wide>(e.hi_d, m.d);
+        }
+    return e;
+}
+
+// The middle of [lo, hi], 0 for an empty one.
+wide middle(wide lo, wide hi) { return lo > hi ? 0 : floor_div(lo + hi, 2); }
+
+// [lo, hi] widened by [a, b], an empty one taken as [0, 0] (a factor of infinite exponents
+// only, which no move changes).
+void add(wide& lo, wide& hi, wide a, wide b) {
+    if (a <= b) lo += a, hi += b;
+}
+
+// The middle of the union of [lo_x, hi_x] (possibly empty) and [lo, hi].
+wide joint_middle(wide lo_x, wide hi_x, wide lo, wide hi) {
+    return lo_x > hi_x ? middle(lo, hi) : middle(std::min(lo_x, lo), std::max(hi_x, hi));
+}
+
+constexpr exponents to_middle{"exponent overflow: an operand moved to the middle of a sum leaves the exponent range"};
+
 }  // namespace
 
 factors common_factors(std::initializer_list<const series*> list) {
@@ -82,6 +115,43 @@ poly scaled(const poly& P, const factors& f, bool up, const exponents& exponent)
 
 series scaled(const series& s, const factors& f, bool up, const exponents& exponent) {
     return mapped(s, f, offset{}, up, exponent);
+}
+
+series sum_of_product(const series& x, std::initializer_list<const series*> factors) {
+    // The product of the factors, each moved by by[i] (none when by is empty).
+    const auto product = [&](const std::vector<offset>& by) {
+        series p;
+        std::size_t i = 0;
+        for (const series* y : factors) {
+            const series z = by.empty() ? *y : moved(*y, -by[i], to_middle);
+            p = i++ == 0 ? z : otimes(p, z);
+        }
+        return p;
+    };
+    try {
+        return oplus(x, product({}));
+    } catch (const taille_incorrecte& e) {
+        if (!out_of_range(e)) throw;
+        // Sums of a few exponents: far below 2^127.
+        const extent ex = extent_of(x);
+        wide lo_g = 0, hi_g = 0, lo_d = 0, hi_d = 0;
+        std::vector<offset> by;
+        for (const series* y : factors) {
+            const extent ey = extent_of(*y);
+            add(lo_g, hi_g, ey.lo_g, ey.hi_g);
+            add(lo_d, hi_d, ey.lo_d, ey.hi_d);
+            by.push_back({middle(ey.lo_g, ey.hi_g), middle(ey.lo_d, ey.hi_d)});
+        }
+        const offset T{joint_middle(ex.lo_g, ex.hi_g, lo_g, hi_g), joint_middle(ex.lo_d, ex.hi_d, lo_d, hi_d)};
+        by.back() = T;
+        for (std::size_t i = 0; i + 1 < by.size(); ++i) by.back() = by.back() + -by[i];
+        try {
+            return moved(oplus(moved(x, -T, to_middle), product(by)), T, to_middle);
+        } catch (const taille_incorrecte& again) {
+            if (!out_of_range(again)) throw;
+        }
+        throw;
+    }
 }
 
 matrix_frame::matrix_frame(const smatrix& a) : at_(static_cast<std::size_t>(a.rows())) {

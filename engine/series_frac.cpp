@@ -106,16 +106,24 @@ bool below(const series& x, const series& y) {
     return true;
 }
 
-// Bound on the magnitude of every exponent the one-pass lower bound of shifts forms: far
-// enough inside the 32-bit range that neither that pass nor the shift-by-shift path it
-// replaces can meet a sentinel.
-constexpr wide safe_exponent = wide{1} << 30;
-// The most monomials of s unrolled for that pass: a method choice, past it the bound is
-// taken shift by shift with the same value.
+// The most monomials of s unrolled for the one-pass lower bound of shifts: a method
+// choice, past it the bound is taken shift by shift with the same value.
 constexpr wide max_unrolled = wide{1} << 22;
 
-// ∧_{m in Q} s ⊗ m^(−1), the residuation s ◦/ Q, for a canonical periodic s and a
-// canonical Q of finite monomials, in one pass per shift over one window of events.
+// An exponent pair of the one-pass bound, in 64 bits: the shifts and the unrolled
+// monomials of s may pass the 32-bit range where the bound itself does not.
+struct point {
+    std::int64_t g, d;
+};
+
+// Bound on the magnitude of every exponent that pass forms (sums and differences of a few
+// of them, each below 2^60, so no 64-bit sum overflows): at most max_unrolled periods of
+// 32-bit exponents lie far below it.
+constexpr wide max_point = wide{1} << 60;
+
+// ∧_{m in Q} s ⊗ m^(−1), the residuation s ◦/ Q, for a canonical periodic s and the
+// monomials Q of a canonical polynomial of finite exponents, in one pass per shift over
+// one window of events.
 //
 // With D the dater of s, shift m = (g, d) has the dater k ↦ D(k + g) − d, and the bound F
 // is their pointwise minimum. Q's events increase, so F is −∞ before E0 = first(s).g −
@@ -124,61 +132,54 @@ constexpr wide max_unrolled = wide{1} << 22;
 // answer: its steps before S are the transient part, the value at S and the steps after
 // it one pattern. Each shift is merged into the running steps of F over that window,
 // reading s's monomials from an array unrolled once over every event a shift reaches.
-// Nothing when the unrolled array would be too long or an exponent would come near the
-// sentinels: the caller then takes the shifts one by one.
-std::optional<series> lower_of_shifts(const series& s, const poly& Q) {
-    if (s.shape() != canonical_shape::periodic || Q.simplified() != poly::canonical || Q.empty()) return std::nullopt;
-    for (const gd& m : Q)
-        if (!is_finite(m.g) || !is_finite(m.d)) return std::nullopt;
+// Nothing when the unrolled array would be too long, or when a step of F cannot be
+// written: the caller then takes the shifts one by one, and refuses what does not fit.
+std::optional<series> lower_of_shifts(const series& s, const std::vector<point>& Q) {
+    if (s.shape() != canonical_shape::periodic || Q.empty()) return std::nullopt;
     const gd r = s.r(), q0 = s.q().first();
     const bool transient = s.p().first() != gd();
     const gd first = transient ? s.p().first() : q0;
-    const wide g0 = Q.first().g, span = static_cast<wide>(Q.last().g) - g0;
+    const wide g0 = Q.front().g, span = wide{Q.back().g} - g0;
     const wide e0 = first.g - g0, start = q0.g - g0, end = start + r.g;
-    // Monomials of s up to event end + Q.last().g, the last any shift reads.
+    // Monomials of s up to event end + Q.back().g, the last any shift reads.
     const wide periods = 1 + ceil_div(span, r.g);
     const wide unrolled = (transient ? s.p().size() : 0) + periods * s.q().size();
     if (unrolled > max_unrolled) return std::nullopt;
     const wide top_event = static_cast<wide>(q0.g) + periods * r.g + r.g;
     const wide top_date = static_cast<wide>(s.q().last().d) + periods * r.d + r.d;
-    const gd m0 = Q.first(), m1 = Q.last();
-    for (const wide v : {wide{first.g}, top_event, wide{first.d}, top_date, e0, end, wide{m0.g}, wide{m0.d},
-                         wide{m1.g}, wide{m1.d}, wide{first.g} - m1.g, top_event - m0.g, wide{first.d} - m1.d,
-                         top_date - m0.d})
-        if (v <= -safe_exponent || v >= safe_exponent) return std::nullopt;
+    for (const wide v : {top_event, top_date, e0, end, span, wide{Q.front().d}, wide{Q.back().d}})
+        if (v <= -max_point || v >= max_point) return std::nullopt;
 
-    if (Q.size() == 1) return translated(s, gd(-Q[0].g, -Q[0].d));
-
-    std::vector<gd> u;
+    std::vector<point> u;
     u.reserve(static_cast<std::size_t>(unrolled));
-    if (transient) u.insert(u.end(), s.p().begin(), s.p().end());
-    for (wide h = 0; h < periods; ++h)
-        for (const gd& m : s.q())
-            u.emplace_back(static_cast<std::int32_t>(m.g + h * r.g), static_cast<std::int32_t>(m.d + h * r.d));
+    if (transient)
+        for (const gd& m : s.p()) u.push_back({m.g, m.d});
+    for (std::int64_t h = 0; h < periods; ++h)
+        for (const gd& m : s.q()) u.push_back({m.g + h * r.g, m.d + h * r.d});
 
     // The steps of F over [E0, S + ν), the first at E0; merged with one shift at a time.
-    std::vector<gd> steps, next;
-    const auto e0i = static_cast<std::int32_t>(e0), endi = static_cast<std::int32_t>(end);
-    for (std::uint32_t j = 0; j < Q.size(); ++j) {
-        const gd m = Q[j];
+    std::vector<point> steps, next;
+    const auto e0i = static_cast<std::int64_t>(e0), endi = static_cast<std::int64_t>(end);
+    for (std::size_t j = 0; j < Q.size(); ++j) {
+        const point m = Q[j];
         // The last monomial of s at or before E0 + m.g sets the shift's value at E0.
-        const std::int32_t key = e0i + m.g;
+        const std::int64_t key = e0i + m.g;
         std::size_t b = static_cast<std::size_t>(
-            std::upper_bound(u.begin(), u.end(), key, [](std::int32_t k, const gd& x) { return k < x.g; }) -
+            std::upper_bound(u.begin(), u.end(), key, [](std::int64_t k, const point& x) { return k < x.g; }) -
             u.begin()) - 1;
-        std::int32_t db = u[b].d - m.d;
+        std::int64_t db = u[b].d - m.d;
         ++b;
         next.clear();
         if (j == 0) {
-            next.emplace_back(e0i, db);
-            for (; b < u.size() && u[b].g - m.g < endi; ++b) next.emplace_back(u[b].g - m.g, u[b].d - m.d);
+            next.push_back({e0i, db});
+            for (; b < u.size() && u[b].g - m.g < endi; ++b) next.push_back({u[b].g - m.g, u[b].d - m.d});
             std::swap(steps, next);
             continue;
         }
         std::size_t a = 0;
-        std::int32_t da = steps[0].d;
-        std::int32_t last = std::min(da, db);
-        next.emplace_back(e0i, last);
+        std::int64_t da = steps[0].d;
+        std::int64_t last = std::min(da, db);
+        next.push_back({e0i, last});
         ++a;
         for (;;) {
             const bool more_a = a < steps.size();
@@ -187,30 +188,53 @@ std::optional<series> lower_of_shifts(const series& s, const poly& Q) {
             // reached it, the minimum stays where it is.
             if (!more_a && (!more_b || db >= da)) break;
             if (!more_b && da >= db) break;
-            const std::int32_t ka = more_a ? steps[a].g : endi;
-            const std::int32_t kb = more_b ? u[b].g - m.g : endi;
-            const std::int32_t k = std::min(ka, kb);
+            const std::int64_t ka = more_a ? steps[a].g : endi;
+            const std::int64_t kb = more_b ? u[b].g - m.g : endi;
+            const std::int64_t k = std::min(ka, kb);
             if (ka == k) da = steps[a++].d;
             if (kb == k) db = u[b++].d - m.d;
-            const std::int32_t v = std::min(da, db);
-            if (v > last) next.emplace_back(k, last = v);
+            const std::int64_t v = std::min(da, db);
+            if (v > last) next.push_back({k, last = v});
         }
         std::swap(steps, next);
     }
+    for (const point& x : steps)
+        if (x.g <= minus_inf || x.g >= plus_inf || x.d <= minus_inf || x.d >= plus_inf) return std::nullopt;
+    const auto as_gd = [](const point& x) { return gd(static_cast<std::int32_t>(x.g), static_cast<std::int32_t>(x.d)); };
 
     // Split at S: the transient steps, then the value at S and the steps of one period.
-    const auto si = static_cast<std::int32_t>(start);
+    const auto si = static_cast<std::int64_t>(start);
     const auto cut = static_cast<std::size_t>(
-        std::upper_bound(steps.begin(), steps.end(), si, [](std::int32_t k, const gd& x) { return k < x.g; }) -
+        std::upper_bound(steps.begin(), steps.end(), si, [](std::int64_t k, const point& x) { return k < x.g; }) -
         steps.begin());
-    std::vector<gd> pv(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(cut - 1));
-    std::vector<gd> qv;
+    std::vector<gd> pv, qv;
+    for (std::size_t i = 0; i + 1 < cut; ++i) pv.push_back(as_gd(steps[i]));
     qv.reserve(steps.size() - cut + 1);
-    qv.emplace_back(si, steps[cut - 1].d);
-    qv.insert(qv.end(), steps.begin() + static_cast<std::ptrdiff_t>(cut), steps.end());
-    if (steps[cut - 1].g < si) pv.push_back(steps[cut - 1]);
+    qv.push_back(as_gd({si, steps[cut - 1].d}));
+    for (std::size_t i = cut; i < steps.size(); ++i) qv.push_back(as_gd(steps[i]));
+    if (steps[cut - 1].g < si) pv.push_back(as_gd(steps[cut - 1]));
     return detail::from_fields(detail::from_monomials(pv, poly::canonical),
                                detail::from_monomials(qv, poly::canonical), r, detail::fields::raw);
+}
+
+// The same for the monomials of Q; nothing unless Q is canonical and every exponent finite.
+std::optional<series> lower_of_shifts(const series& s, const poly& Q) {
+    if (Q.simplified() != poly::canonical || Q.empty()) return std::nullopt;
+    std::vector<point> v;
+    v.reserve(Q.size());
+    for (const gd& m : Q) {
+        if (!is_finite(m.g) || !is_finite(m.d)) return std::nullopt;
+        v.push_back({m.g, m.d});
+    }
+    if (v.size() == 1 && s.shape() == canonical_shape::periodic) {
+        try {
+            return translated(s, gd(-Q[0].g, -Q[0].d));
+        } catch (const taille_incorrecte& e) {
+            if (!detail::out_of_range(e)) throw;
+            return std::nullopt;
+        }
+    }
+    return lower_of_shifts(s, v);
 }
 
 // Work of a one-pass bound over several periods of shifts, in monomials read, below which
@@ -227,16 +251,14 @@ std::optional<series> lower_of_unrolled_shifts(const series& s, const series& b,
     if (periods < 1 || shifts > max_unrolled || (periods > 1 && shifts * window > small_shift_work))
         return std::nullopt;
     const gd rb = b.r();
-    for (const wide v : {static_cast<wide>(b.q().last().g) + periods * rb.g,
-                         static_cast<wide>(b.q().last().d) + periods * rb.d})
-        if (v >= safe_exponent) return std::nullopt;
-    std::vector<gd> v;
+    // In 64 bits: the later shifts may pass the range where the bound does not.
+    std::vector<point> v;
     v.reserve(static_cast<std::size_t>(shifts));
-    if (transient) v.insert(v.end(), b.p().begin(), b.p().end());
-    for (wide h = 0; h < periods; ++h)
-        for (const gd& m : b.q())
-            v.emplace_back(static_cast<std::int32_t>(m.g + h * rb.g), static_cast<std::int32_t>(m.d + h * rb.d));
-    return lower_of_shifts(s, detail::from_monomials(v, poly::canonical));
+    if (transient)
+        for (const gd& m : b.p()) v.push_back({m.g, m.d});
+    for (std::int64_t h = 0; h < periods; ++h)
+        for (const gd& m : b.q()) v.push_back({m.g + h * rb.g, m.d + h * rb.d});
+    return lower_of_shifts(s, v);
 }
 
 // x ∧ y for canonical x and y, taken as one of them when it lies below the other: the

@@ -7,6 +7,7 @@
 // storage is asked for (mem_limite 0 beyond the polynomial limit).
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <quorvane/interrupt.h>
@@ -42,10 +43,19 @@ poly product(const std::vector<gd>& P, const poly& Q) {
     return acc;
 }
 
-// Whether X = Q ⊗ a.r* ⊗ b.r* ≼ s, so that a ⊗ b = s: by residuation, exactly when
-// Q ≼ (s ◦/ a.r*) ◦/ b.r*. A residual that cannot be formed counts as not covered.
-bool covered(const series& s, const poly& Q, const gd& ra, const gd& rb) {
+// The partial products with one star, s1 under b's period and s2 under a's.
+struct one_star_terms {
+    const series& s1;
+    const series& s2;
+};
+
+// Whether X = Q ⊗ a.r* ⊗ b.r* ≼ s = s1 ⊕ s2, so that a ⊗ b = s: by residuation, exactly
+// when Q ≼ (s ◦/ a.r*) ◦/ b.r*. A sum or residual that cannot be formed counts as not
+// covered.
+
+bool covered(const one_star_terms& terms, const poly& Q, const gd& ra, const gd& rb) {
     try {
+        const series s = oplus(terms.s1, terms.s2);
         const series F = frac(frac(s, series(poly(), poly(gd::unit()), ra)), series(poly(), poly(gd::unit()), rb));
         return oplus(Q, F) == F;
     } catch (const error&) {
@@ -78,7 +88,7 @@ wide offset_of(const gd& m, wide g, wide t) { return wide(m.d) * g - wide(m.g) *
 // s ⊕ ⊕ Q ⊗ a.r^i ⊗ b.r* over i < β would give the exact answer, at the cost of up to β
 // sums of a growing series: a minute for periods of 1201 and 1213 whose answer, 727,000
 // monomials on one line, is refused in the end anyway.)
-series equal_rate_stars(const series& a, const series& b, const series& s, const poly& Q) {
+std::optional<series> equal_rate_stars(const series& a, const series& b, const one_star_terms& s, const poly& Q) {
     const std::int32_t g = gcd(a.r().g, b.r().g), t = gcd(a.r().d, b.r().d);
     const wide alpha = a.r().g / g, beta = b.r().g / g;
     const wide c = (alpha - 1) * (beta - 1);
@@ -95,7 +105,7 @@ series equal_rate_stars(const series& a, const series& b, const series& s, const
         below(Q);
         for (const poly& P : {otimes(a.p(), b.p()), otimes(a.p(), b.q()), otimes(b.p(), a.q())}) below(P);
         if (alone) too_many(the_result);
-        if (covered(s, Q, a.r(), b.r())) return s;
+        if (covered(s, Q, a.r(), b.r())) return std::nullopt;
         too_many(the_result);
     }
     const wide Nt = exponent(t * c);
@@ -109,7 +119,7 @@ series equal_rate_stars(const series& a, const series& b, const series& s, const
                            static_cast<std::int32_t>(i * a.r().d + j * b.r().d));
     }
     std::sort(R.begin(), R.end(), gd_sort_less);
-    return oplus(s, series(product(R, Q), otimes(Q, corner), gd(g, t)));
+    return series(product(R, Q), otimes(Q, corner), gd(g, t));
 }
 
 // Different rates: v has the smaller rate, so v.r gains more time per event and high
@@ -129,7 +139,7 @@ series equal_rate_stars(const series& a, const series& b, const series& s, const
 // the answer up to a shift. Otherwise a transient ray of s may dominate every power in U
 // (x ⊗ v.r* with x early and just below q[0]): the answer is s when s covers
 // Q ⊗ u.r* ⊗ v.r*, and the refusal is left unproven only when it does not.
-series different_rate_stars(const series& v, const series& u, const series& s, const poly& Q) {
+std::optional<series> different_rate_stars(const series& v, const series& u, const one_star_terms& s, const poly& Q) {
     const wide nu_v = v.r().g, tau_v = v.r().d, nu_u = u.r().g, tau_u = u.r().d;
     std::vector<gd> U{gd::unit()};
     for (wide k = 1;; ++k) {
@@ -137,12 +147,12 @@ series different_rate_stars(const series& v, const series& u, const series& s, c
         const wide m = k * nu_u / nu_v;
         if (k * tau_u <= m * tau_v) break;
         if (static_cast<wide>(U.size()) + 1 > max_monomials) {
-            if (covered(s, Q, u.r(), v.r())) return s;
+            if (covered(s, Q, u.r(), v.r())) return std::nullopt;
             too_many(the_result);
         }
         U.push_back(exponent.power(u.r(), k));
     }
-    return oplus(s, series(poly(), product(U, Q), v.r()));
+    return series(poly(), product(U, Q), v.r());
 }
 
 }  // namespace
@@ -162,27 +172,38 @@ series otimes(const series& a, const series& b) {
     if (sa == shape::zero || sb == shape::zero) return series::zero();
     if (sa == shape::top || sb == shape::top) return series::top();
 
-    // The partial products with one star.
+    // The partial products with one star: s1 under b's, s2 under a's.
     const series s1(otimes(a.p(), b.p()), otimes(a.p(), b.q()), b.r());
     const series s2(poly(), otimes(b.p(), a.q()), a.r());
-    const series s = oplus(s1, s2);
 
-    // The product of the patterns under the product of the stars.
+    // The product of the patterns under the product of the stars. b_first: s3 keeps b's
+    // period, or the steeper one is b's.
     const poly Q = otimes(a.q(), b.q());
     series s3;
-    if (sa == shape::periodic && sb == shape::periodic) {
-        // The star of the steeper period (smaller rate ν/τ) comes first.
-        const int c = compare_rates(a.r(), b.r());
-        if (c == 0) return equal_rate_stars(a, b, s, Q);
-        return c > 0 ? different_rate_stars(b, a, s, Q) : different_rate_stars(a, b, s, Q);
-    }
+    bool b_first = true;
     if (sa == shape::polynomial && sb == shape::polynomial)
         s3 = series(poly(), Q, gd::unit());
     else if (sa == shape::saturated || sb == shape::saturated)
         s3 = series(poly(), Q, gd(0, plus_inf));
-    else
+    else if (sa == shape::polynomial || sb == shape::polynomial) {
         s3 = series(poly(), Q, sa == shape::polynomial ? b.r() : a.r());
-    return oplus(s, s3);
+        b_first = sa == shape::polynomial;
+    } else {
+        // The star of the steeper period (smaller rate ν/τ) comes first. Nothing back:
+        // s1 ⊕ s2 covers s3.
+        const int c = compare_rates(a.r(), b.r());
+        const one_star_terms s{s1, s2};
+        std::optional<series> x = c == 0  ? equal_rate_stars(a, b, s, Q)
+                                  : c > 0 ? different_rate_stars(b, a, s, Q)  // ρb < ρa
+                                          : different_rate_stars(a, b, s, Q);
+        if (!x) return oplus(s1, s2);
+        s3 = std::move(*x);
+        b_first = c >= 0;
+    }
+    // s3 first with the partial product of its period, then the other: s1 ⊕ s2 alone may
+    // keep monomials of the flatter period's pattern, or move the steeper one's pattern
+    // past a monomial of the other, beyond the range, where s3 dominates them.
+    return b_first ? oplus(oplus(s3, s1), s2) : oplus(oplus(s3, s2), s1);
 }
 
 series otimes(const poly& P, const series& s) { return otimes(of_poly(P), s); }

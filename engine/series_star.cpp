@@ -504,7 +504,8 @@ bool star_by_period(const series& s, series& out) {
         const wide n = powers_under(p, best_g, best_d);
         gd step = p;
         for (wide have = 1; have < n; have *= 2) {
-            series next = oplus(W, otimes(step, W));
+            const series shift(step);
+            series next = detail::sum_of_product(W, {&shift, &W});
             if (next == W) break;
             W = std::move(next);
             // 2·have < 2·n, and n·p stays in range (checked above).
@@ -585,9 +586,21 @@ series star(const series& s) {
     }
     try {
         const series X = star(oplus(s.q(), s.r()));
-        const series Y = oplus(gd::unit(), otimes(s.q(), X));
         const series Z = star(s.p());
-        return otimes(Z, Y);
+        try {
+            return otimes(Z, oplus(gd::unit(), otimes(s.q(), X)));
+        } catch (const taille_incorrecte& e) {
+            if (!detail::out_of_range(e)) throw;
+            // Z ⊗ (e ⊕ q ⊗ X) = Z ⊕ (Z ⊗ q) ⊗ X: e ⊕ q ⊗ X or its product with Z may pass
+            // the range where Z dominates what passes.
+            try {
+                const series q(s.q());
+                return detail::sum_of_product(Z, {&Z, &q, &X});
+            } catch (const taille_incorrecte& again) {
+                if (!detail::out_of_range(again)) throw;
+            }
+            throw;
+        }
     } catch (const taille_incorrecte& e) {
         // The stars of the two parts of a polynomial have their own periods, whose product
         // may form powers past the range where the star of the whole polynomial does not.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <quorvane/errors.h>
@@ -220,14 +221,63 @@ TEST(ExponentLimits, SeriesOperationsAgreeWithTheReference) {
     EXPECT_GT(compared, 800);
 }
 
+// Operand pairs of the test above, drawn in longer runs, that were refused though their
+// result fits: partial products of ⊗ whose sum alone passes the range (a pattern of the
+// flatter period kept, or the steeper one's pattern moved past a monomial of the other),
+// where the product of the patterns under both stars dominates what passes; and a ◦/ b
+// whose shifts of a by b's period unrolled pass it, each far below the lower bound.
+TEST(ExponentLimits, SeriesOperationsNearTheEndsOfTheRange) {
+    struct operation {
+        const char* what;
+        reference::Series a, b;
+        map ma;
+        Val Gb, Db;  // b's shifts; its scalings are a's
+    };
+    const operation cases[] = {
+        {"otimes", {.p = {{2, 5}, {12, -5}}, .q = {{8, 1}}, .r = {6, 6}},
+         {.p = {{-11, -5}, {-10, -11}}, .q = {{-9, -7}, {-6, 10}, {9, -9}}, .r = {3, 2}},
+         {33554433, 1048576, 0, -1072693248}, 0, -503316527},
+        {"otimes", {.p = {{-5, -3}, {10, 4}, {-8, -11}, {8, -1}, {2, -9}, {-7, 5}}, .q = {}, .r = {2, 0}},
+         {.p = {{-10, 5}}, .q = {{14, -10}, {-5, -11}}, .r = {6, 2}}, {33554433, 1, -32, -1073741824}, 0, 2147483547},
+        {"otimes", {.p = {{-1, 5}, {-7, -6}, {3, 12}, {-10, -10}}, .q = {{3, 12}, {1, -2}, {-8, -7}, {-9, 1}}, .r = {6, 6}},
+         {.p = {{-1, -1}, {0, -10}, {-11, 11}, {0, -9}}, .q = {{19, -4}}, .r = {4, 8}},
+         {1048576, 33554433, 0, -905969659}, 301989865, 0},
+        {"otimes", {.p = {{2, 11}, {9, -4}}, .q = {{5, 0}, {0, 9}}, .r = {3, 2}},
+         {.p = {{8, 0}, {8, -8}, {10, 9}, {-2, -11}}, .q = {{-1, 7}, {-2, -6}, {7, 0}}, .r = {4, 2}},
+         {33554433, 1, 671088594, -1073741802}, 0, 2147483523},
+        {"otimes", {.p = {{4, 1}}, .q = {{-5, 6}, {11, 5}, {1, 2}, {-6, -6}}, .r = {3, 1}},
+         {.p = {{1, -8}, {7, 6}, {-2, -6}, {-4, -7}}, .q = {{-5, -4}, {-7, -9}, {9, -3}}, .r = {6, 3}},
+         {33554433, 1, 738197460, 0}, 201326630, 2113929213},
+        {"otimes", {.p = {{5, 12}, {6, 10}, {7, -2}}, .q = {{-3, -11}}, .r = {2, 0}},
+         {.p = {{2, 5}, {-9, 11}, {2, 6}}, .q = {{0, 12}, {-11, -8}}, .r = {3, 1}},
+         {33554433, 1, 0, -1073741791}, 0, 1033895936},
+        {"otimes", {.p = {}, .q = {{-7, 6}, {10, -3}, {-7, -11}, {-10, -11}}, .r = {3, 4}},
+         {.p = {{-8, -4}, {8, 2}, {-5, 3}}, .q = {{6, -12}}, .r = {3, 6}}, {1, 33554433, -1073741779, 0}, 0, -1073741782},
+        {"frac", {.p = {{12, 0}, {-6, 0}, {-10, -3}}, .q = {{9, -1}}, .r = {1, 4}},
+         {.p = {{5, -5}, {7, 3}, {-7, -5}}, .q = {{-2, -9}, {6, -8}, {6, 5}, {-4, -3}}, .r = {1, 4}},
+         {33554433, 33554433, 0, 704643027}, 1744830450, 0},
+    };
+    for (const operation& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " of " + reference::to_string(c.a) + " , " + reference::to_string(c.b));
+        const map mb{c.ma.mu, c.ma.lambda, c.Gb, c.Db};
+        const series a = to_engine(c.a), b = to_engine(c.b), A = to_engine(c.ma(c.a)), B = to_engine(mb(c.b));
+        const reference::Dater da = reference::sample(c.a, w.lo, w.hi), db = reference::sample(c.b, w.lo, w.hi);
+        const std::string what = c.what;
+        if (what == "otimes")
+            EXPECT_EQ(compare(c.ma.with(mb, 1), otimes(a, b), reference::otimes(da, db), [&] { return otimes(A, B); }), "");
+        else
+            EXPECT_EQ(compare(c.ma.with(mb, -1), frac(a, b), reference::frac(da, db, w.lo, w.hi), [&] { return frac(A, B); }), "");
+    }
+}
+
 // Stars of causal operands whose dates are scaled towards the range's end. Their dates
 // share the factor λ, which the star divides out; with γ δ^−1 added, which is ≼ e and
 // leaves the star alone, they share none, and the star runs on the large dates. There
 // some stars whose result fits are still refused: intermediate series of 32-bit exponents
-// pass the range on the way (the product of the stars of the parts forms the flatter
-// period's powers past it, the star of q ⊕ r has pattern dates past it, the unrolled
-// generators under a steeper monomial are given up where the last passes it). They are
-// counted, and must stay as few.
+// pass the range on the way, and no moved frame holds them. They are
+// counted, and must stay as few: the star of q ⊕ r whose pattern passes the range (its
+// dates reach 36λ), and the product of the stars of p and q ⊕ r, whose flatter period's
+// powers pass it, both where p's steeper powers dominate them in the star.
 TEST(ExponentLimits, SeriesStarAgreesWithTheReference) {
     std::mt19937_64 rng(2147483646);
     const series below_e(gd(1, -1));
@@ -250,7 +300,27 @@ TEST(ExponentLimits, SeriesStarAgreesWithTheReference) {
         ++compared;
     }
     EXPECT_GT(compared, 1500);
-    EXPECT_LE(refused_unscaled, 8);
+    EXPECT_LE(refused_unscaled, 2);
+}
+
+// Stars of the test above that were refused though they fit: a sum of W and a shift of W
+// in the star by the period, or the product of p* and e ⊕ q ⊗ (q ⊕ r)*, passes the range
+// where the sum with p*'s powers, or with W, does not.
+TEST(ExponentLimits, StarsWhosePartsPassTheRange) {
+    const series below_e(gd(1, -1));
+    const std::pair<reference::Series, Val> cases[] = {
+        {{.p = {{11, 3}}, .q = {{10, 12}, {7, 4}}, .r = {3, 3}}, 100'000'000},
+        {{.p = {{9, 1}, {6, 6}, {12, 12}, {7, 5}}, .q = {{12, 9}, {8, 7}, {9, 3}}, .r = {3, 3}}, 100'000'000},
+        {{.p = {{5, 1}}, .q = {{11, 1}, {10, 7}}, .r = {2, 2}}, 1 << 28},
+        {{.p = {{2, 7}, {11, 11}, {2, 6}}, .q = {{3, 12}, {11, 10}, {8, 6}}, .r = {2, 6}}, 100'000'000},
+    };
+    for (const auto& [a, lambda] : cases) {
+        SCOPED_TRACE(reference::to_string(a) + " dates times " + std::to_string(lambda));
+        const map m{1, lambda, 0, 0};
+        const series A = to_engine(m(a));
+        EXPECT_EQ(compare(m, star(to_engine(a)), reference::star(reference::sample(a, w.lo, w.hi)),
+                          [&] { return star(oplus(A, below_e)); }), "");
+    }
 }
 
 // A representable series is read whatever the exponents its representation passes on the

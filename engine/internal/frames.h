@@ -46,6 +46,16 @@ factors common_factors(const poly& P);
 poly scaled(const poly& P, const factors& f, bool up, const exponents& exponent);
 series scaled(const series& s, const factors& f, bool up, const exponents& exponent);
 
+// x ⊕ y1 ⊗ … ⊗ yn (n ≥ 1), where the product or its partial products may pass the
+// range while the sum, in which x dominates what passes, does not. Refused for the range,
+// it runs again with x moved by −T and each yi by −ti: ti the middle of yi's finite
+// exponents for i < n, T the middle of x's exponents and of the sums of the yi's, and
+// tn = T − t1 − … − t(n−1), so that the factors, their products and the sum lie near 0.
+// Moving commutes with ⊗ and ⊕ (the factors' shifts add up to T), so the result, moved
+// back by T, is the same; where that frame does not hold them either, the first refusal
+// stands.
+series sum_of_product(const series& x, std::initializer_list<const series*> factors);
+
 // The frame of a square matrix: potentials, where some finite exponent lies beyond ±2^29
 // and every moved entry stays in the range, then the common factors of the moved entries.
 class matrix_frame {

@@ -261,8 +261,12 @@ poly oplus(const poly& p, const gd& m) { return oplus(poly(m), p); }
 poly oplus(const gd& m, const poly& p) { return oplus(poly(m), p); }
 
 // The running maximum of row[t] and c + line[t] over t < n: the inner step of the dense
-// product, a loop the compiler vectorizes. No sum leaves the range: the caller bounds
-// every c + line[t] by the product's last date.
+// product, a loop the compiler vectorizes (GCC at -O2 only when told the vector code pays,
+// which it does here several times over). No sum leaves the range: the caller bounds every
+// c + line[t] by the product's last date.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("vect-cost-model=dynamic")))
+#endif
 void raise_row(std::int32_t* __restrict row, const std::int32_t* __restrict line, std::size_t n, std::int32_t c) {
     for (std::size_t t = 0; t < n; ++t) row[t] = std::max(row[t], c + line[t]);
 }
@@ -294,9 +298,9 @@ std::vector<step_rows> repeated_steps(const poly& a, const std::int32_t* line, s
     const std::uint32_t n = a.size();
     if (std::int64_t{n} * span_b < (std::int64_t{1} << 18)) return {};
     std::vector<gd> candidates;
-    for (std::uint32_t place = 1; place < 8; ++place) {
-        const std::uint32_t i = static_cast<std::uint32_t>(std::uint64_t{n} * place / 8);
-        for (std::uint32_t c = 1; c <= 32 && i + c < n; ++c) {
+    for (std::uint32_t place = 1; place < 4; ++place) {
+        const std::uint32_t i = static_cast<std::uint32_t>(std::uint64_t{n} * place / 4);
+        for (std::uint32_t c = 1; c <= 24 && i + c < n; ++c) {
             // Steps between monomials of a: the γ step is below a's span (< 2^22), the δ
             // step is kept only where it is an exponent.
             const std::int64_t dd = std::int64_t{a[i + c].d} - a[i].d;
@@ -305,8 +309,8 @@ std::vector<step_rows> repeated_steps(const poly& a, const std::int32_t* line, s
     }
     std::sort(candidates.begin(), candidates.end(), gd_sort_order{});
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    // Each candidate is counted on 64 rows spread over a.
-    const std::uint32_t probes = std::min<std::uint32_t>(n, 64);
+    // Each candidate is counted on 32 rows spread over a.
+    const std::uint32_t probes = std::min<std::uint32_t>(n, 32);
     std::vector<std::pair<std::uint32_t, gd>> counted;
     for (const gd& r : candidates) {
         if (r.g >= span_b) continue;
@@ -412,7 +416,8 @@ std::optional<poly> dense_product(const poly& a, const poly& b) {
         for (const auto& [rows, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
             if (!fills(*other)) continue;
             pass p = plan(*rows, *other);
-            if (!best || p.cost < best->cost) best = std::move(p);
+            // A contiguous maximum costs a few times less than a scattered one.
+            if (p.cost <= 3 * pairs && (!best || p.cost < best->cost)) best = std::move(p);
         }
     } catch (const std::bad_alloc&) {
         return std::nullopt;

@@ -55,7 +55,7 @@ wide dater(const series& v, wide g) {
 // settled(g, margin) may end the scan of y early: it says that every later y ⊗ r^i is
 // dominated too.
 //
-// Storage follows the kept monomials: false, out incomplete, once they would pass
+// Storage follows the kept monomials: false, out incomplete, once they pass
 // max_monomials. The steps are those and the jumps over dominated runs, which a cover of
 // short period under a long scan makes many while the result stays short, so the scan
 // checks the interrupt flag at each step.
@@ -75,8 +75,8 @@ bool unroll_uncovered(const poly& pattern, const gd& r, wide periods, wide g_end
                 i += (h - d) / tau + 1;
                 continue;
             }
-            if (static_cast<wide>(out.size()) + 1 > max_monomials) return false;
             out.emplace_back(exponent(g), exponent(d));
+            if (static_cast<wide>(out.size()) > max_monomials) return false;
             ++i;
         }
     }
@@ -156,16 +156,26 @@ std::optional<wide> repeats_from(const series& a, const series& b, wide lo, wide
     return lo;
 }
 
-// Chunks of events scanned at once: at least one period of either operand, so that each
-// pattern monomial gives an event to every chunk and the work follows the events.
-wide chunk_of(const series& a, const series& b) { return std::max<wide>(a.r().g, b.r().g); }
+// Chunks of events scanned at once: from a 1024th of the longer period, doubling up to
+// that period, so that a failure near the first point is found at once and later chunks
+// give each pattern monomial an event, the work following the events.
+struct chunks {
+    wide size, full;
+    chunks(const series& a, const series& b) : full(std::max<wide>(a.r().g, b.r().g)) { size = std::max<wide>(1, full >> 10); }
+    wide next() {
+        const wide c = size;
+        size = std::min(2 * size, full);
+        return c;
+    }
+};
 
 // Whether F(k + pg) = F(k) + pt for every k ≥ from, knowing that F repeats with the
 // period `known` (in events) from `from` on; nothing once the budget is spent.
 std::optional<bool> repeats(const series& a, const series& b, wide from, wide known, wide pg, wide pt, wide& budget) {
-    const wide chunk = chunk_of(a, b);
-    for (wide lo = from; lo < from + known; lo += chunk) {
-        const std::optional<wide> x = repeats_from(a, b, lo, std::min(lo + chunk, from + known), pg, pt, budget);
+    chunks chunk(a, b);
+    for (wide lo = from, hi; lo < from + known; lo = hi) {
+        hi = std::min(lo + chunk.next(), from + known);
+        const std::optional<wide> x = repeats_from(a, b, lo, hi, pg, pt, budget);
         if (!x) return std::nullopt;
         if (*x != lo) return false;
     }
@@ -204,9 +214,10 @@ bool refuted(const series& x, const series& y, wide from, wide pg, wide pt, wide
 // scanned down from T until a point fails or no event of F lies below; nothing once the
 // budget is spent.
 std::optional<wide> earliest_start(const series& a, const series& b, wide T, wide pg, wide pt, wide& budget) {
-    const wide bottom = std::min(first_event(a), first_event(b)), chunk = chunk_of(a, b);
+    const wide bottom = std::min(first_event(a), first_event(b));
+    chunks chunk(a, b);
     for (wide hi = T; hi > bottom;) {
-        const wide lo = std::max(hi - chunk, bottom);
+        const wide lo = std::max(hi - chunk.next(), bottom);
         const std::optional<wide> x = repeats_from(a, b, lo, hi, pg, pt, budget);
         if (!x || *x != lo) return x;
         hi = lo;
@@ -234,25 +245,36 @@ struct event_stream {
 
 // a ⊕ b, knowing that F repeats with the period (pg, pt), its least, from the event s on.
 //
-// Bound: the canonical form starts its pattern at or after s and holds one step of F per
-// monomial. Before s it keeps every step: a.p, b.p and each operand's periodic monomials
-// that the other does not dominate; over a period from s on, every step there. Either
-// count past max_monomials cannot be written.
+// Bound: the canonical form starts its pattern at some q0 ≥ s, a step of F, and holds one
+// step per monomial. Before s it keeps every step: a.p, b.p and each operand's periodic
+// monomials that the other does not dominate. Its pattern holds q0 and the steps of
+// (q0, q0 + pg), as many as in (s, s + pg) since the steps after s repeat: the count formed
+// here. Either count past max_monomials cannot be written.
 series sum_from(const series& a, const series& b, wide s, wide pg, wide pt) {
+    // A monomial that both operands hold is kept from b only: against a, a date equal to
+    // one of a's own steps does not count as dominated (a's cover one lower there, which
+    // keeps it non-decreasing).
     std::vector<gd> kept;
-    for (const auto& [x, y] : {std::pair{&a, &b}, std::pair{&b, &a}})
-        if (!unroll_uncovered(x->q(), x->r(), unbounded, s, [&](wide g) { return dater(*y, g); },
-                              [](wide, wide) { return false; }, kept))
-            too_many(the_result);
-    // The steps of one period, found where both operands repeat and moved back j periods.
+    const auto below_a = [&](wide g) {
+        const wide h = dater(a, g);
+        return h > dater(a, g - 1) ? h - 1 : h;
+    };
+    if (!unroll_uncovered(a.q(), a.r(), unbounded, s, [&](wide g) { return dater(b, g); },
+                          [](wide, wide) { return false; }, kept) ||
+        !unroll_uncovered(b.q(), b.r(), unbounded, s, below_a, [](wide, wide) { return false; }, kept))
+        too_many(the_result);
+    // The pattern: the monomial at s, then F's steps in (s, s + pg), found where both
+    // operands repeat and moved back j periods: a step at k > s compares F at k and k − 1,
+    // both where F repeats.
     const wide both = std::max(a.q().first().g, b.q().first().g);
     const wide j = s >= both ? 0 : ceil_div(both - s, pg), w0 = s + j * pg;
-    event_stream ea(a, w0), eb(b, w0);
-    wide last = sum_date(a, b, w0 - 1), first_step = unbounded;
     std::vector<gd> Q;
+    Q.push_back(exponent.monomial(s, sum_date(a, b, s)));
+    event_stream ea(a, w0 + 1), eb(b, w0 + 1);
+    wide last = sum_date(a, b, w0);
     for (;;) {
         const wide k = std::min(ea.event(), eb.event());
-        if (k >= first_step + pg) break;
+        if (k >= w0 + pg) break;
         if (ea.event() == k) ea.next();
         if (eb.event() == k) eb.next();
         const wide f = sum_date(a, b, k);
@@ -260,7 +282,6 @@ series sum_from(const series& a, const series& b, wide s, wide pg, wide pt) {
         if ((Q.size() & 0xfff) == 0) check_interrupt();
         check_size(static_cast<wide>(Q.size()) + 1, the_result);
         Q.push_back(exponent.monomial(k - j * pg, f - j * pt));
-        if (first_step == unbounded) first_step = k;
         last = f;
     }
     return series(oplus(a.p(), b.p(), from_monomials(kept)), from_monomials(Q), exponent.monomial(pg, pt));
@@ -416,6 +437,17 @@ series different_rates(const series& v, const series& u) {
     if (!unroll_uncovered(
             u.q(), u.r(), n, unbounded, [&](wide g) { return dater(v, g); },
             [&](wide g, wide margin) { return g >= vq0.g && margin >= tau_v; }, kept)) {
+        // Bound: a kept monomial x from v.q[0] on is a step of the answer that its pattern
+        // cannot hold. Were the answer to repeat with v.r from x.g or earlier, x ⊗ v.r^j
+        // would be a step for every j, and for j large one of v's periodic part alone (u's
+        // are dominated from period n on): x = y ⊗ v.r^(m − j) with y in v.q. With m ≥ j, v
+        // dominates x; with m < j, x lies before v.q[0], which spans less than a period. So
+        // the transient part holds x and every kept monomial before it.
+        wide last = minus_inf;
+        for (const gd& x : kept)
+            if (x.g >= vq0.g) last = std::max<wide>(last, x.g);
+        if (std::count_if(kept.begin(), kept.end(), [&](const gd& x) { return x.g < last; }) >= max_monomials)
+            too_many(the_result);
         // F is v's periodic part from period n of u on, past u's transient (as in covering).
         const wide T = std::max(covering_start(v, u), wide(uq0.g) + n * nu_u);
         if (std::optional<series> s = sum_by_search(v, u, T)) return std::move(*s);

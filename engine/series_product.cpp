@@ -43,7 +43,9 @@ poly product(const std::vector<gd>& P, const poly& Q) {
 }
 
 // Whether X = Q ⊗ a.r* ⊗ b.r* ≼ s, so that a ⊗ b = s: by residuation, exactly when
-// Q ≼ (s ◦/ a.r*) ◦/ b.r*. A residual that cannot be formed counts as not covered.
+// Q ≼ (s ◦/ a.r*) ◦/ b.r*. A residual that cannot be formed counts as not covered, and the
+// product's refusal is then not proven: s = γ^(−2^30) δ^(−1) ⊗ (γ^(2^30) δ^(2^30 + 1))*
+// covers its X (one monomial per period) while s ◦/ (γδ)* steps at every event.
 bool covered(const series& s, const poly& Q, const gd& ra, const gd& rb) {
     try {
         const series F = frac(frac(s, series(poly(), poly(gd::unit()), ra)), series(poly(), poly(gd::unit()), rb));

@@ -399,6 +399,8 @@ series equal_rates(const series& a, const series& b) {
         if (covered_from_start(b, a)) return covering(a, b);
         if (covered_from_start(a, b)) return covering(b, a);
         if (std::optional<series> s = equal_rates_by_search(a, b, count)) return std::move(*s);
+        // Bound: not proven; the search ran out of its budget (or count is past twice it),
+        // and the union's least period or earliest start may still make the answer short.
         check_size(count, the_result);
         exponent(std::max(N, M));
     }

@@ -102,4 +102,41 @@ TEST(SizeLimits, SumsThatRepeatSoonerAreExact) {
     }
 }
 
+// A lower bound of equal-rate series whose patterns unrolled to the common period pass the
+// limit while its own steps fit: half of them vanish.
+TEST(SizeLimits, LowerBoundKeepsOnlyItsSteps) {
+    constexpr std::int32_t A = 600000;
+    const series a = series_of({eps}, diagonal(1, A), {A, A});
+    const series b = series_of({eps}, {e}, {2, 2});
+    try {
+        const series got = inf(a, b);
+        EXPECT_EQ(got.q().size(), 300001u);  // (1, 0), the even events up to A − 2, (A, A − 1)
+        const reference::Series ra = to_reference(a), rb = to_reference(b), rg = to_reference(got);
+        for (const reference::Val k : {0, 1, 2, 3, A - 2, A - 1, A, A + 1, A + 2, 2 * A, 5 * A + 3})
+            EXPECT_EQ(reference::eval(rg, k), std::min(reference::eval(ra, k), reference::eval(rb, k))) << k;
+    } catch (const error& e) {
+        ADD_FAILURE() << e.what();
+    }
+}
+
+// The star of a polynomial ending in γ^a δ^+∞ needs only the part of the others' star
+// below a; past the table's 2^22 entries it is found from its corners, however long the
+// whole star's transient (here near M²/2 corners, M = 10^6): the products of n ≤ 4
+// factors γ^M δ^M or γ^(M+1) δ^(M+1), and γ^a δ^+∞.
+TEST(SizeLimits, StarBelowALongSaturationIsExact) {
+    constexpr std::int32_t M = 1000000;
+    for (const std::int32_t a : {(1 << 22) + 1, 1 << 23}) {
+        SCOPED_TRACE(a);
+        std::vector<gd> want;
+        for (std::int32_t n = 0; n * M < a; ++n)
+            for (std::int32_t j = 0; j <= n && n * M + j < a; ++j) want.push_back({n * M + j, n * M + j});
+        want.push_back({a, plus_inf});
+        try {
+            EXPECT_EQ(star(poly_of({{M, M}, {M + 1, M + 1}, {a, plus_inf}})), series(poly_of(want)));
+        } catch (const error& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
 }  // namespace

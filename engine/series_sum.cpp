@@ -186,26 +186,26 @@ std::optional<bool> repeats(const series& a, const series& b, wide from, wide kn
 // x's: at an event k ≥ from where x's dater differs from its shift, F repeats only if y
 // dominates both at every k + i·νx, i < νy / g, which meet each of y's events modulo
 // its period (the two periods in units of g are coprime). true when some k + i·νx fails.
-// Only the first refute_points monomials of x's pattern and refute_points of y's period
-// are tried, so that the test stays cheap; a method choice, since a test that finds
-// nothing leaves the decision to the full one.
+// Only refute_points monomials of x's pattern, spread over it, and 4·refute_points
+// evaluations are tried, so that the test stays cheap; a method choice, since a test that
+// finds nothing leaves the decision to the full one.
 constexpr wide refute_points = 4096;
 
 bool refuted(const series& x, const series& y, wide from, wide pg, wide pt, wide g) {
     const wide nu = x.r().g;
+    const std::uint32_t stride = std::max<std::uint32_t>(1, x.q().size() / refute_points);
     std::vector<wide> at;
-    for (const gd& m : x.q()) {
-        if (static_cast<wide>(at.size()) >= 2 * refute_points) break;
-        for (const wide e : {wide(m.g), m.g - pg})
+    for (std::uint32_t i = 0; i < x.q().size(); i += stride)
+        for (const wide e : {wide(x.q()[i].g), x.q()[i].g - pg})
             at.push_back(e + std::max<wide>(0, ceil_div(from - e, nu)) * nu);
-    }
+    wide tries = 4 * refute_points;  // evaluations of the sum, over the differing events
     for (const wide k : at) {
         if (dater(x, k + pg) == dater(x, k) + pt) continue;
-        for (wide i = 0, k_i = k; i < std::min(y.r().g / g, refute_points); ++i, k_i += nu) {
-            if ((i & 0xfff) == 0) check_interrupt();
+        for (wide i = 0, k_i = k; i < y.r().g / g; ++i, k_i += nu) {
+            if (--tries < 0) return false;
+            if ((tries & 0xfff) == 0) check_interrupt();
             if (sum_date(x, y, k_i + pg) != sum_date(x, y, k_i) + pt) return true;
         }
-        return false;
     }
     return false;
 }
@@ -368,10 +368,11 @@ std::optional<series> equal_rates_by_search(const series& a, const series& b, wi
     wide p = wide(a.r().g / g) * (b.r().g / g);
     // The period (g, t) itself first: a union that fills the ray is the case that repays
     // a search, and it then takes one pass instead of one per prime factor.
-    if (const std::optional<bool> r = repeats(a, b, from, p * g, g, t, budget); !r)
-        return std::nullopt;
-    else if (*r)
-        p = 1;
+    if (!refuted(a, b, from, g, t, g) && !refuted(b, a, from, g, t, g)) {
+        const std::optional<bool> r = repeats(a, b, from, p * g, g, t, budget);
+        if (!r) return std::nullopt;
+        if (*r) p = 1;
+    }
     for (const auto& [x, y] : {std::pair{&a, &b}, std::pair{&b, &a}})
         for (const wide f : prime_factors(x->r().g / g))
             while (p % f == 0) {

@@ -36,7 +36,20 @@ using detail::periodic_part;
 
 constexpr detail::exponents exponent{"an exponent of the lower bound leaves the 32-bit range"};
 
-// Refuses an unrolling beyond the polynomial limit before it is built.
+// Refuses an unrolling beyond the polynomial limit before it is built. What it bounds is
+// the unrolled polynomial, not the answer, so each call says why the answer is as long:
+// - in s ∧ P (unroll_periods_against) the unrolled periods between the first and the
+//   last one of each span hold monomials of s above P's events and below its dates, each
+//   a step of the answer, a polynomial: proven but for the two end periods of each span,
+//   which may add fewer;
+// - in the equal-rate bound by events (patterns_by_events), refused from its steps;
+// - in the different-rate bound (the head of A below B), not proven: min(A, B) can follow
+//   B over those periods (a diagonal pattern of 999 monomials and period 1000 against
+//   γ^(10^6) ⊗ (γ^1000 δ^2000)*: 2000 periods of A, about 2000 steps of the answer).
+// Their residuals may be long where an answer formed from them is short: s ◦/ (γδ)* for
+// s = γ^(−2^30) δ^(−1) ⊗ (γ^(2^30) δ^(2^30 + 1))* steps at every event, 2^30 steps per
+// period, and is rightly refused, while the product that takes it to test a cover
+// (series_product.cpp, covered) has one monomial per period.
 void check_budget(wide monomials) { detail::check_size(monomials, "the lower bound"); }
 
 // A polynomial from monomials already in sorting order.
@@ -141,6 +154,10 @@ poly events_of(const series& low, const series& other, wide start, wide end) {
     return q;
 }
 
+// Events the merge of patterns_by_events may visit beyond the polynomial limit: a method
+// choice that keeps its refusals within a tenth of a second.
+constexpr wide merge_limit = wide{1} << 24;
+
 // q1 r1* ∧ q2 r2* under the common period c by its corners: from S, the later of the two
 // first events, both daters repeat with c, so the lower bound is −∞ before S and from S
 // on rises only at S and at the events of either pattern. One period of those events,
@@ -162,7 +179,11 @@ poly patterns_by_events(const series& s1, const series& s2, gd& c) {
             return events_of(*low, *other, start, start + c.g);
         }
     }
-    check_budget(n1 + n2 + 1);
+    // Bound: not proven. The events number n1 + n2 + 1, but only the steps of the bound are
+    // kept, and its least period may divide c strictly. Within merge_limit events the merge
+    // runs and refuses from the steps it keeps (still unproven where the canonical form's
+    // period is shorter than c); past it, a refusal from the events keeps the answer quick.
+    if (n1 + n2 + 1 > merge_limit) check_budget(n1 + n2 + 1);
     // Each operand's events in [start, end), in order: the first repetition at or after
     // start of each pattern monomial lies in [start, start + ν), so those sorted, then
     // repeated every ν, come out sorted. At its own event an operand's dater is the
@@ -194,14 +215,18 @@ poly patterns_by_events(const series& s1, const series& s2, gd& c) {
     stream a = make_stream(s1), b = make_stream(s2);
     wide da = detail::pattern_date(s1.q(), s1.r(), start), db = detail::pattern_date(s2.q(), s2.r(), start);
     std::vector<gd> out;
-    out.reserve(static_cast<std::size_t>(n1 + n2 + 1));
+    out.reserve(static_cast<std::size_t>(std::min<wide>(n1 + n2 + 1, detail::max_monomials)));
     out.push_back(gd(exponent(start), exponent(std::min(da, db))));
-    while (!a.done() || !b.done()) {
+    for (wide steps = 0; !a.done() || !b.done(); ++steps) {
+        if ((steps & 0xffff) == 0) check_interrupt();
         const wide ka = a.done() ? end : a.event(), kb = b.done() ? end : b.event();
         const wide k = std::min(ka, kb);
         if (ka == k) da = a.date(), a.next();
         if (kb == k) db = b.date(), b.next();
-        if (k != start) out.push_back(gd(exponent(k), exponent(std::min(da, db))));
+        // A date no higher than the last one kept is dominated by it.
+        if (k == start || std::min(da, db) <= out.back().d) continue;
+        check_budget(static_cast<wide>(out.size()) + 1);
+        out.push_back(gd(exponent(k), exponent(std::min(da, db))));
     }
     poly q;
     q.init(static_cast<std::uint32_t>(out.size()), out.data(), poly::raw);
@@ -396,6 +421,8 @@ series inf(const series& s1, const series& s2) {
     const wide m = std::max<wide>(0, ceil_div(N, den));
     const wide cc = ceil_div(static_cast<wide>(bq0.g) - aq0.g, ra.g);
     const wide k = std::max(m, cc);
+    // Bound: not proven (see check_budget); kept, since forming the head's bound with B by
+    // events would cost k·|A.q| steps however long, where this refusal is immediate.
     check_budget(k * A.q().size());
     // The check runs in 64 bits on at most domination_limit monomials, so it cannot leave
     // the range even where unrolling the periods would: A below B is returned, not refused.

@@ -188,6 +188,12 @@ std::vector<point> points_of(const poly& P) {
     return v;
 }
 
+// Bound: for P^k of a polynomial the staircase is the answer (up to a shift), proven. For
+// the periodic path the transient is stored only within the limit (structural checks it
+// first) and the pattern, one point per residue of Z modulo ν at or after G, is not
+// proven: a pattern point may lie below the transient's last corner, and the least period
+// of s^k may divide ν. Reaching it takes ν past the limit; the squaring that would
+// otherwise run is kept from it, as that may take minutes and refuse anyway.
 poly poly_of_points(const std::vector<point>& v) {
     check_size(wide(v.size()), the_result);
     std::vector<gd> m;
@@ -459,7 +465,7 @@ series power(const series& s, std::uint64_t k) {
     case canonical_shape::polynomial: {
         if (is_epsilon(s.p().first())) return series(first);  // one monomial
         exponent.power(s.q().first(), K);
-        // k + 1 corners, k of them in the transient (fact 3).
+        // k + 1 corners, k of them in the transient (fact 3): proven.
         check_size(K, the_result);
         series r;
         if (structural(s, m0, first, k, r)) return r;
@@ -489,8 +495,9 @@ series power(const series& s, std::uint64_t k) {
             } else {
                 pattern_below = false;
             }
-        // k + 1 corners (fact 3): over the transient and the pattern, or all in the
-        // transient.
+        // k + 1 corners (fact 3): over the transient and the pattern, at most
+        // max_monomials each, or all in the transient. Proven either way: fact 3 holds
+        // for whatever period the canonical form of s^k takes, each of the rate of r.
         if (steeper && K + 1 > 2 * max_monomials) too_many(the_result);
         if (!steeper && on_rate && pattern_below) check_size(K + 1, the_result);
         // Only then does the size of s^k grow with k; the other powers settle (fact 2).

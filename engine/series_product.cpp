@@ -51,8 +51,9 @@ struct one_star_terms {
 
 // Whether X = Q ⊗ a.r* ⊗ b.r* ≼ s = s1 ⊕ s2, so that a ⊗ b = s: by residuation, exactly
 // when Q ≼ (s ◦/ a.r*) ◦/ b.r*. A sum or residual that cannot be formed counts as not
-// covered.
-
+// covered, and the product's refusal is then not proven: s = γ^(−2^30) δ^(−1) ⊗
+// (γ^(2^30) δ^(2^30 + 1))* covers its X (one monomial per period) while s ◦/ (γδ)* steps
+// at every event.
 bool covered(const one_star_terms& terms, const poly& Q, const gd& ra, const gd& rb) {
     try {
         const series s = oplus(terms.s1, terms.s2);

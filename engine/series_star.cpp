@@ -11,6 +11,7 @@
 // second case is an error (taille_incorrecte 3), never a value.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <numeric>
@@ -382,6 +383,58 @@ poly star_below(const poly& P, std::int32_t a) {
     return p;
 }
 
+// Candidate products star_below_sparse may visit: a method choice that keeps its refusal
+// within a fraction of a second; past it the star below a is refused unproven.
+constexpr wide max_sparse_work = wide{1} << 23;
+
+// The part of P* below γ exponent a for the same P as star_below, formed from its corners
+// alone: every product is x ⊗ m with x a product and m in P, and is dominated by t ⊗ m
+// when t dominates x, so the corners of P* come out in order of events from one sorted
+// stream per m, the corners found so far times m, merged. The work follows the corners
+// times P, not a, where the table costs a entries: for corners sparse below a long
+// saturation.
+//
+// Bound: each corner below a is one of the answer's, whose transient keeps them all (the
+// saturated shape is a polynomial), so more than max_monomials cannot be written.
+poly star_below_sparse(const poly& P, std::int32_t a) {
+    struct head {
+        std::int64_t g, d;
+        std::size_t m, at;  // the product out[at] ⊗ P[m]
+        bool operator>(const head& o) const { return g > o.g || (g == o.g && d < o.d); }
+    };
+    std::vector<gd> out{gd::unit()};
+    std::vector<head> heap;
+    std::vector<std::size_t> waiting;  // streams whose next corner is not found yet
+    const auto put = [&](std::size_t m, std::size_t at) {
+        const std::int64_t g = std::int64_t{out[at].g} + P[m].g;
+        if (g >= a) return;  // later corners lie further still
+        heap.push_back({g, std::int64_t{out[at].d} + P[m].d, m, at});
+        std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    };
+    for (std::size_t m = 0; m < P.size(); ++m) put(m, 0);
+    wide work = 0;
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+        const head h = heap.back();
+        heap.pop_back();
+        if (++work > max_sparse_work) throw mem_limite(memory_code::size_limit);
+        if ((work & 0xfff) == 0) check_interrupt();
+        if (h.d > out.back().d) {
+            if (static_cast<wide>(out.size()) >= detail::max_monomials) throw mem_limite(memory_code::size_limit);
+            out.emplace_back(static_cast<std::int32_t>(h.g), exponent(h.d));
+            for (const std::size_t m : waiting) put(m, out.size() - 1);
+            waiting.clear();
+        }
+        if (h.at + 1 < out.size())
+            put(h.m, h.at + 1);
+        else
+            waiting.push_back(h.m);
+    }
+    poly q;
+    q.init(static_cast<std::uint32_t>(out.size()), out.data(), poly::sorted);
+    return q;
+}
+
 // The part of a canonical star X below γ exponent a, as a canonical polynomial: the
 // monomials of X.p and of the unrolled pattern with γ exponent below a. In canonical form
 // each period lies strictly after the one before in both exponents, so the list comes
@@ -398,7 +451,11 @@ poly part_below(const series& X, std::int32_t a) {
                 if (m.g < a) out.push_back(m);
         } else {
             const std::int64_t periods = (std::int64_t{a} - q0.g + r.g - 1) / r.g;
-            if (wide(periods) * X.q().size() + out.size() > detail::max_monomials) throw mem_limite(memory_code::size_limit);
+            // Bound: every monomial below a is a corner of the answer, whose transient
+            // keeps them all; counted exactly, the last period only in part.
+            wide count = wide(periods - 1) * X.q().size() + out.size();
+            for (const gd& m : X.q()) count += wide(m.g) + wide(periods - 1) * r.g < a;
+            if (count > detail::max_monomials) throw mem_limite(memory_code::size_limit);
             for (std::int64_t k = 0; k < periods; ++k)
                 for (const gd& m : X.q()) {
                     const std::int64_t g = m.g + k * r.g;
@@ -549,7 +606,7 @@ series star(poly P) {
             rest.assign(P.size() - 1, P.begin(), poly::canonical);
             // The table below a costs (n − 1)·a; the whole star may cost far more or far
             // less, so take the table when it is cheap (2^22 entry visits, a method choice)
-            // or when the whole star is refused.
+            // or when the whole star is refused, and past the table's size the corners.
             const wide work = wide(rest.size()) * a;
             const bool fits = a <= max_table && work <= max_table_work;
             if (fits && work <= wide{1} << 22) {
@@ -558,8 +615,8 @@ series star(poly P) {
                 try {
                     below = part_below(star_finite(rest), a);
                 } catch (const mem_limite&) {
-                    if (!fits) throw;
-                    below = star_below(rest, a);
+                    // The whole star may pass the limit where its part below a does not.
+                    below = fits ? star_below(rest, a) : star_below_sparse(rest, a);
                 }
             }
         }

@@ -239,10 +239,15 @@ TEST(SeriesInf, OneOperandBelowOverALongCommonPeriod) {
     const series far = series_of({}, {e}, {(1 << 24) + 1, (1 << 24) + 1});
     const series under = series_of({}, {{0, -(1 << 24) - 1}}, {3, 3});
     EXPECT_EQ(inf(far, under), under);
-    // Neither below the other: the answer really needs the whole common period.
+    // Neither below the other: the events of a common period pass the limit, its steps
+    // (eight) do not.
     const series crossing = series_of({}, {{0, 5}, {1, 6}}, {2, 2});
     const series wide = series_of({}, {{0, 0}, {500000, 500011}}, {999983, 999983});
-    EXPECT_THROW(inf(crossing, wide), mem_limite);
+    const series got = inf(crossing, wide);
+    EXPECT_EQ(got.q().size(), 8u);
+    const auto rc = to_reference(crossing), rw = to_reference(wide), rg = to_reference(got);
+    for (reference::Val k = -20; k <= 2100000; k += k < 40 || (k % 999983 > 499980 && k % 999983 < 500020) ? 1 : 997)
+        ASSERT_EQ(reference::eval(rg, k), std::min(reference::eval(rc, k), reference::eval(rw, k))) << "event " << k;
 }
 
 // Different rates, the flatter operand below the other, near the top of the range: the

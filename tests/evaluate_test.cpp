@@ -22,12 +22,6 @@ namespace {
 
 constexpr std::int64_t pinf = value_plus_inf, minf = value_minus_inf;
 
-std::int64_t from_reference(reference::Val v) {
-    if (v == reference::pos_inf) return pinf;
-    if (v == reference::neg_inf) return minf;
-    return v;
-}
-
 TEST(Dater, EqualsTheReferenceDaterOnRandomSeriesNearAndFar) {
     std::mt19937_64 rng(20261221);
     std::vector<std::int64_t> events;
@@ -39,7 +33,7 @@ TEST(Dater, EqualsTheReferenceDaterOnRandomSeriesNearAndFar) {
         SCOPED_TRACE(reference::to_string(r) + " is " + to_string(s));
         const std::vector<std::int64_t> got = dater(s, events);
         for (std::size_t i = 0; i < events.size(); ++i)
-            ASSERT_EQ(got[i], from_reference(reference::eval(r, events[i]))) << "k = " << events[i];
+            ASSERT_EQ(got[i], test::engine_value(reference::eval(r, events[i]))) << "k = " << events[i];
         EXPECT_EQ(dater(s, 17), got[57]);
     }
 }
@@ -83,7 +77,7 @@ TEST(DaterCounter, AMatrixGivesEveryElementAtEveryPointInColumnMajorRows) {
                 const std::size_t row = static_cast<std::size_t>(i + 3 * j);
                 ASSERT_EQ(d[row].size(), points.size());
                 for (std::size_t p = 0; p + 2 < points.size(); ++p)
-                    EXPECT_EQ(d[row][p], from_reference(reference::eval(r[i][j], points[p])))
+                    EXPECT_EQ(d[row][p], test::engine_value(reference::eval(r[i][j], points[p])))
                         << reference::to_string(r[i][j]) << " at " << points[p];
                 EXPECT_EQ(c[row], counter(x(i, j), points));
             }
@@ -201,7 +195,7 @@ TEST(Simulate, AgreesWithTheEventByEventRecursionOfTheGraph) {
         ASSERT_EQ(got.size(), r.outputs.size());
         for (std::size_t i = 0; i < r.outputs.size(); ++i)
             for (int k = 0; k < events; ++k)
-                ASSERT_EQ(got[i][k], from_reference(want[r.outputs[i]][k]))
+                ASSERT_EQ(got[i][k], test::engine_value(want[r.outputs[i]][k]))
                     << "trial " << trial << ", output " << i << ", event " << k << "\n"
                     << to_string(transfer(r.g));
         // Events before the first: nothing has happened.

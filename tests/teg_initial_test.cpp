@@ -12,6 +12,7 @@
 #include <quorvane/evaluate.h>
 #include <quorvane/teg.h>
 #include "reference/recursion.h"
+#include "support/engine_ref.h"
 #include "support/random_graph.h"
 
 using namespace quorvane;
@@ -19,12 +20,6 @@ using namespace quorvane;
 namespace {
 
 constexpr std::int64_t pinf = value_plus_inf, minf = value_minus_inf;
-
-std::int64_t from_reference(reference::Val v) {
-    if (v == reference::pos_inf) return pinf;
-    if (v == reference::neg_inf) return minf;
-    return v;
-}
 
 // The outputs by the recursion over the places and by y = H u ⊕ C A* x0 ⊕ y0, and the
 // internal transitions by x = A* B u ⊕ A* x0, all against the reference.
@@ -43,7 +38,7 @@ TEST(InitialTokens, SimulationAndFreeResponseAgreeWithTheEventByEventRecursion) 
         ASSERT_EQ(by_series.size(), r.outputs.size());
         for (std::size_t i = 0; i < r.outputs.size(); ++i)
             for (int k = 0; k < events; ++k) {
-                const std::int64_t w = from_reference(want[static_cast<std::size_t>(r.outputs[i])][static_cast<std::size_t>(k)]);
+                const std::int64_t w = test::engine_value(want[static_cast<std::size_t>(r.outputs[i])][static_cast<std::size_t>(k)]);
                 ASSERT_EQ(by_places[i][static_cast<std::size_t>(k)], w) << "trial " << trial << ", output " << i << ", event " << k;
                 ASSERT_EQ(by_series[i][static_cast<std::size_t>(k)], w) << "trial " << trial << ", output " << i << ", event " << k;
             }
@@ -53,7 +48,7 @@ TEST(InitialTokens, SimulationAndFreeResponseAgreeWithTheEventByEventRecursion) 
         if (!dates.empty()) x = oplus(otimes(star_times(m.a, m.b), u), free.x);
         for (int i = 0; i < r.internals; ++i)
             for (int k = 0; k < events; ++k)
-                ASSERT_EQ(dater(x(i, 0), k), from_reference(want[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)]))
+                ASSERT_EQ(dater(x(i, 0), k), test::engine_value(want[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)]))
                     << "trial " << trial << ", transition " << i << ", event " << k;
     }
 }

@@ -15,6 +15,7 @@
 #include <quorvane/teg.h>
 #include "engine/internal/threads.h"
 #include "reference/recursion.h"
+#include "support/engine_ref.h"
 #include "support/fixtures.h"
 #include "support/random_graph.h"
 
@@ -110,12 +111,6 @@ TEST(SparseTransfer, RefusesShapesThatDoNotChainAndTermsOutsideTheirMatrix) {
     EXPECT_EQ(to_string(transfer(c, a, sparse_matrix{2, 0, {}})), "[]");
 }
 
-std::int64_t from_reference(reference::Val v) {
-    if (v == reference::pos_inf) return pinf;
-    if (v == reference::neg_inf) return minf;
-    return v;
-}
-
 // Larger graphs than the transfer allows, deadlocking ones among them.
 TEST(ModelSimulation, AgreesWithTheEventByEventRecursion) {
     std::mt19937_64 rng(9001);
@@ -129,7 +124,7 @@ TEST(ModelSimulation, AgreesWithTheEventByEventRecursion) {
         ASSERT_EQ(got.size(), r.outputs.size());
         for (std::size_t i = 0; i < r.outputs.size(); ++i)
             for (int k = 0; k < events; ++k)
-                ASSERT_EQ(got[i][static_cast<std::size_t>(k)], from_reference(want[static_cast<std::size_t>(r.outputs[i])][static_cast<std::size_t>(k)]))
+                ASSERT_EQ(got[i][static_cast<std::size_t>(k)], test::engine_value(want[static_cast<std::size_t>(r.outputs[i])][static_cast<std::size_t>(k)]))
                     << "trial " << trial << ", output " << i << ", event " << k;
         // A window inside: the same dates.
         const auto window = simulate(r.g, dates, 17, 23);

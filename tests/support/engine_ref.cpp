@@ -1,9 +1,17 @@
 #include "support/engine_ref.h"
 
+#include <quorvane/evaluate.h>
+
 #include <stdexcept>
 #include <string>
 
 namespace quorvane::test {
+
+std::int64_t engine_value(reference::Val v) {
+    if (v == reference::pos_inf) return value_plus_inf;
+    if (v == reference::neg_inf) return value_minus_inf;
+    return v;
+}
 
 reference::Val to_reference(std::int32_t exponent) {
     if (exponent == plus_inf) return reference::pos_inf;

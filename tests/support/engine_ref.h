@@ -42,6 +42,10 @@ poly to_engine(const std::vector<reference::Mono>& list);
 // series(P, Q, R): canonical, or taille_incorrecte for a negative period exponent.
 series to_engine(const reference::Series& s);
 
+// A reference date or event number as the engine's 64-bit value of a dater or counter
+// (the reference infinities as value_plus_inf and value_minus_inf).
+std::int64_t engine_value(reference::Val v);
+
 // The exact dater of the value of s (see reference::sample).
 reference::Dater sample(const series& s, reference::Val lo, reference::Val hi);
 

@@ -260,6 +260,8 @@ poly oplus(const poly& a0, const poly& b0, const poly& c0, const poly& d0) {
 poly oplus(const poly& p, const gd& m) { return oplus(poly(m), p); }
 poly oplus(const gd& m, const poly& p) { return oplus(poly(m), p); }
 
+namespace {
+
 // The running maximum of row[t] and c + line[t] over t < n: the inner step of the dense
 // product, a loop the compiler vectorizes (GCC at -O2 only when told the vector code pays,
 // which it does here several times over). No sum leaves the range: the caller bounds every
@@ -464,6 +466,8 @@ std::optional<poly> dense_product(const poly& a, const poly& b) {
     table.reset();
     return from_sorted({corners.get(), n});
 }
+
+}  // namespace
 
 poly otimes(const poly& a0, const poly& b0) {
     scratch sa, sb;

@@ -4,14 +4,18 @@ Exponents stay small, so that no product or residuation reaches the 32-bit limit
 the random series are causal (exponents >= 0), so that their star is always periodic.
 """
 import math
+import os
 
 from hypothesis import settings
 from hypothesis import strategies as st
 
 from quorvane import Matrix, Series
 
-# No example database: nothing is written into the source tree.
-settings.register_profile("quorvane", deadline=None, max_examples=80, database=None)
+# No example database: nothing is written into the source tree. The examples are derived
+# from each test alone, so that a run is repeatable; QUORVANE_RANDOM_EXAMPLES=1 draws them
+# afresh each run, to look for new cases.
+settings.register_profile("quorvane", deadline=None, max_examples=80, database=None,
+                          derandomize=not os.environ.get("QUORVANE_RANDOM_EXAMPLES"))
 settings.load_profile("quorvane")
 
 exponent = st.integers(min_value=0, max_value=12)

@@ -134,7 +134,9 @@ constexpr wide max_point = wide{1} << 60;
 // reading s's monomials from an array unrolled once over every event a shift reaches.
 // Nothing when the unrolled array would be too long, or when a step of F cannot be
 // written: the caller then takes the shifts one by one, and refuses what does not fit.
-std::optional<series> lower_of_shifts(const series& s, const std::vector<point>& Q) {
+// Flattened: left to itself GCC calls out for every step appended, which took a third of
+// the time of a residuation.
+[[gnu::flatten]] std::optional<series> lower_of_shifts(const series& s, const std::vector<point>& Q) {
     if (s.shape() != canonical_shape::periodic || Q.empty()) return std::nullopt;
     const gd r = s.r(), q0 = s.q().first();
     const bool transient = s.p().first() != gd();

@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include <quorvane/evaluate.h>
 #include <quorvane/smatrix.h>
 #include <quorvane/teg.h>
+#include "support/fixtures.h"
 
 using namespace quorvane;
 
@@ -365,10 +364,7 @@ TEST(CycleTime, RefusesMatricesThatAreNoEventGraph) {
 }
 
 std::string text_of(const std::string& file) {
-    std::ifstream in(std::string(QUORVANE_SOURCE_DIR) + "/examples/models/" + file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return test::file_text(std::string(QUORVANE_SOURCE_DIR) + "/examples/models/" + file);
 }
 
 // A circuit of places with neither tokens nor time never fires: its places weigh δ^+∞, so

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -28,13 +27,6 @@ using quorvane::test::same;
 constexpr double oo = std::numeric_limits<double>::infinity();
 
 const std::string models = std::string(QUORVANE_SOURCE_DIR) + "/examples/models/";
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 smatrix result_matrix(const test::host& h, std::int32_t k) {
     auto& host = const_cast<test::host&>(h);
@@ -86,7 +78,7 @@ protected:
 TEST_F(ModelEntries, AFilesTablesGiveWhatTheEngineGivesOnTheFilesGraph) {
     for (const char* file : {"flow_shop.json", "assembly.json", "job_shop.pnml"}) {
         SCOPED_TRACE(file);
-        const std::string text = file_text(models + file);
+        const std::string text = test::file_text(models + file);
         const teg g = std::string(file).ends_with(".pnml") ? parse_pnml(text) : parse_json(text);
         const auto m = model_of_file(models + file);
         EXPECT_EQ(m[0].numbers, (std::vector<double>{double(g.internals()), double(g.inputs()), double(g.outputs())}));
@@ -157,7 +149,7 @@ TEST_F(ModelEntries, ADamagedModelIsRefusedWithWhatIsAtFault) {
 TEST(ModelOperations, TablesGiveBackTheGraphsMatricesAndSimulation) {
     // Two inputs, an output and circuits through three machines: the tables rebuild the
     // same matrices.
-    const teg g = parse_json(file_text(models + "assembly.json"));
+    const teg g = parse_json(test::file_text(models + "assembly.json"));
     const ops::model_tables t = ops::tables_of(g);
     const teg back = ops::graph_of(t, "cycletime", 1);
     const teg_matrices a = matrices(g), b = matrices(back);

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,13 +32,6 @@ using bytes_t = std::vector<unsigned char>;
 constexpr double oo = std::numeric_limits<double>::infinity();
 
 const std::string models = std::string(QUORVANE_SOURCE_DIR) + "/examples/models/";
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bytes_t bytes_of(const smatrix& m) {
     const block::owned b = codec::write(m);
@@ -113,19 +105,19 @@ TEST_F(TegEntries, FilesOfBothFormatsGiveTheEnginesMatrices) {
     for (const char* file : {"flow_shop.json", "assembly.json", "job_shop.pnml"}) {
         SCOPED_TRACE(file);
         call_teg_file(models + file);
-        const std::string text = file_text(models + file);
+        const std::string text = test::file_text(models + file);
         expect_model(std::string(file).ends_with(".pnml") ? parse_pnml(text) : parse_json(text));
         EXPECT_EQ(host.printed(), "");
     }
     // The format is told by the text, not by the name.
-    const scratch pnml(file_text(models + "job_shop.pnml"), ".json");
+    const scratch pnml(test::file_text(models + "job_shop.pnml"), ".json");
     call_teg_file(pnml.path);
-    expect_model(parse_pnml(file_text(models + "job_shop.pnml")));
+    expect_model(parse_pnml(test::file_text(models + "job_shop.pnml")));
 }
 
 TEST_F(TegEntries, TablesGiveTheSameModelAsTheFile) {
     call_teg_tables({2}, flow_shop_places(1), {1, 1, 0, 0}, {2, 1, 0, 4});
-    expect_model(parse_json(file_text(models + "flow_shop.json")));
+    expect_model(parse_json(test::file_text(models + "flow_shop.json")));
     // [n m p] fixes the counts: an input and an output without places.
     call_teg_tables({2, 2, 3}, flow_shop_places(1), {1, 1, 0, 0}, {2, 1, 0, 4});
     ASSERT_TRUE(host.errors().empty()) << host.printed();
@@ -217,7 +209,7 @@ TEST_F(TegEntries, BadTablesAreRefusedNamingTheRow) {
 }
 
 TEST_F(TegEntries, CycleTimeWithItsCircuitAndExactRatio) {
-    const std::string text = file_text(models + "assembly.json");
+    const std::string text = test::file_text(models + "assembly.json");
     const smatrix a = to_smatrix(matrices(parse_json(text)).a);
     const cycle_time_result want = cycle_time(a);
     host.set_lhs(3);
@@ -268,7 +260,7 @@ TEST_F(TegEntries, CycleTimeWithItsCircuitAndExactRatio) {
 // series of dates 0, 0, 3 (no event after them).
 class Evaluate : public TegEntries {
 protected:
-    series h = transfer(parse_json(file_text(models + "flow_shop.json")))(0, 0);
+    series h = transfer(parse_json(test::file_text(models + "flow_shop.json")))(0, 0);
     series u = dates_to_series(std::vector<std::int64_t>{0, 0, 3});
 
     std::vector<double> evaluated(quorvane_entry entry, const smatrix& s, std::vector<double> points,
@@ -397,7 +389,7 @@ TEST_F(Evaluate, Dates2SeriesIsTheEnginesSeriesOfDates) {
 }
 
 TEST_F(Evaluate, SimulateAgreesWithTheEngine) {
-    const teg g = parse_json(file_text(models + "assembly.json"));
+    const teg g = parse_json(test::file_text(models + "assembly.json"));
     const smatrix H = transfer(g);
     // Input 1 has three parts, input 2 two: its row ends at its first %inf.
     host.arg_block(1, bytes_of(H));

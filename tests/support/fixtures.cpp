@@ -1,5 +1,8 @@
 #include "support/fixtures.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "support/engine_ref.h"
 
 #include "engine/internal/detail.h"
@@ -11,6 +14,13 @@ void PrintTo(const poly& p, std::ostream* os) { *os << test::show(p); }
 void PrintTo(const series& s, std::ostream* os) { *os << test::show(s); }
 
 namespace test {
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 std::string show(std::int32_t x) {
     if (x == plus_inf) return "+inf";

@@ -43,6 +43,9 @@ inline constexpr gd eps{plus_inf, minus_inf};
 inline constexpr gd top{minus_inf, plus_inf};
 
 // "+inf", "-inf" or the number.
+// The whole content of a file, "" when it cannot be read.
+std::string file_text(const std::string& path);
+
 std::string show(std::int32_t exponent);
 std::string show(const gd& m);       // (g,d)
 std::string show(const poly& p);     // {(g,d) (g,d) ...}

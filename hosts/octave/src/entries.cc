@@ -241,14 +241,6 @@ out bytes_out(const unsigned char* bytes, std::int64_t size, bool as_object) {
     return o;
 }
 
-out numbers_out(const ops::numbers& n) {
-    out o;
-    o.k = out::kind::numbers;
-    o.rows = n.rows;
-    o.cols = n.cols;
-    o.numbers = n.at;
-    return o;
-}
 out numbers_out(std::int32_t rows, std::int32_t cols, std::vector<double> values) {
     out o;
     o.k = out::kind::numbers;
@@ -257,6 +249,7 @@ out numbers_out(std::int32_t rows, std::int32_t cols, std::vector<double> values
     o.numbers = std::move(values);
     return o;
 }
+out numbers_out(const ops::numbers& n) { return numbers_out(n.rows, n.cols, n.at); }
 // A row of doubles, or [] (0 x 0) when there is none.
 out row_out(std::vector<double> values) {
     const auto n = static_cast<std::int32_t>(values.size());

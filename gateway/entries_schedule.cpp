@@ -49,14 +49,10 @@ extern "C" int inthoward(const char* fname) {
     return entry::run(msg::howard_label, [&] {
         if (!entry::check_rhs(fname, 1, 1)) return 0;
         if (!entry::check_lhs(fname, 1, 4)) return 0;
-        schedule s;
-        if (entry::is_model(1)) {
-            const std::optional<teg> g = entry::model_at(1, "howard");
-            if (!g) return 0;
-            s = ops::howard(*g);
-        } else {
-            s = ops::howard(entry::value_arg(1));
-        }
+        const std::optional<schedule> found =
+            entry::on_model_or_value(1, "howard", [](const auto& x) { return ops::howard(x); });
+        if (!found) return 0;
+        const schedule& s = *found;
         std::vector<double> chi, bias;
         for (const ratio& r : s.chi) chi.push_back(r.value());
         for (const ratio& r : s.bias) bias.push_back(r.value());
@@ -81,14 +77,10 @@ extern "C" int intcritical(const char* fname) {
     return entry::run(msg::critical_label, [&] {
         if (!entry::check_rhs(fname, 1, 1)) return 0;
         if (!entry::check_lhs(fname, 1, 2)) return 0;
-        ops::critical_graph c;
-        if (entry::is_model(1)) {
-            const std::optional<teg> g = entry::model_at(1, "critical");
-            if (!g) return 0;
-            c = ops::critical(*g);
-        } else {
-            c = ops::critical(entry::value_arg(1));
-        }
+        const std::optional<ops::critical_graph> found =
+            entry::on_model_or_value(1, "critical", [](const auto& x) { return ops::critical(x); });
+        if (!found) return 0;
+        const ops::critical_graph& c = *found;
         const auto m = static_cast<std::int32_t>(c.arcs.size());
         std::vector<double> rows(2 * c.arcs.size());
         for (std::size_t k = 0; k < c.arcs.size(); ++k)

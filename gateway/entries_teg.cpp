@@ -113,14 +113,10 @@ extern "C" int intcycletime(const char* fname) {
     return entry::run(msg::cycletime_label, [&] {
         if (!entry::check_rhs(fname, 1, 1)) return 0;
         if (!entry::check_lhs(fname, 1, 3)) return 0;
-        ops::cycle ct;
-        if (entry::is_model(1)) {
-            const std::optional<teg> g = entry::model_at(1, "cycletime");
-            if (!g) return 0;
-            ct = ops::cycletime(*g);
-        } else {
-            ct = ops::cycletime(entry::value_arg(1));
-        }
+        const std::optional<ops::cycle> found =
+            entry::on_model_or_value(1, "cycletime", [](const auto& x) { return ops::cycletime(x); });
+        if (!found) return 0;
+        const ops::cycle& ct = *found;
         const ops::numbers fraction = ops::cycle_fraction(ct.lambda, com_.lhs >= 3);
         const auto n = static_cast<std::int32_t>(ct.circuit.size());
         const ops::numbers circuit{n == 0 ? 0 : 1, n, std::vector<double>(ct.circuit.begin(), ct.circuit.end())};

@@ -177,26 +177,29 @@ std::vector<std::int64_t> counter(const series& s, std::span<const std::int64_t>
     return out;
 }
 
-std::vector<std::vector<std::int64_t>> dater(const smatrix& x, std::span<const std::int64_t> events) {
+namespace {
+
+// f of every element of x at the points, one row per element in column-major order.
+template <class F>
+std::vector<std::vector<std::int64_t>> each_element(const smatrix& x, std::span<const std::int64_t> points, F f) {
     std::vector<std::vector<std::int64_t>> out;
     out.reserve(static_cast<std::size_t>(x.rows()) * static_cast<std::size_t>(x.cols()));
     for (std::int32_t j = 0; j < x.cols(); ++j)
         for (std::int32_t i = 0; i < x.rows(); ++i) {
             check_interrupt();
-            out.push_back(dater(x(i, j), events));
+            out.push_back(f(x(i, j), points));
         }
     return out;
 }
 
+}  // namespace
+
+std::vector<std::vector<std::int64_t>> dater(const smatrix& x, std::span<const std::int64_t> events) {
+    return each_element(x, events, [](const series& s, std::span<const std::int64_t> k) { return dater(s, k); });
+}
+
 std::vector<std::vector<std::int64_t>> counter(const smatrix& x, std::span<const std::int64_t> times) {
-    std::vector<std::vector<std::int64_t>> out;
-    out.reserve(static_cast<std::size_t>(x.rows()) * static_cast<std::size_t>(x.cols()));
-    for (std::int32_t j = 0; j < x.cols(); ++j)
-        for (std::int32_t i = 0; i < x.rows(); ++i) {
-            check_interrupt();
-            out.push_back(counter(x(i, j), times));
-        }
-    return out;
+    return each_element(x, times, [](const series& s, std::span<const std::int64_t> t) { return counter(s, t); });
 }
 
 ratio slope(const series& s) {

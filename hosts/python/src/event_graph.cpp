@@ -68,12 +68,7 @@ teg read(py::handle source, model_format format) {
 }
 
 py::object cycle_time_of(const teg& g) {
-    cycle_time_result r;
-    {
-        arm_sigint();
-        long_call release;
-        r = cycle_time(g);
-    }
+    cycle_time_result r = long_running([&] { return cycle_time(g); });
     const std::vector<std::string> internals = names(g, transition_kind::internal);
     std::vector<std::string> circuit;
     for (const std::int32_t i : r.circuit) circuit.push_back(internals[static_cast<std::size_t>(i)]);
@@ -82,12 +77,7 @@ py::object cycle_time_of(const teg& g) {
 
 py::object cycle_time_of(const matrix& h) {
     const std::shared_ptr<smatrix> x = h.value;
-    cycle_time_result r;
-    {
-        arm_sigint();
-        long_call release;
-        r = cycle_time(*x);
-    }
+    cycle_time_result r = long_running([&] { return cycle_time(*x); });
     return cycle_time_type(ratio_object(r.lambda), py::cast(r.circuit));
 }
 
@@ -111,12 +101,8 @@ py::list simulate_of(const Model& model, py::handle inputs, py::handle first, py
         raise(errors.type, "simulate : the inputs are one list of dates per input, not " + type_name(inputs));
     for (py::handle dates : py::iter(inputs)) in.push_back(values(dates));
     const std::int64_t a = value(first), b = value(last);
-    std::vector<std::vector<std::int64_t>> out;
-    {
-        arm_sigint();
-        long_call release;
-        out = simulate(model, in, a, b, initial...);
-    }
+    const std::vector<std::vector<std::int64_t>> out =
+        long_running([&] { return simulate(model, in, a, b, initial...); });
     py::list rows;
     for (const auto& r : out) rows.append(value_list(r));
     return rows;
@@ -304,31 +290,16 @@ becomes available to target (-math.inf: there from the start, as every token is 
             return out;
         }, "The dates of each place's tokens, in the order of places ([] for tokens there from the start).")
         .def("matrices", [](const teg& g) {
-            teg_matrices t;
-            {
-                arm_sigint();
-                long_call release;
-                t = matrices(g);
-            }
+            teg_matrices t = long_running([&] { return matrices(g); });
             return py::make_tuple(matrix(to_smatrix(t.a)), matrix(to_smatrix(t.b)), matrix(to_smatrix(t.c)));
         }, "(A, B, C) of the model x = A x + B u + x0, y = C x + y0.")
         .def("initial", [](const teg& g) {
-            teg_matrices t;
-            {
-                arm_sigint();
-                long_call release;
-                t = matrices(g);
-            }
+            teg_matrices t = long_running([&] { return matrices(g); });
             return py::make_tuple(matrix(to_smatrix(t.x0)), matrix(to_smatrix(t.y0)));
         }, R"((x0, y0) of the model x = A x + B u + x0, y = C x + y0: the columns of the dated initial
 tokens, γ^k δ^d for the k-th token of a place into that transition, available at d.)")
         .def("free_response", [](const teg& g) {
-            teg_free_response r;
-            {
-                arm_sigint();
-                long_call release;
-                r = free_response(g);
-            }
+            teg_free_response r = long_running([&] { return free_response(g); });
             return py::make_tuple(matrix(std::move(r.x)), matrix(std::move(r.y)));
         }, R"((x, y) = (A* x0, C A* x0 + y0), the model's course without input: in general
 x = A* B u + x and y = H u + y.)")
@@ -340,12 +311,7 @@ x = A* B u + x and y = H u + y.)")
             return py::make_tuple(ts, d->message);
         }, "None, or (transition names, message) of a circuit of places without tokens.")
         .def("transfer", [](const teg& g) {
-            smatrix h;
-            {
-                arm_sigint();
-                long_call release;
-                h = transfer(g);
-            }
+            smatrix h = long_running([&] { return transfer(g); });
             return matrix(std::move(h));
         }, "The transfer matrix H = C A* B.")
         .def("cycle_time", py::overload_cast<const teg&>(&cycle_time_of),

@@ -53,6 +53,15 @@ struct long_call {
     py::gil_scoped_release release;
 };
 
+// f() as an engine call that can run long: SIGINT armed, without the GIL. f must make no
+// Python object.
+template <class F>
+auto long_running(F f) {
+    arm_sigint();
+    long_call release;
+    return f();
+}
+
 // ---- Conversions (convert.cpp).
 
 // An exponent: a Python int strictly between the sentinels, or ±math.inf.

@@ -31,12 +31,7 @@ template <class F>
 auto unary(F f) {
     return [f](const matrix& a) {
         const std::shared_ptr<smatrix> x = a.value;
-        smatrix r;
-        {
-            arm_sigint();
-            long_call release;
-            r = f(*x);
-        }
+        smatrix r = long_running([&] { return f(*x); });
         return matrix(std::move(r));
     };
 }
@@ -44,12 +39,7 @@ template <class F>
 auto binary(F f) {
     return [f](const matrix& a, const matrix& b) {
         const std::shared_ptr<smatrix> x = a.value, y = b.value;
-        smatrix r;
-        {
-            arm_sigint();
-            long_call release;
-            r = f(*x, *y);
-        }
+        smatrix r = long_running([&] { return f(*x, *y); });
         return matrix(std::move(r));
     };
 }
